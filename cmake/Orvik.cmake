@@ -1,6 +1,13 @@
 # Build helpers shared by every folder of the tree.
 #
+# Three builds: native (portable cores, sanitizers), win32 (i686: the deliverables as they
+# ship) and win64 (x86-64: the same sources with every Windows test, run under wine64,
+# since this machine's kernel runs no 32-bit programs).  ORVIK_RUN_WINE is true in the
+# win64 build only; the win32 build compiles no tests and checks the deliverables' exports.
+#
 #   orvik_library(name [SHARED] SOURCES ... [LIBS ...] [DEF file] [INCLUDES ...])
+#       DEF is written in its i686 form (`CalcMisr = CalcMisr@36`); for x86-64 the
+#       standard-call decorations are dropped from it automatically.
 #       A library.  Portable cores are STATIC and build in both builds; Win32 deliverables
 #       are SHARED and build only in the win32 build (guard them with `if(WIN32)`).
 #   orvik_unit_test(name SOURCES ... [LIBS ...])
@@ -19,6 +26,11 @@
 set(ORVIK_ROOT ${CMAKE_CURRENT_LIST_DIR}/..)
 set(ORVIK_WINE_RUN ${ORVIK_ROOT}/tools/wine-run)
 set(ORVIK_WINE_TEST ${ORVIK_ROOT}/tools/wine-test)
+
+set(ORVIK_RUN_WINE OFF)
+if(WIN32 AND CMAKE_SIZEOF_VOID_P EQUAL 8)
+  set(ORVIK_RUN_WINE ON)
+endif()
 
 if(WIN32)
   set(ORVIK_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
@@ -58,7 +70,16 @@ function(orvik_library name)
     set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
   endif()
   if(A_DEF)
-    target_sources(${name} PRIVATE ${A_DEF})
+    get_filename_component(def ${A_DEF} ABSOLUTE)
+    if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+      file(READ ${def} text)
+      string(REGEX REPLACE "@[0-9]+" "" text "${text}")
+      string(REGEX REPLACE "(^|\n)([ \t]*)_([A-Za-z])" "\\1\\2\\3" text "${text}")
+      set(def ${CMAKE_CURRENT_BINARY_DIR}/${name}.x64.def)
+      file(WRITE ${def} "${text}")
+    endif()
+    target_sources(${name} PRIVATE ${def})
+    set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${def})
   endif()
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${ORVIK_ROOT}/include ${A_PUBLIC_INCLUDES}
                                      PRIVATE ${A_INCLUDES})
@@ -68,7 +89,7 @@ function(orvik_library name)
 endfunction()
 
 function(orvik_unit_test name)
-  if(ORVIK_FUZZ)
+  if(ORVIK_FUZZ OR (WIN32 AND NOT ORVIK_RUN_WINE))
     return()
   endif()
   cmake_parse_arguments(A "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
@@ -93,7 +114,7 @@ function(orvik_native_test name)
 endfunction()
 
 function(orvik_wine_test name)
-  if(NOT WIN32)
+  if(NOT ORVIK_RUN_WINE)
     return()
   endif()
   cmake_parse_arguments(A "" "TIMEOUT" "SOURCES;LIBS;FILES" ${ARGN})
@@ -134,4 +155,18 @@ function(orvik_fuzz_target name)
   add_test(NAME ${name}
            COMMAND ${name} -max_total_time=${A_SECONDS} -rss_limit_mb=2048 ${work} ${A_CORPUS})
   set_tests_properties(${name} PROPERTIES TIMEOUT 300 LABELS fuzz)
+endfunction()
+
+# orvik_check_exports(target EXPECT file)   (win32 build only)
+#   A test that lists the DLL's export table with objdump and compares the names with
+#   the file (one name per line, sorted), so a deliverable ships exactly its exports.
+function(orvik_check_exports target)
+  cmake_parse_arguments(A "" "EXPECT" "" ${ARGN})
+  if(NOT WIN32 OR ORVIK_RUN_WINE)
+    return()
+  endif()
+  get_filename_component(expect ${A_EXPECT} ABSOLUTE)
+  add_test(NAME ${target}_exports
+           COMMAND ${ORVIK_ROOT}/tools/check-exports $<TARGET_FILE:${target}> ${expect})
+  set_tests_properties(${target}_exports PROPERTIES LABELS exports)
 endfunction()
