@@ -1,0 +1,151 @@
+// Injected faults show up exactly where they were armed.
+#include <gtest/gtest.h>
+
+#include "i2c_bus.h"
+#include "recording_chip.h"
+
+namespace orvik::bench::test {
+namespace {
+
+struct FaultCase {
+    const char* spec;          // fault keys as BenchArmFault takes them
+    const char* expectedLog;   // the log after the fixed transfer sequence below
+};
+
+// The sequence: W 41 [01 02 03], R 41 (2), WR 41 [80] (2), W 41 [04].
+const char* const kCleanLog =
+    "#1 W 41 w=010203 r= ok\n"
+    "#2 R 41 w= r=1011 ok\n"
+    "#3 WR 41 w=80 r=1213 ok\n"
+    "#4 W 41 w=04 r= ok\n";
+
+const FaultCase kCases[] = {
+    {"Trigger=transfer; Transfer=2; Effect=nack-address",
+     "#1 W 41 w=010203 r= ok\n#2 R 41 w= r= nack-address\n#3 WR 41 w=80 r=1011 ok\n#4 W 41 w=04 r= ok\n"},
+    {"Trigger=address; Address=41; Kind=write; Count=0; Effect=nack-address",
+     "#1 W 41 w= r= nack-address\n#2 R 41 w= r=1011 ok\n#3 WR 41 w=80 r=1213 ok\n#4 W 41 w= r= nack-address\n"},
+    {"Trigger=address; Address=41; Kind=write; Skip=1; Effect=nack-byte; Byte=0",
+     "#1 W 41 w=010203 r= ok\n#2 R 41 w= r=1011 ok\n#3 WR 41 w=80 r=1213 ok\n#4 W 41 w=04 r= nack-data@0\n"},
+    {"Trigger=transfer; Transfer=1; Effect=nack-byte; Byte=2",
+     "#1 W 41 w=010203 r= nack-data@2\n#2 R 41 w= r=1011 ok\n#3 WR 41 w=80 r=1213 ok\n#4 W 41 w=04 r= ok\n"},
+    {"Trigger=transfer; Transfer=3; Effect=short-read; Byte=1",
+     "#1 W 41 w=010203 r= ok\n#2 R 41 w= r=1011 ok\n#3 WR 41 w=80 r=12 short-read@1\n#4 W 41 w=04 r= ok\n"},
+    {"Trigger=transfer; Transfer=1; Effect=drop-write",
+     "#1 W 41 w=010203 r= ok dropped\n#2 R 41 w= r=1011 ok\n#3 WR 41 w=80 r=1213 ok\n#4 W 41 w=04 r= ok\n"},
+    {"Trigger=always; Kind=read; Effect=flip-bits; Byte=1; Mask=0x81",
+     "#1 W 41 w=010203 r= ok\n#2 R 41 w= r=1090 ok corrupted\n#3 WR 41 w=80 r=1213 ok\n#4 W 41 w=04 r= ok\n"},
+    {"Trigger=address; Address=50; Count=0; Effect=nack-address", kCleanLog},
+    {"Trigger=always; Probability=0; Count=0; Effect=nack-address", kCleanLog},
+};
+
+class FaultTable : public ::testing::TestWithParam<FaultCase> {};
+
+TEST_P(FaultTable, ShowsExactlyWhereArmed) {
+    I2cBus bus;
+    auto c = std::make_unique<RecordingChip>();
+    RecordingChip* chip = c.get();
+    bus.attach(41, std::move(c));
+    KeyValues kv;
+    std::string error;
+    FaultSpec spec;
+    ASSERT_TRUE(splitKeyValues(GetParam().spec, kv, error)) << error;
+    ASSERT_TRUE(parseFaultSpec(kv, spec, error)) << error;
+    ASSERT_NE(bus.armFault(spec, error), 0u) << error;
+
+    bus.transfer(writeOf(41, {1, 2, 3}));
+    bus.transfer(readOf(41, 2));
+    bus.transfer(writeReadOf(41, {0x80}, 2));
+    bus.transfer(writeOf(41, {4}));
+    EXPECT_EQ(bus.log().text(), GetParam().expectedLog);
+    (void)chip;
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, FaultTable, ::testing::ValuesIn(kCases));
+
+TEST(FaultInjection, DroppedWriteNeverReachesTheChip) {
+    I2cBus bus;
+    auto c = std::make_unique<RecordingChip>();
+    RecordingChip* chip = c.get();
+    bus.attach(41, std::move(c));
+    FaultSpec spec;
+    spec.effect = FaultEffect::DropWrite;
+    std::string error;
+    bus.armFault(spec, error);
+    EXPECT_TRUE(bus.transfer(writeOf(41, {9, 9})).ok());
+    EXPECT_TRUE(chip->events.empty());
+}
+
+TEST(FaultInjection, NackedByteIsNotSeenByTheChip) {
+    I2cBus bus;
+    auto c = std::make_unique<RecordingChip>();
+    RecordingChip* chip = c.get();
+    bus.attach(41, std::move(c));
+    FaultSpec spec;
+    spec.effect = FaultEffect::NackByte;
+    spec.byte = 1;
+    std::string error;
+    bus.armFault(spec, error);
+    bus.transfer(writeOf(41, {7, 8, 9}));
+    EXPECT_EQ(chip->events, (std::vector<std::string>{"S+W", "W7", "P"}));
+}
+
+TEST(FaultInjection, HitsAreCountedAndCountLimitsFirings) {
+    I2cBus bus;
+    bus.attach(41, std::make_unique<RecordingChip>());
+    FaultSpec spec;
+    spec.effect = FaultEffect::NackAddress;
+    spec.count = 2;
+    std::string error;
+    const uint32_t id = bus.armFault(spec, error);
+    for (int i = 0; i < 4; ++i) {
+        bus.transfer(writeOf(41, {1}));
+    }
+    EXPECT_EQ(bus.faults().hits(id), 2u);
+    EXPECT_EQ(bus.log().at(2).outcome, Outcome::Ok);
+}
+
+std::vector<uint64_t> firingsWithSeed(uint64_t seed) {
+    I2cBus bus;
+    bus.attach(41, std::make_unique<RecordingChip>());
+    bus.faults().setSeed(seed);
+    FaultSpec spec;
+    spec.effect = FaultEffect::NackAddress;
+    spec.count = 0;
+    spec.probability = 0.3;
+    std::string error;
+    bus.armFault(spec, error);
+    std::vector<uint64_t> fired;
+    for (int i = 0; i < 200; ++i) {
+        if (!bus.transfer(writeOf(41, {1})).ok()) {
+            fired.push_back(bus.log().at(bus.log().size() - 1).number);
+        }
+    }
+    return fired;
+}
+
+TEST(FaultInjection, ChanceFaultsRepeatWithTheSameSeed) {
+    const auto a = firingsWithSeed(7);
+    EXPECT_EQ(a, firingsWithSeed(7));
+    EXPECT_NE(a, firingsWithSeed(8));
+    EXPECT_GT(a.size(), 30u);
+    EXPECT_LT(a.size(), 100u);
+}
+
+TEST(FaultInjection, StuckFaultGoesToTheChip) {
+    I2cBus bus;
+    bus.attach(41, std::make_unique<RecordingChip>());
+    FaultSpec spec;
+    spec.effect = FaultEffect::Stuck;
+    spec.address = 41;
+    spec.area = "mem";
+    std::string error;
+    EXPECT_NE(bus.armFault(spec, error), 0u);
+    spec.area = "nowhere";
+    EXPECT_EQ(bus.armFault(spec, error), 0u);
+    EXPECT_NE(error.find("nowhere"), std::string::npos);
+    spec.address = 42;
+    EXPECT_EQ(bus.armFault(spec, error), 0u);
+}
+
+}  // namespace
+}  // namespace orvik::bench::test
