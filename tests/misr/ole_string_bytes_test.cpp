@@ -1,0 +1,30 @@
+#include "ole_string_bytes.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(OleStringBytesToText, KeepsTheNonZeroBytesOfUtf16Text) {
+  const char16_t text[] = u"0A1F";
+  EXPECT_EQ(OleStringBytesToText(text, 8), "0A1F");
+}
+
+TEST(OleStringBytesToText, EightBitTextReadsAsItself) {
+  const char text[] = "00FFA5";  // an OLE string holding 8-bit text
+  EXPECT_EQ(OleStringBytesToText(text, 6), "00FFA5");
+}
+
+TEST(OleStringBytesToText, StopsAtTwoConsecutiveZeroBytes) {
+  const unsigned char bytes[] = {'A', 0, 'B', 0, 0, 0, 'C', 0};
+  EXPECT_EQ(OleStringBytesToText(bytes, sizeof bytes), "AB");
+}
+
+TEST(OleStringBytesToText, ReadsNothingBeyondTheLengthPrefix) {
+  const unsigned char bytes[] = {'A', 0, 'B', 0, 'C', 0};
+  EXPECT_EQ(OleStringBytesToText(bytes, 4), "AB");
+  EXPECT_EQ(OleStringBytesToText(bytes, 0), "");
+}
+
+TEST(OleStringBytesToText, NullIsEmpty) { EXPECT_EQ(OleStringBytesToText(nullptr, 100), ""); }
+
+}  // namespace
