@@ -1,0 +1,105 @@
+#include "logger.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <mutex>
+
+#include "flash_error_number.h"
+
+namespace orvik::flash {
+
+namespace {
+
+struct LoggerState {
+  // Covers a whole message write and the archive steps, so messages of several threads
+  // never interleave and no message goes into a file being renamed.
+  std::mutex lock;
+  std::atomic<int> level{LogLevelOff};
+  LogSink* installed = nullptr;
+
+  LogSink* Sink() { return installed ? installed : DefaultLogSink(); }
+};
+
+LoggerState& State() {
+  static LoggerState state;
+  return state;
+}
+
+void Store(const std::string& text) {
+  LoggerState& state = State();
+  std::lock_guard<std::mutex> guard(state.lock);
+  if (LogSink* sink = state.Sink()) sink->Write(text);
+}
+
+}  // namespace
+
+void Logger::Log(LogMessageType type, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  LogV(type, format, args);
+  va_end(args);
+}
+
+void Logger::LogV(LogMessageType type, const char* format, va_list args) {
+  if (!LogLevelWrites(State().level.load(), type) || format == nullptr) return;
+  char text[kMaxMessageLength + 1];
+  const int length = std::vsnprintf(text, sizeof text, format, args);
+  if (length < 0) return;
+  Store(std::string(text, std::min<size_t>(static_cast<size_t>(length), kMaxMessageLength)));
+}
+
+void Logger::LogText(LogMessageType type, const std::string& text) {
+  if (!LogLevelWrites(State().level.load(), type)) return;
+  Store(text.substr(0, kMaxMessageLength));
+}
+
+int Logger::SetLevel(int level) {
+  LoggerState& state = State();
+  int result = flash_error::kNone;
+  if (level < LogLevelOff || level > LogLevelDebug) {
+    Log(LogError, "The specified loglevel %i is not supported.", level);
+    result = flash_error::kLogLevelUndefined;
+  } else if (level == LogLevelDebug) {
+    bool allowed = false;
+    {
+      std::lock_guard<std::mutex> guard(state.lock);
+      if (LogSink* sink = state.Sink()) allowed = sink->DebugLoggingAllowed();
+    }
+    state.level = allowed ? LogLevelDebug : LogLevelNormal;
+    if (!allowed) result = flash_error::kDebugLoggingNotAllowed;
+  } else {
+    state.level = level;
+  }
+  const int now = state.level.load();
+  if (now == LogLevelNormal || now == LogLevelDebug) {
+    Log(LogApiTrace, "The level of the internal logging mechanism is set to logmode: %i", now);
+  }
+  return result;
+}
+
+int Logger::Level() { return State().level.load(); }
+
+void Logger::Start() {
+  SetLevel(LogLevelOff);
+  LoggerState& state = State();
+  std::lock_guard<std::mutex> guard(state.lock);
+  if (LogSink* sink = state.Sink()) sink->Start();
+}
+
+bool Logger::ArchiveIfLarge() {
+  LoggerState& state = State();
+  std::lock_guard<std::mutex> guard(state.lock);
+  LogSink* sink = state.Sink();
+  return sink != nullptr && sink->ArchiveIfLarge();
+}
+
+LogSink* Logger::SetSink(LogSink* sink) {
+  LoggerState& state = State();
+  std::lock_guard<std::mutex> guard(state.lock);
+  LogSink* previous = state.Sink();
+  state.installed = sink;
+  return previous;
+}
+
+}  // namespace orvik::flash
