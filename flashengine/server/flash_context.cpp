@@ -1,0 +1,335 @@
+#include "flash_context.h"
+
+#include <windows.h>
+
+#include "device_factory.h"
+#include "flash_util.h"
+#include "interface_kind.h"
+#include "logger.h"
+#include "method_frame.h"
+#include "progress_tracker.h"
+#include "rules/error_message_ids.h"
+#include "rules/isp_entry_code_setting.h"
+#include "server_module.h"
+
+namespace orvik::flash {
+
+namespace {
+
+constexpr std::int32_t kMirellTypeUndefined = 7;
+constexpr std::int32_t kNoFileName = 62;
+constexpr std::int32_t kDeviceTypeUndefined = 67;
+constexpr std::int32_t kNotSupportedByDevice = 77;
+constexpr std::int32_t kActivityUndefined = 78;
+
+constexpr std::int32_t kFirstActivity = 0;
+constexpr std::int32_t kLastActivity = 4;
+
+void LogNoDeviceObject(McmDeviceType type) {
+  Logger::Log(LogError, "No device object can be built for the MCM device type %i.", type);
+}
+
+}  // namespace
+
+FlashContext::FlashContext(McmDeviceType type) {
+  SetMcmTypeCore(type);
+  Logger::Start();
+  ParseHexFile();
+}
+
+FlashContext::~FlashContext() { device_.reset(); }
+
+std::int32_t FlashContext::SetMcmTypeCore(McmDeviceType type) {
+  const McmDeviceTypeInfo* info = FindMcmDeviceType(type);
+  if (!info) {
+    type_ = kMcmDeviceTypeUndefined;
+    Logger::Log(LogError, "Unable to set an unsupported MCM type.");
+    return kDeviceTypeUndefined;
+  }
+  std::unique_ptr<McmDevice> device = MakeMcmDevice(info->family, *this);
+  if (!device) {
+    // The selection stays as it was.
+    LogNoDeviceObject(type);
+    return kNotSupportedByDevice;
+  }
+  const std::string hexFileName = device_ ? device_->GetHexFileName() : std::string();
+  device_ = std::move(device);
+  device_->SetHexFileName(hexFileName);
+  device_->SetMemoryVariant(info->memoryVariant);
+  device_->SetDelayVariant(info->delayVariant);
+  type_ = type;
+  return 0;
+}
+
+std::int32_t FlashContext::SetMcmType(McmDeviceType type, bool reparse) {
+  const std::int32_t rc = SetMcmTypeCore(type);
+  if (rc != 0 || !reparse) return rc;
+  return ParseHexFile();
+}
+
+std::int32_t FlashContext::SetMirellType(std::int32_t mirellType) {
+  if (mirellType < 1 || mirellType > 3) {
+    type_ = kMcmDeviceTypeUndefined;
+    Logger::Log(LogError, "Unable to convert an unsupported Mirell type into a MCM device type.");
+    return kMirellTypeUndefined;
+  }
+  // Mirell types 1, 2 and 3 are the device types of the same numbers.
+  const std::int32_t rc = SetMcmTypeCore(mirellType);
+  if (rc != 0) return rc;
+  return ParseHexFile();
+}
+
+std::int32_t FlashContext::ParseHexFile() {
+  if (!IsMcmDeviceType(type_) || !device_) {
+    Logger::Log(LogError, "Unable to clear the download data for an unsupported MCM device");
+    return kDeviceTypeUndefined;
+  }
+  return device_->ParseHexFile();
+}
+
+std::int32_t FlashContext::SelectHexFile(const std::string& name, bool removeAlways) {
+  if (name.empty()) {
+    Logger::Log(LogDetail, "The new filename of the hex file is empty.");
+    return kNoFileName;
+  }
+  if (!device_) return ParseHexFile();
+  device_->SetHexFileName(name);
+  const std::int32_t rc = ParseHexFile();
+  if (rc != 0) return rc;
+  return device_->RemoveCrcFile(removeAlways);
+}
+
+std::int32_t FlashContext::CreateDumpFile(McmDeviceType type, const std::string& name) {
+  std::int32_t rc = SetMcmType(type, false);
+  if (rc != 0) return rc;
+  rc = SelectHexFile(name, false);
+  if (rc != 0) return rc;
+  return device_->CreateDumpFile(name, McmTypeName());
+}
+
+std::int32_t FlashContext::DelayDefaultGet(McmDeviceType type, std::int32_t activity, std::int16_t& delay,
+                                           std::int16_t& powerOfTen) {
+  const McmDeviceTypeInfo* info = FindMcmDeviceType(type);
+  if (!info) {
+    Logger::Log(LogError, "Unable to retrieve delay time for unsupported MCM device.");
+    return kDeviceTypeUndefined;
+  }
+  // A device object of its own: the selected type and its device stay untouched.
+  std::unique_ptr<McmDevice> device = MakeMcmDevice(info->family, *this);
+  if (!device) {
+    LogNoDeviceObject(type);
+    return kNotSupportedByDevice;
+  }
+  device->SetDelayVariant(info->delayDefaultVariant);
+  if (activity < kFirstActivity || activity > kLastActivity) {
+    Logger::Log(LogDetail, "Error casting to EActivity.");
+    return kActivityUndefined;
+  }
+  return device->GetDelayDefault(activity, delay, powerOfTen);
+}
+
+bool FlashContext::IsInterfaceAllowed(int kind) const {
+  switch (static_cast<InterfaceKind>(kind)) {
+    case InterfaceKind::Generic:
+      return true;
+    case InterfaceKind::Isp:
+    case InterfaceKind::IspExtended:
+    case InterfaceKind::SelaIII:
+      return DeviceFamily() == McmDeviceFamilyFlash;
+    case InterfaceKind::SelaZenth:
+      return DeviceFamily() == McmDeviceFamilyRom;
+    default:
+      Logger::Log(LogError, "Invalid COM interface used.");
+      return false;
+  }
+}
+
+std::string FlashContext::GetErrorMessage(std::int32_t number) const {
+  if (const unsigned id = ErrorMessageId(number)) {
+    char text[512] = {};
+    const int length = LoadStringA(ServerModule(), id, text, sizeof text);
+    if (length > 0) return std::string(text, static_cast<size_t>(length));
+  }
+  return FormatLine(kErrorMessageFallback, number);
+}
+
+std::int32_t FlashContext::SetLogging(std::int32_t level) { return Logger::SetLevel(level); }
+
+std::int32_t FlashContext::WriteLogline(const std::string& text) {
+  Logger::LogText(LogUserLine, text);
+  return 0;
+}
+
+std::int32_t FlashContext::SetProgressCallback(std::int32_t address) {
+  return ProgressTracker::SetCallback(static_cast<std::uint32_t>(address));
+}
+
+void FlashContext::DelayMs(std::int32_t ms) { FlashUtil::DelayMs(ms); }
+
+std::uint8_t FlashContext::FlashIspEntryCode() {
+  const std::string text = link_.Database().ReadValue(kIspSettingsSection, kFlashEntryCodeKey);
+  if (text.empty()) return kDefaultFlashEntryCode;
+  std::uint8_t code = kDefaultFlashEntryCode;
+  if (!ParseEntryCode(text, &code)) {
+    Logger::Log(LogError, "The value %s of %s in section [%s] of %s is no number 0..255; the default 0x%02X is used.",
+                text.c_str(), kFlashEntryCodeKey, kIspSettingsSection, link_.Database().Path().c_str(),
+                kDefaultFlashEntryCode);
+    return kDefaultFlashEntryCode;
+  }
+  return code;
+}
+
+// --- device operations: each forwards to the device object of the selected type.
+
+#define ORVIK_DEVICE_OR_77()                              \
+  McmDevice* device = Device();                           \
+  if (!device) return kNotSupportedByDevice
+
+std::int32_t FlashContext::AutoExecute(std::int32_t writeDelay, bool enterIsp, bool quickErase, bool includeTest,
+                                       bool blankCheck, std::string& erasedResults, std::string& writtenResults,
+                                       std::string& erasedMisrs, std::string& writtenMisrs) {
+  ORVIK_DEVICE_OR_77();
+  return device->AutoExecute(McmTypeName(), writeDelay, enterIsp, quickErase, includeTest, blankCheck, erasedResults,
+                             writtenResults, erasedMisrs, writtenMisrs);
+}
+
+std::int32_t FlashContext::EnterISP(std::int32_t delay) {
+  ORVIK_DEVICE_OR_77();
+  return device->EnterISP(delay);
+}
+
+std::int32_t FlashContext::LeaveISP() {
+  ORVIK_DEVICE_OR_77();
+  return device->LeaveISP();
+}
+
+std::int32_t FlashContext::EraseFlash(std::int32_t delay, bool blankCheck, bool includeTest, std::string& results,
+                                      std::string& misrs) {
+  ORVIK_DEVICE_OR_77();
+  return device->EraseFlash(delay, McmTypeName(), blankCheck, includeTest, results, misrs);
+}
+
+std::int32_t FlashContext::EraseFlashCharacter(std::int32_t delay, bool blankCheck, std::string& misr,
+                                               bool progressStart) {
+  ORVIK_DEVICE_OR_77();
+  return device->EraseFlashCharacter(delay, McmTypeName(), blankCheck, misr, progressStart);
+}
+
+std::int32_t FlashContext::EraseFlashPacket26(std::int32_t delay, bool blankCheck, std::string& misr,
+                                              bool progressStart) {
+  ORVIK_DEVICE_OR_77();
+  return device->EraseFlashPacket26(delay, McmTypeName(), blankCheck, misr, progressStart);
+}
+
+std::int32_t FlashContext::EraseFlashProgram(std::int32_t delay, bool blankCheck, std::string& misr,
+                                             bool progressStart) {
+  ORVIK_DEVICE_OR_77();
+  return device->EraseFlashProgram(delay, McmTypeName(), blankCheck, misr, progressStart);
+}
+
+std::int32_t FlashContext::EraseFlashTest(std::int32_t delay, bool blankCheck, std::string& misr,
+                                          bool progressStart) {
+  ORVIK_DEVICE_OR_77();
+  return device->EraseFlashTest(delay, McmTypeName(), blankCheck, misr, progressStart);
+}
+
+std::int32_t FlashContext::EraseFlashManual(std::int32_t delay, std::int32_t modeByte, std::int32_t firstSector,
+                                            std::int32_t lastSector, bool progressStart) {
+  ORVIK_DEVICE_OR_77();
+  return device->EraseFlashManual(delay, modeByte, firstSector, lastSector, progressStart);
+}
+
+std::int32_t FlashContext::WriteFlash(std::int32_t delay, bool includeTest, std::string& results,
+                                      std::string& misrs) {
+  ORVIK_DEVICE_OR_77();
+  return device->WriteFlash(delay, McmTypeName(), includeTest, results, misrs);
+}
+
+std::int32_t FlashContext::WriteFlashCharacter(std::int32_t delay, std::string& misr, bool progressStart) {
+  ORVIK_DEVICE_OR_77();
+  return device->WriteFlashCharacter(delay, McmTypeName(), misr, progressStart);
+}
+
+std::int32_t FlashContext::WriteFlashPacket26(std::int32_t delay, std::string& misr, bool progressStart) {
+  ORVIK_DEVICE_OR_77();
+  return device->WriteFlashPacket26(delay, McmTypeName(), misr, progressStart);
+}
+
+std::int32_t FlashContext::WriteFlashProgram(std::int32_t delay, std::string& misr, bool progressStart) {
+  ORVIK_DEVICE_OR_77();
+  return device->WriteFlashProgram(delay, McmTypeName(), misr, progressStart);
+}
+
+std::int32_t FlashContext::WriteFlashTest(std::int32_t delay, std::string& misr, bool progressStart) {
+  ORVIK_DEVICE_OR_77();
+  return device->WriteFlashTest(delay, McmTypeName(), misr, progressStart);
+}
+
+std::int32_t FlashContext::VerifyErasedFlash(std::int32_t delay, bool includeTest, std::string& results,
+                                             std::string& misrs) {
+  ORVIK_DEVICE_OR_77();
+  return device->VerifyErasedFlash(delay, McmTypeName(), includeTest, results, misrs);
+}
+
+std::int32_t FlashContext::VerifyErasedFlashCharacter(std::int32_t delay, std::string& misr) {
+  ORVIK_DEVICE_OR_77();
+  return device->VerifyErasedFlashCharacter(delay, McmTypeName(), misr);
+}
+
+std::int32_t FlashContext::VerifyErasedFlashPacket26(std::int32_t delay, std::string& misr) {
+  ORVIK_DEVICE_OR_77();
+  return device->VerifyErasedFlashPacket26(delay, McmTypeName(), misr);
+}
+
+std::int32_t FlashContext::VerifyErasedFlashProgram(std::int32_t delay, std::string& misr) {
+  ORVIK_DEVICE_OR_77();
+  return device->VerifyErasedFlashProgram(delay, McmTypeName(), misr);
+}
+
+std::int32_t FlashContext::VerifyErasedFlashTest(std::int32_t delay, std::string& misr) {
+  ORVIK_DEVICE_OR_77();
+  return device->VerifyErasedFlashTest(delay, McmTypeName(), misr);
+}
+
+std::int32_t FlashContext::VerifyErasedFlashManual(std::int32_t delay, std::int32_t modeByte, std::int32_t firstLine,
+                                                   std::int32_t lastLine, std::string& misr) {
+  ORVIK_DEVICE_OR_77();
+  return device->VerifyErasedFlashManual(delay, modeByte, firstLine, lastLine, misr);
+}
+
+std::int32_t FlashContext::VerifyWrittenFlash(std::int32_t delay, bool includeTest, std::string& results,
+                                              std::string& misrs, bool progressStart) {
+  ORVIK_DEVICE_OR_77();
+  return device->VerifyWrittenFlash(delay, McmTypeName(), includeTest, results, misrs, progressStart);
+}
+
+std::int32_t FlashContext::VerifyWrittenFlashCharacter(std::int32_t delay, std::string& misr, bool progressStart) {
+  ORVIK_DEVICE_OR_77();
+  return device->VerifyWrittenFlashCharacter(delay, McmTypeName(), misr, progressStart);
+}
+
+std::int32_t FlashContext::VerifyWrittenFlashPacket26(std::int32_t delay, std::string& misr, bool progressStart) {
+  ORVIK_DEVICE_OR_77();
+  return device->VerifyWrittenFlashPacket26(delay, McmTypeName(), misr, progressStart);
+}
+
+std::int32_t FlashContext::VerifyWrittenFlashProgram(std::int32_t delay, std::string& misr, bool progressStart) {
+  ORVIK_DEVICE_OR_77();
+  return device->VerifyWrittenFlashProgram(delay, McmTypeName(), misr, progressStart);
+}
+
+std::int32_t FlashContext::VerifyWrittenFlashTest(std::int32_t delay, std::string& misr, bool progressStart) {
+  ORVIK_DEVICE_OR_77();
+  return device->VerifyWrittenFlashTest(delay, McmTypeName(), misr, progressStart);
+}
+
+std::int32_t FlashContext::VerifyWrittenFlashManual(std::int32_t delay, std::int32_t modeByte,
+                                                    std::int32_t firstLine, std::int32_t lastLine,
+                                                    std::string& misr) {
+  ORVIK_DEVICE_OR_77();
+  return device->VerifyWrittenFlashManual(delay, modeByte, firstLine, lastLine, misr);
+}
+
+#undef ORVIK_DEVICE_OR_77
+
+}  // namespace orvik::flash

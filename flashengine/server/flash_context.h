@@ -1,0 +1,109 @@
+#pragma once
+// FlashContext: the engine state behind one COM object - the selected device type, the
+// device object that does the work for it, and the bus link.  Every interface method
+// forwards to one operation here.  Results are FlashErrorNumbers (0 = no error).
+//
+// The context owns the device object and rebuilds it whenever a type is selected; the
+// HEX file name survives a rebuild, the data read from the file does not.  A failed
+// selection leaves type 0 and the old device object in place.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "device_host.h"
+#include "mcm_device.h"
+#include "mcm_device_type.h"
+#include "vex_link.h"
+
+namespace orvik::flash {
+
+class FlashContext : public DeviceHost {
+ public:
+  explicit FlashContext(McmDeviceType type = kMcmDeviceTypeDefault);
+  virtual ~FlashContext();
+  FlashContext(const FlashContext&) = delete;
+  FlashContext& operator=(const FlashContext&) = delete;
+
+  // --- selection and HEX file
+  std::int32_t SetMcmType(McmDeviceType type, bool reparse);
+  std::int32_t SetMcmTypeCore(McmDeviceType type);
+  std::int32_t SetMirellType(std::int32_t mirellType);
+  std::int32_t ParseHexFile();
+  std::int32_t SelectHexFile(const std::string& name, bool removeAlways);
+  std::int32_t CreateDumpFile(McmDeviceType type, const std::string& name);
+  std::int32_t DelayDefaultGet(McmDeviceType type, std::int32_t activity, std::int16_t& delay,
+                               std::int16_t& powerOfTen);
+
+  // --- answers of the context
+  bool IsInterfaceAllowed(int kind) const;
+  McmDeviceFamily DeviceFamily() const { return McmDeviceFamilyOf(type_); }
+  std::string McmTypeName() const { return McmDeviceTypeName(type_); }
+  McmDeviceType Type() const { return type_; }
+  // The message text of an error number; never fails (fallback text for unknown numbers).
+  std::string GetErrorMessage(std::int32_t number) const;
+  static const char* FileVersionGet() { return "4.1.0"; }
+
+  // --- settings passed on
+  std::int32_t EnableMessageBoxes(bool on) { return link_.EnableMessageBoxes(on); }
+  std::int32_t MessageBoxesEnabled(std::int16_t& enabled) { return link_.MessageBoxesEnabled(enabled); }
+  std::int32_t GetNextInterface(std::string& name) { return link_.GetNextInterface(name); }
+  std::int32_t SetI2CConfiguration(const std::string& name, std::int32_t pcPort, std::int32_t kbit) {
+    return link_.SetI2CConfiguration(name, pcPort, kbit);
+  }
+  std::int32_t SetLogging(std::int32_t level);
+  std::int32_t WriteLogline(const std::string& text);
+  std::int32_t SetProgressCallback(std::int32_t address);
+
+  // --- device operations (forwarded to the device object)
+  std::int32_t AutoExecute(std::int32_t writeDelay, bool enterIsp, bool quickErase, bool includeTest,
+                           bool blankCheck, std::string& erasedResults, std::string& writtenResults,
+                           std::string& erasedMisrs, std::string& writtenMisrs);
+  std::int32_t EnterISP(std::int32_t delay);
+  std::int32_t LeaveISP();
+  std::int32_t EraseFlash(std::int32_t delay, bool blankCheck, bool includeTest, std::string& results,
+                          std::string& misrs);
+  std::int32_t EraseFlashCharacter(std::int32_t delay, bool blankCheck, std::string& misr, bool progressStart);
+  std::int32_t EraseFlashPacket26(std::int32_t delay, bool blankCheck, std::string& misr, bool progressStart);
+  std::int32_t EraseFlashProgram(std::int32_t delay, bool blankCheck, std::string& misr, bool progressStart);
+  std::int32_t EraseFlashTest(std::int32_t delay, bool blankCheck, std::string& misr, bool progressStart);
+  std::int32_t EraseFlashManual(std::int32_t delay, std::int32_t modeByte, std::int32_t firstSector,
+                                std::int32_t lastSector, bool progressStart);
+  std::int32_t WriteFlash(std::int32_t delay, bool includeTest, std::string& results, std::string& misrs);
+  std::int32_t WriteFlashCharacter(std::int32_t delay, std::string& misr, bool progressStart);
+  std::int32_t WriteFlashPacket26(std::int32_t delay, std::string& misr, bool progressStart);
+  std::int32_t WriteFlashProgram(std::int32_t delay, std::string& misr, bool progressStart);
+  std::int32_t WriteFlashTest(std::int32_t delay, std::string& misr, bool progressStart);
+  std::int32_t VerifyErasedFlash(std::int32_t delay, bool includeTest, std::string& results, std::string& misrs);
+  std::int32_t VerifyErasedFlashCharacter(std::int32_t delay, std::string& misr);
+  std::int32_t VerifyErasedFlashPacket26(std::int32_t delay, std::string& misr);
+  std::int32_t VerifyErasedFlashProgram(std::int32_t delay, std::string& misr);
+  std::int32_t VerifyErasedFlashTest(std::int32_t delay, std::string& misr);
+  std::int32_t VerifyErasedFlashManual(std::int32_t delay, std::int32_t modeByte, std::int32_t firstLine,
+                                       std::int32_t lastLine, std::string& misr);
+  std::int32_t VerifyWrittenFlash(std::int32_t delay, bool includeTest, std::string& results, std::string& misrs,
+                                  bool progressStart);
+  std::int32_t VerifyWrittenFlashCharacter(std::int32_t delay, std::string& misr, bool progressStart);
+  std::int32_t VerifyWrittenFlashPacket26(std::int32_t delay, std::string& misr, bool progressStart);
+  std::int32_t VerifyWrittenFlashProgram(std::int32_t delay, std::string& misr, bool progressStart);
+  std::int32_t VerifyWrittenFlashTest(std::int32_t delay, std::string& misr, bool progressStart);
+  std::int32_t VerifyWrittenFlashManual(std::int32_t delay, std::int32_t modeByte, std::int32_t firstLine,
+                                        std::int32_t lastLine, std::string& misr);
+
+  // --- DeviceHost: what the device object needs from its context
+  DeviceBus& Bus() override { return link_; }
+  void DelayMs(std::int32_t ms) override;
+  std::uint8_t FlashIspEntryCode() override;
+
+  VexLink& Link() { return link_; }
+
+ private:
+  // The device object; a device operation without one answers 77.
+  McmDevice* Device() const { return device_.get(); }
+
+  VexLink link_;
+  McmDeviceType type_ = kMcmDeviceTypeUndefined;
+  std::unique_ptr<McmDevice> device_;
+};
+
+}  // namespace orvik::flash

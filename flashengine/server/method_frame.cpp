@@ -1,0 +1,147 @@
+#include "method_frame.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <new>
+#include <vector>
+
+#include "flash_context.h"
+#include "logger.h"
+
+namespace orvik::flash {
+
+std::string FormatLine(const char* format, ...) {
+  char text[Logger::kMaxMessageLength + 1];
+  va_list args;
+  va_start(args, format);
+  const int length = std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  if (length < 0) return std::string();
+  return std::string(text, static_cast<size_t>(length) < sizeof text ? static_cast<size_t>(length) : sizeof text - 1);
+}
+
+std::string NarrowText(const BSTR* text) {
+  if (!text || !*text) return std::string();
+  char* narrowed = nullptr;
+  if (!FlashUtil::WideToAnsi(*text, &narrowed) || !narrowed) return std::string();
+  std::string result(narrowed);
+  delete[] narrowed;
+  return result;
+}
+
+BSTR MakeBstr(const std::string& text) {
+  if (text.empty()) return SysAllocStringLen(L"", 0);
+  const int wide = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  if (wide <= 0) return SysAllocStringLen(L"", 0);
+  BSTR out = SysAllocStringLen(nullptr, static_cast<UINT>(wide));
+  if (!out) return nullptr;
+  MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), out, wide);
+  return out;
+}
+
+HRESULT HandOutTexts(std::initializer_list<OutText*> outs) {
+  std::vector<BSTR> made;
+  made.reserve(outs.size());
+  for (OutText* out : outs) {
+    BSTR text = MakeBstr(out->text);
+    if (!text) {
+      for (BSTR b : made) SysFreeString(b);
+      for (OutText* o : outs) {
+        if (!o->inOut) *o->target = nullptr;
+      }
+      return E_OUTOFMEMORY;
+    }
+    made.push_back(text);
+  }
+  size_t i = 0;
+  for (OutText* out : outs) {
+    if (out->inOut) SysFreeString(*out->target);
+    *out->target = made[i++];
+  }
+  return S_OK;
+}
+
+std::int32_t MethodFrame::RunChecked(const MethodSpec& spec, const Operation& operation, bool* passed) {
+  *passed = false;
+  try {
+    if (spec.kind != InterfaceKind::None && !context_.IsInterfaceAllowed(static_cast<int>(spec.kind))) {
+      return kInterfaceRefusedResult;
+    }
+    *passed = true;
+    return operation();
+  } catch (const std::bad_alloc&) {
+    Logger::Log(LogError, "%s ran out of memory.", spec.name ? spec.name : "The engine");
+  } catch (...) {
+    Logger::Log(LogError, "%s stopped on an unexpected internal error.", spec.name ? spec.name : "The engine");
+  }
+  return kInternalErrorResult;
+}
+
+void MethodFrame::LogReentered(const MethodSpec& spec) {
+  Logger::Log(LogError,
+              "%s was called while a call of the same engine object was still running on this thread "
+              "(from a progress callback); the call is refused.",
+              spec.name ? spec.name : "A method");
+}
+
+void MethodFrame::EndLines(const MethodSpec& spec, std::int32_t result, std::initializer_list<OutText*> outs) {
+  if (spec.fixedEndLine) {
+    Logger::LogText(LogApiTrace, spec.fixedEndLine);
+  } else if (spec.name) {
+    const std::string message = context_.GetErrorMessage(result);
+    Logger::Log(LogApiTrace, "%s finished with errorcode %i: %s", spec.name, result, message.c_str());
+  }
+  for (OutText* out : outs) {
+    if (out->line) Logger::Log(LogApiTrace, out->line, out->text.c_str());
+  }
+}
+
+HRESULT MethodFrame::Run(const MethodSpec& spec, const std::string* startLine, std::int32_t* result,
+                         std::initializer_list<OutText*> outs, const Operation& operation) {
+  if (spec.hasResult && !result) return E_POINTER;
+  for (OutText* out : outs) {
+    if (!out->target) return E_POINTER;
+  }
+  std::int32_t own = 0;
+  std::int32_t& code = result ? *result : own;
+
+  if (startLine) Logger::LogText(LogApiTrace, *startLine);
+  if (!gate_.Enter()) {
+    if (spec.readOnly) {
+      bool passed = false;
+      code = RunChecked(spec, operation, &passed);
+    } else {
+      LogReentered(spec);
+      code = kReenteredCallResult;
+    }
+  } else {
+    code = kInterfaceRefusedResult;
+    bool passed = false;
+    code = RunChecked(spec, operation, &passed);
+    gate_.Leave(spec.timed);
+  }
+  const HRESULT handedOut = HandOutTexts(outs);
+  EndLines(spec, code, outs);
+  Logger::ArchiveIfLarge();
+  return handedOut;
+}
+
+HRESULT MethodFrame::RunShort(const MethodSpec& spec, const std::string& startLine, std::int32_t* result,
+                              const Operation& operation) {
+  if (!result) return E_POINTER;
+  Logger::LogText(LogApiTrace, startLine);
+  if (!gate_.Enter()) {
+    LogReentered(spec);
+    *result = kReenteredCallResult;
+    return S_OK;
+  }
+  *result = kInterfaceRefusedResult;
+  bool passed = false;
+  *result = RunChecked(spec, operation, &passed);
+  // The end line follows the operation inside the lock, and only after a passed check.
+  if (passed) EndLines(spec, *result, {});
+  gate_.Leave(spec.timed);
+  return S_OK;
+}
+
+}  // namespace orvik::flash
