@@ -1,0 +1,57 @@
+#pragma once
+// The bench configuration ("bench.cfg"): bus settings, chips at addresses, faults.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "fault_spec.h"
+#include "flash_tv_chip.h"
+#include "register_ram_chip.h"
+#include "rom_tv_chip.h"
+
+namespace orvik::bench {
+
+struct BusSettings {
+    uint32_t bitrate = 100000;     // bit/s of new handles
+    uint64_t busFreeNs = 4700;
+    bool hostClock = true;         // Clock=host
+    uint64_t logLimit = 200000;    // 0 = unlimited
+    uint32_t maxTransfer = 32752;
+    uint32_t minBitrate = 1000;
+    uint32_t maxBitrate = 1000000;
+    uint64_t seed = 1;
+};
+
+enum class ChipModel { Flash, Rom, Ram };
+
+struct StuckSpec {
+    std::string area;
+    size_t offset = 0;
+    uint32_t mask = 0;
+    bool value = false;
+};
+
+struct ChipConfig {
+    uint8_t address = 0;
+    ChipModel model = ChipModel::Flash;
+    FlashChipSettings flash;
+    RomChipSettings rom;
+    RegisterRamSettings ram;
+    std::vector<StuckSpec> stuck;
+};
+
+struct BenchConfig {
+    BusSettings bus;
+    std::vector<ChipConfig> chips;
+    std::vector<FaultSpec> faults;
+};
+
+// The configuration without a file: a flash-family chip (N2_256K) at 41, nothing else.
+BenchConfig defaultBenchConfig();
+// Reads a configuration text; false with the reason (and line) in `error`.
+bool parseBenchConfig(const std::string& text, BenchConfig& config, std::string& error);
+// Reads a "area:offset:mask:value, ..." list of stuck bits.
+bool parseStuckList(const std::string& text, std::vector<StuckSpec>& stuck, std::string& error);
+
+}  // namespace orvik::bench

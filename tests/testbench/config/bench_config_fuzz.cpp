@@ -1,0 +1,17 @@
+// The bench configuration reader and builder take any text without crashing.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "bench_builder.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    orvik::bench::BenchConfig config;
+    std::string error;
+    if (orvik::bench::parseBenchConfig(text, config, error)) {
+        orvik::bench::I2cBus bus;
+        orvik::bench::buildBench(config, bus, error);
+    }
+    return 0;
+}
