@@ -1,0 +1,19 @@
+#include "register.h"
+
+#include <utility>
+
+CRegister::CRegister(uint16_t id, std::string name, uint32_t flags, int32_t defaultValue)
+    : id_(id), name_(std::move(name)), flags_(flags), defaultValue_(defaultValue) {}
+
+int32_t CRegister::FindValueNumber(const std::string& name) const {
+  const int32_t* number = values_.Find(name);
+  return number ? *number : 0;
+}
+
+const std::string* CRegister::NextValueName(int32_t* number) {
+  if (!HasMoreValueNames()) return nullptr;
+  const auto& entry = **valueIter_;
+  ++*valueIter_;
+  if (number) *number = entry.second;
+  return &entry.first;
+}
