@@ -6,8 +6,10 @@
 // device.  Natively the test bench's adapter plays the context.
 
 #include <cstdint>
+#include <memory>
 
 #include "device_bus.h"
+#include "reference_misrs.h"
 
 namespace orvik::flash {
 
@@ -27,6 +29,12 @@ class DeviceHost {
   // The flash family's one-byte ISP entry code (the mode byte of task 0): a setting,
   // read by the context from its configuration, never a literal in the device.
   virtual std::uint8_t FlashIspEntryCode() = 0;
+
+  // The reference MISRs of a new device object: in the engine the MisrCalculator, which
+  // loads "Misr.dll" from the host program's directory (a calculator that does not load
+  // still gives an object: it fails only when a reference has to be calculated).
+  // Called once by each FlashMcmDevice's constructor.
+  virtual std::unique_ptr<ReferenceMisrs> MakeReferenceMisrs() = 0;
 };
 
 }  // namespace orvik::flash

@@ -1,3 +1,4 @@
+#include <cstddef>
 #include "section_results.h"
 
 namespace orvik::flash {

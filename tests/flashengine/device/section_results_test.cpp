@@ -1,3 +1,4 @@
+#include <cstddef>
 #include "section_results.h"
 
 #include <gtest/gtest.h>
