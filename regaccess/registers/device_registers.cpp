@@ -53,15 +53,17 @@ CRegister* DeviceRegisters::PreviousRegister(const CRegister* from) const {
 
 void DeviceRegisters::Unlock() {
   locked_ = false;
-  ForEachRegister([](CRegister* r) {
-    if (r->GetFlags() & RegisterFlag::kClassRT) r->Sync(false);
-  });
+  SyncClassRT(false);
 }
 
 void DeviceRegisters::WriteAll() {
   locked_ = false;
-  ForEachRegister([](CRegister* r) {
-    if (r->GetFlags() & RegisterFlag::kClassRT) r->Sync(true);
+  SyncClassRT(true);
+}
+
+void DeviceRegisters::SyncClassRT(bool writeOnly) {
+  ForEachRegister([&](CRegister* r) {
+    if (r->GetFlags() & RegisterFlag::kClassRT) r->Sync(writeOnly);
   });
 }
 
@@ -73,7 +75,7 @@ void DeviceRegisters::PrepareBlocks() {
 }
 
 void DeviceRegisters::FlushBlocks() {
-  if (locked_) return;
+  if (IsLocked()) return;
   for (auto& entry : blocks_) {
     CMemoryBlock& b = *entry.second;
     if (!b.IsModified()) continue;
@@ -85,7 +87,7 @@ void DeviceRegisters::FlushBlocks() {
 }
 
 void DeviceRegisters::ReadMarkedBlocks() {
-  if (locked_) return;
+  if (IsLocked()) return;
   for (auto& entry : blocks_) {
     CMemoryBlock& b = *entry.second;
     if (b.IsModified() && b.GetAccessMode() != kAccessWriteOnly) b.ReadAll();
@@ -93,7 +95,7 @@ void DeviceRegisters::ReadMarkedBlocks() {
 }
 
 void DeviceRegisters::ReadAllMarkedBlocks() {
-  if (locked_) return;
+  if (IsLocked()) return;
   for (auto& entry : blocks_)
     if (entry.second->IsModified()) entry.second->ReadAll();
 }

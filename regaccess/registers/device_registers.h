@@ -16,7 +16,13 @@
 #include "u16_map.h"
 
 class RegisterBus;
-class ProfileSection;
+
+// A register's value as its persistency entry holds it.
+struct RegisterValue {
+  std::string name;
+  uint32_t byteCount;  // cache bytes the register spans (1..5)
+  uint32_t value;
+};
 
 class DeviceRegisters {
  public:
@@ -56,7 +62,11 @@ class DeviceRegisters {
   void Unlock();
   // Unlocks and writes the pending bytes of every register of class RT without reading.
   void WriteAll();
-  bool IsLocked() const { return locked_; }
+  // Synchronises every register of class RT in list order, leaving the lock state alone.
+  void SyncClassRT(bool writeOnly);
+  bool IsLocked() const { return lockQuery_ ? lockQuery_() : locked_; }
+  // Lets the owner keep the lock state (the device-level operations then ask it).
+  void SetLockQuery(std::function<bool()> query) { lockQuery_ = std::move(query); }
 
   void PrepareBlocks();
   void FlushBlocks();
@@ -65,11 +75,13 @@ class DeviceRegisters {
   // Marks the register's bytes stale unless it is write-only.
   static void MarkRegisterForRead(CRegister* reg);
 
-  // Persistency: one byte field per persistent register (class RT, non-empty name).
-  void SavePersistency(ProfileSection& section) const;
-  void LoadPersistency(ProfileSection& section);
-  // Default values of the registers with class RT, HDF and write access.
-  void SaveDefaults(ProfileSection& section) const;
+  // Persistency: the persistent registers (class RT, a name, at most 32 bits wide) with
+  // their cached values, in list order; no bus access.
+  std::vector<RegisterValue> PersistentValues() const;
+  // The registers with class RT, HDF and write access, with their default values.
+  std::vector<RegisterValue> DefaultValues() const;
+  // After loading values into the cache: nothing is pending for the bus.
+  void ClearBlockMarks();
   static bool IsPersistent(const CRegister* reg);
 
   RegisterBus* CurrentBus() const { return bus_ ? bus_() : nullptr; }
@@ -96,6 +108,7 @@ class DeviceRegisters {
   std::optional<std::vector<CRegister*>> idTable_;
   uint16_t highestId_ = 0;
   bool locked_ = false;
+  std::function<bool()> lockQuery_;
   std::optional<std::string> version_;
   BusSource bus_;
   bool transferFailed_ = false;

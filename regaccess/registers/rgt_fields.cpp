@@ -1,6 +1,5 @@
 #include "rgt_fields.h"
 
-#include "field_format.h"
 #include "field_readers.h"
 #include "field_syntax.h"
 
@@ -15,16 +14,6 @@ std::string ReadText(std::string& fields, int32_t capacity, bool* wasText) {
   int read = ReadStringField(fields, value, capacity);
   if (wasText) *wasText = read == 1;
   return value;
-}
-
-int32_t ReadBytes(std::string& fields, uint8_t* bytes, int32_t capacity) {
-  return ReadBytesField(fields, bytes, capacity);
-}
-
-std::string FormatBytes(int32_t count, const uint8_t* bytes) {
-  FieldFormatBuffer buffer;
-  buffer.ClearFormatBuffer();
-  return buffer.FormatBytesField(static_cast<size_t>(count), bytes);
 }
 
 }  // namespace rgt

@@ -1,5 +1,5 @@
 #pragma once
-// The typed-field calls of register files and persistency entries, in the shape the
+// The typed-field calls of register files, in the shape the
 // register model uses them (over the typed field values library).
 #include <cstdint>
 #include <string>
@@ -12,8 +12,4 @@ int32_t ReadInt(std::string& fields, int32_t def);
 // The text of a first `s` field, at most capacity - 1 characters; always consumes the first
 // field; "" when it is not an `s` field.  *wasText tells whether it was one.
 std::string ReadText(std::string& fields, int32_t capacity, bool* wasText = nullptr);
-// The bytes of a first `b` field of at most `capacity` bytes (consumed); 0 otherwise.
-int32_t ReadBytes(std::string& fields, uint8_t* bytes, int32_t capacity);
-// One byte field as written into persistency files: "b02 34 12, ".
-std::string FormatBytes(int32_t count, const uint8_t* bytes);
 }  // namespace rgt

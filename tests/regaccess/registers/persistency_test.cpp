@@ -1,24 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <map>
-
 #include "device_registers.h"
 #include "memory_block.h"
-#include "profile_section.h"
 #include "recording_bus.h"
-#include "simple_register.h"
 
 namespace {
-
-class MemorySection : public ProfileSection {
- public:
-  std::map<std::string, std::string> entries;
-  std::string Read(const std::string& key) override {
-    auto it = entries.find(key);
-    return it == entries.end() ? "" : it->second;
-  }
-  void Write(const std::string& key, const std::string& value) override { entries[key] = value; }
-};
 
 const char* kRegisters =
     "[Register]\n"
@@ -30,9 +16,16 @@ const char* kRegisters =
     "i6, s\"COMP\", s\"WORD\", s\"\",\n"
     "i7, s\"WIDE\", i40, i0, i40, s\"RW\",\n";
 
+std::vector<std::string> Describe(const std::vector<RegisterValue>& values) {
+  std::vector<std::string> out;
+  for (const RegisterValue& v : values)
+    out.push_back(v.name + "/" + std::to_string(v.byteCount) + "/" + std::to_string(v.value));
+  return out;
+}
+
 }  // namespace
 
-TEST(Persistency, SavesEveryRegisterOfClassRTAsAByteField) {
+TEST(Persistency, PersistentRegistersAreClassRTWithNamesInListOrder) {
   RecordingBus bus;
   DeviceRegisters d([&]() -> RegisterBus* { return &bus; });
   d.LoadText(kRegisters);
@@ -40,50 +33,43 @@ TEST(Persistency, SavesEveryRegisterOfClassRTAsAByteField) {
   d.FindRegister("WORD")->SetCachedValue(0x1234);
   d.FindRegister("CTRL")->SetCachedValue(3);
   d.FindRegister("ODD")->SetCachedValue(0xF);
-  MemorySection s;
-  d.SavePersistency(s);
-  std::map<std::string, std::string> expected = {
-      {"WORD", "b02 34 12, "}, {"CTRL", "b01 03, "}, {"STAT", "b01 00, "}, {"ODD", "b02 0F 00, "}};
-  EXPECT_EQ(s.entries, expected);  // not RT1, not the composite, not the unbound 40-bit one
+  // Not RT1, not the composite, not the 40-bit register (it has no block).
+  EXPECT_EQ(Describe(d.PersistentValues()),
+            (std::vector<std::string>{"ODD/2/15", "STAT/1/0", "CTRL/1/3", "WORD/2/4660"}));
   EXPECT_TRUE(bus.log.empty());
 }
 
-TEST(Persistency, LoadSetsTheCacheWithNothingPending) {
+TEST(Persistency, LoadedValuesLeaveNothingPending) {
   RecordingBus bus;
   DeviceRegisters d([&]() -> RegisterBus* { return &bus; });
   d.LoadText(kRegisters);
-  MemorySection s;
-  s.entries = {{"WORD", "b02 34 12, "}, {"CTRL", "b01 02, "}, {"STAT", "b01 5A, "},
-               {"ODD", "b05 01 02 03 04 05, "}, {"ONE", "b01 77, "}};
-  d.LoadPersistency(s);
-  EXPECT_EQ(d.FindRegister("WORD")->GetCachedValue(), 0x1234);
-  EXPECT_EQ(d.FindRegister("CTRL")->GetCachedValue(), 2);
-  EXPECT_EQ(d.FindRegister("STAT")->GetCachedValue(), 0x5A);  // read-only: no write mark, no crash
-  EXPECT_EQ(d.FindRegister("ODD")->GetCachedValue(), 0);      // five bytes: skipped
-  EXPECT_EQ(d.FindRegister("ONE")->GetCachedValue(), 0);      // RT1 is not persistent
+  d.FindRegister("WORD")->SetCachedValue(0x1234);
+  d.FindRegister("STAT")->SetCachedValue(0x5A);  // read-only: no write mark, no crash
+  bus.Take();
+  d.ClearBlockMarks();
   for (auto& e : d.Blocks()) EXPECT_FALSE(e.second->IsModified());
   d.FlushBlocks();
   EXPECT_TRUE(bus.log.empty());
-}
-
-TEST(Persistency, RoundTrip) {
-  DeviceRegisters a, b;
-  a.LoadText(kRegisters);
-  b.LoadText(kRegisters);
-  a.FindRegister("WORD")->SetCachedValue(0xBEEF);
-  a.FindRegister("ODD")->SetCachedValue(0x9);
-  MemorySection s;
-  a.SavePersistency(s);
-  b.LoadPersistency(s);
-  EXPECT_EQ(b.FindRegister("WORD")->GetCachedValue(), 0xBEEF);
-  EXPECT_EQ(b.FindRegister("ODD")->GetCachedValue(), 0x9);
+  EXPECT_EQ(d.FindRegister("WORD")->GetCachedValue(), 0x1234);
+  EXPECT_EQ(d.FindRegister("STAT")->GetCachedValue(), 0x5A);
 }
 
 TEST(Persistency, DefaultsOfWritableRegistersWithHdf) {
   DeviceRegisters d;
   d.LoadText(kRegisters);
-  MemorySection s;
-  d.SaveDefaults(s);
-  std::map<std::string, std::string> expected = {{"CTRL", "b01 02, "}};
-  EXPECT_EQ(s.entries, expected);
+  EXPECT_EQ(Describe(d.DefaultValues()), (std::vector<std::string>{"CTRL/1/2"}));
+}
+
+TEST(Persistency, LockQueryOfTheOwnerGovernsTheDeviceLevelOperations) {
+  RecordingBus bus;
+  bool ownerLocked = true;
+  DeviceRegisters d([&]() -> RegisterBus* { return &bus; });
+  d.LoadText(kRegisters);
+  d.SetLockQuery([&] { return ownerLocked; });
+  d.FindRegister("ODD")->SetCachedValue(1);
+  d.FlushBlocks();
+  EXPECT_TRUE(bus.log.empty());
+  ownerLocked = false;
+  d.FlushBlocks();
+  EXPECT_EQ(bus.Take(), (std::vector<std::string>{"W 15: 40 00"}));
 }

@@ -27,21 +27,3 @@ TEST(TypedFields, TextFields) {
   EXPECT_TRUE(v.empty());
 }
 
-TEST(TypedFields, ByteFields) {
-  uint8_t b[4] = {};
-  std::string t = "b02 12 AB, ";
-  std::string keep = t;
-  EXPECT_EQ(rgt::ReadBytes(keep, b, 1), 0);
-  EXPECT_EQ(keep, t);
-  EXPECT_EQ(rgt::ReadBytes(t, b, 2), 2);
-  EXPECT_EQ(b[0], 0x12);
-  EXPECT_EQ(b[1], 0xAB);
-  EXPECT_EQ(t, " ");
-  std::string shortField = "b03 01";
-  EXPECT_EQ(rgt::ReadBytes(shortField, b, 4), 3);  // missing bytes read as 0
-  EXPECT_EQ(b[0], 1);
-  EXPECT_EQ(b[1], 0);
-  const uint8_t two[] = {0x12, 0xAB};
-  EXPECT_EQ(rgt::FormatBytes(2, two), "b02 12 AB, ");
-  EXPECT_EQ(rgt::FormatBytes(0, two), "b00, ");
-}
