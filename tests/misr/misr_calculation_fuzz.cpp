@@ -1,0 +1,54 @@
+// Any request over any page texts: the calculation never reads outside its inputs, and
+// whenever it succeeds it agrees with the character-by-character register.
+//   bytes 0-1 first row, 2 range length, 3 section, then pages as lines
+//   "<line number>:<section digit>:<data>" separated by '\n'.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "misr_calculation.h"
+#include "misr_reference.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 4) return 0;
+  MisrRequest request;
+  request.firstRow = (data[0] << 8 | data[1]) % 4096;
+  request.lastRow = request.firstRow + data[2] - 16;
+  request.highestRow = request.lastRow < 0 ? 0 : request.lastRow;
+  request.section = data[3] % 4;
+  if (request.lastRow < 0) request.lastRow = 0;
+
+  std::vector<MisrPage> pages;
+  std::vector<misr_reference::Page> referencePages;
+  const std::string text(reinterpret_cast<const char*>(data) + 4, size - 4);
+  std::size_t begin = 0;
+  while (begin <= text.size()) {
+    std::size_t end = text.find('\n', begin);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = text.substr(begin, end - begin);
+    const std::size_t colon = line.find(':');
+    if (colon != std::string::npos) {
+      MisrPage page;
+      page.firstLine = line.substr(0, colon);
+      page.section = colon + 1 < line.size() ? (line[colon + 1] - '0') : -1;
+      page.data = colon + 3 <= line.size() ? line.substr(colon + 3) : std::string();
+      // short data texts are padded by repetition so that whole pages occur
+      if (!page.data.empty() && page.data.size() < 512 && line.size() % 3 == 0) {
+        while (page.data.size() < 512) page.data += page.data;
+      }
+      pages.push_back(page);
+      referencePages.push_back(misr_reference::Page{page.data, page.firstLine, page.section});
+    }
+    begin = end + 1;
+  }
+
+  const MisrResult result = CalculateMisr(request, pages);
+  if (result.status == MisrStatus::kOk) {
+    const std::string expected = misr_reference::Calculate(request.rowWidth, request.firstRow, request.lastRow,
+                                                           request.highestRow, request.section, referencePages);
+    if (FormatMisrText(result.bytes) != expected) std::abort();
+  }
+  return 0;
+}
