@@ -7,22 +7,8 @@
 #include "flash_mcm_device.h"
 #include "logger.h"
 #include "misr_compare.h"
-#include "misr_text.h"
 
 namespace orvik::flash {
-
-namespace {
-std::string SpacedHex(const ByteSeq& bytes) {
-  static const char kDigits[] = "0123456789ABCDEF";
-  std::string text;
-  for (std::uint8_t b : bytes) {
-    text += kDigits[b >> 4];
-    text += kDigits[b & 0x0F];
-    text += ' ';
-  }
-  return text;
-}
-}  // namespace
 
 std::int32_t FlashMcmDevice::VerifySection(std::int32_t delay, const std::string& typeName, std::string& misr,
                                            std::int32_t section, std::int32_t state) {

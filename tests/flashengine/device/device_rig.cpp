@@ -76,9 +76,9 @@ std::uint64_t DeviceRig::GapNs(const bench::LogEntry& a, const bench::LogEntry& 
   return b.startNs > end ? b.startNs - end : 0;
 }
 
-bool DeviceRig::ChipHoldsImage(std::string* why) const {
+bool DeviceRig::ChipHoldsImage(std::string* why, int sections) const {
   auto& chip = const_cast<SimHost&>(host_).chip();
-  for (int s = 0; s < 4; ++s) {
+  for (int s = 0; s < sections; ++s) {
     const SectionBytes& sec = image_.section[s];
     std::vector<std::uint8_t> got(sec.bytes.size());
     const std::string area = s == 2 ? "char" : "large";

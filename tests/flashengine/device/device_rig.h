@@ -55,7 +55,7 @@ class DeviceRig {
   // Progress reports since the last ResetProgress.
   static std::vector<int>& Progress();
   // Whether the chip's memory equals the image (each section at its lines).
-  bool ChipHoldsImage(std::string* why = nullptr) const;
+  bool ChipHoldsImage(std::string* why = nullptr, int sections = 4) const;
 
  private:
   CapturedLog log_;
