@@ -1,0 +1,156 @@
+#include "rom_download_data.h"
+
+#include <algorithm>
+#include <exception>
+#include <map>
+
+#include "flash_error_number.h"
+#include "flash_section.h"
+#include "hex_file.h"
+#include "logger.h"
+#include "rom_page_builder.h"
+
+namespace orvik::flash {
+
+namespace {
+constexpr std::uint8_t kBlankByte = 0xFF;
+
+bool ValidSection(std::int32_t section) { return section >= 0 && section < kRomSectionCount; }
+}  // namespace
+
+int RomDownloadData::Clear() {
+  Logger::Log(LogDetail, "Clearing download data");
+  for (PageList& list : pages_) list.clear();
+  for (MessageList& list : messages_) list.clear();
+  parsed_ = false;
+  programBeyondEnd_ = false;
+  return flash_error::kNone;
+}
+
+int RomDownloadData::ConstructPages(const RawRecordList& records) {
+  RomDataPages built;
+  const int result = BuildRomDataPages(records, built);
+  pages_[FlashSectionProgram] = std::move(built.program);
+  pages_[FlashSectionPacket26] = std::move(built.packet26);
+  pages_[FlashSectionCharacter] = std::move(built.character);
+  programBeyondEnd_ = built.programBeyondEnd;
+  return result;
+}
+
+int RomDownloadData::AddEmptyPages(const RomLayout& layout) {
+  Logger::Log(LogDetail, "Adding empty pages to make the hexfile content fit into MCM device...");
+  int result = flash_error::kNone;
+  if (programBeyondEnd_) result = flash_error::kHexFileTooLarge;
+  for (std::int32_t section : {FlashSectionProgram, FlashSectionCharacter, FlashSectionPacket26}) {
+    if (result != flash_error::kNone) break;
+    const RomSectionLayout& row = kRomSections[section];
+    PageList& list = pages_[section];
+    const std::int64_t missing = static_cast<std::int64_t>(layout.SectionPageCount(section)) -
+                                 static_cast<std::int64_t>(list.size());
+    if (missing < 0) {
+      result = flash_error::kHexFileTooLarge;
+      break;
+    }
+    std::uint32_t cell = list.empty() ? layout.SectionStart(section)
+                                      : static_cast<std::uint32_t>(list.back().Address()) + row.pageCells;
+    const std::vector<std::uint8_t> blank(static_cast<std::size_t>(row.pageCells * row.bytesPerCell), kBlankByte);
+    for (std::int64_t i = 0; i < missing; ++i) {
+      list.emplace_back(section, static_cast<std::uint16_t>(cell), blank);
+      cell += static_cast<std::uint32_t>(row.pageCells);
+    }
+  }
+  if (result != flash_error::kNone) {
+    Logger::Log(LogError, "The hexfile content does not fit into the MCM device");
+  }
+  return result;
+}
+
+MessageList BuildRomWriteMessages(const PageList& pages, const RomSectionLayout& layout, std::uint8_t modeByte) {
+  MessageList messages;
+  const std::size_t cellBytes = static_cast<std::size_t>(layout.bytesPerCell);
+  for (std::size_t group = 0; group < pages.size(); group += kRomPagesPerGroup) {
+    const std::size_t end = std::min(pages.size(), group + kRomPagesPerGroup);
+    // The group's cells by address.
+    std::map<std::uint32_t, const std::uint8_t*> cells;
+    for (std::size_t p = group; p < end; ++p) {
+      const std::vector<std::uint8_t>& bytes = pages[p].Bytes();
+      for (std::size_t c = 0; (c + 1) * cellBytes <= bytes.size(); ++c) {
+        cells[static_cast<std::uint32_t>(pages[p].Address()) + static_cast<std::uint32_t>(c)] = &bytes[c * cellBytes];
+      }
+    }
+    if (cells.empty()) continue;
+    const std::uint32_t groupStart = cells.begin()->first;
+    const std::uint32_t groupEnd = groupStart + static_cast<std::uint32_t>((end - group) * layout.pageCells);
+    for (std::uint32_t a = groupStart; a < groupStart + kRomCellStride && a < groupEnd; ++a) {
+      std::vector<std::uint8_t> message = {modeByte, static_cast<std::uint8_t>(a >> 8), static_cast<std::uint8_t>(a)};
+      for (std::uint32_t cell = a; cell < groupEnd; cell += kRomCellStride) {
+        const auto it = cells.find(cell);
+        for (std::size_t b = 0; b < cellBytes; ++b) {
+          message.push_back(it != cells.end() ? it->second[b] : kBlankByte);
+        }
+      }
+      messages.push_back(std::move(message));
+    }
+  }
+  return messages;
+}
+
+int RomDownloadData::PrepareQuickSend(std::uint8_t programModeByte, std::uint8_t packet26ModeByte,
+                                      std::uint8_t characterModeByte) {
+  if (!parsed_) return flash_error::kNone;
+  const std::pair<std::int32_t, std::uint8_t> order[] = {{FlashSectionProgram, programModeByte},
+                                                         {FlashSectionPacket26, packet26ModeByte},
+                                                         {FlashSectionCharacter, characterModeByte}};
+  for (const auto& [section, modeByte] : order) {
+    Logger::Log(LogDetail, "Preparing the data pages for Quick Send...");
+    messages_[section] = BuildRomWriteMessages(pages_[section], kRomSections[section], modeByte);
+  }
+  return flash_error::kNone;
+}
+
+const PageList* RomDownloadData::Pages(std::int32_t kind, std::int32_t section) const {
+  if (kind != PageListData || !ValidSection(section)) return nullptr;
+  return &pages_[section];
+}
+
+const MessageList* RomDownloadData::Messages(std::int32_t section) const {
+  if (!ValidSection(section)) return nullptr;
+  return &messages_[section];
+}
+
+std::int32_t RomDownloadData::PageCount(std::int32_t kind, std::int32_t section) const {
+  if (!ValidSection(section)) return 0;
+  if (kind == PageListData) return static_cast<std::int32_t>(pages_[section].size());
+  if (kind == PageListQuickSend) return static_cast<std::int32_t>(messages_[section].size());
+  return 0;
+}
+
+int ParseRomHexFile(RomDownloadData& download, const HexFile& hexFile, const RomLayout& layout,
+                    const std::array<std::uint8_t, kRomSectionCount>& writeModeBytes) {
+  Logger::Log(LogDetail, "Parsing the hexfile...");
+  download.Clear();
+  int result = flash_error::kNone;
+  try {
+    if (hexFile.Path().empty()) {
+      Logger::Log(LogError, "The Hexfile name is empty");
+      result = flash_error::kNoFileName;
+    } else {
+      RawRecordList records;
+      result = hexFile.Read(records);
+      if (result == flash_error::kNone) result = download.ConstructPages(records);
+      if (result == flash_error::kNone) result = download.AddEmptyPages(layout);
+      if (result == flash_error::kNone) {
+        download.SetParsed(true);
+        result = download.PrepareQuickSend(writeModeBytes[FlashSectionProgram], writeModeBytes[FlashSectionPacket26],
+                                           writeModeBytes[FlashSectionCharacter]);
+      }
+    }
+  } catch (const std::exception&) {
+    Logger::Log(LogError, "Errors occured when parsing the hexfile: %s.", hexFile.Path().c_str());
+    result = flash_error::kHexFileParse;
+  }
+  if (result != flash_error::kNone) download.Clear();
+  return result;
+}
+
+}  // namespace orvik::flash
