@@ -10,6 +10,7 @@
 #include "busmaster.h"
 #include "database_location.h"
 #include "device.h"
+#include "device_lookup.h"
 #include "error_box.h"
 #include "error_texts.h"
 #include "fault_guard.h"
@@ -66,19 +67,17 @@ int Free() {
   return kNoError;
 }
 
-// The device of a handle, or null after the box "Invalid device handle".
-CDevice* CheckedDevice(VexDeviceHandle handle) {
+}  // namespace
+
+namespace vexapi {
+
+CDevice* CheckDeviceHandle(VexDeviceHandle handle) {
   ApiInstance* instance = CurrentInstance();
   CDevice* device = instance != nullptr ? instance->DeviceOf(handle) : nullptr;
   if (device == nullptr) ShowErrorBox("Invalid device handle");
   return device;
 }
 
-}  // namespace
-
-namespace vexapi {
-
-// GetDeviceHandle without its fault frame; also used inside the library.
 VexDeviceHandle DeviceHandleByName(const char* name, int* error) {
   *error = kNoError;
   ApiInstance* instance = CurrentInstance();
@@ -142,13 +141,13 @@ short WINAPI GetVexMajorVersion(void) { return kMajorVersion; }
 short WINAPI GetVexMinorVersion(void) { return kMinorVersion; }
 
 void WINAPI MessageBoxOnErrors(VexDeviceHandle handle, int on) {
-  CDevice* device = CheckedDevice(handle);
+  CDevice* device = CheckDeviceHandle(handle);
   if (device != nullptr && device->GetCurrentBusmaster() != nullptr)
     device->GetCurrentBusmaster()->SetMessageBoxOnErrors(on);
 }
 
 int WINAPI GetMessageBoxOnErrors(VexDeviceHandle handle) {
-  CDevice* device = CheckedDevice(handle);
+  CDevice* device = CheckDeviceHandle(handle);
   if (device == nullptr || device->GetCurrentBusmaster() == nullptr) return 0;
   return device->GetCurrentBusmaster()->GetMessageBoxOnErrors();
 }

@@ -66,4 +66,58 @@ int WINAPI GetRegisterDevices(const char* databaseFile, char* buffer, int size);
 // Devices.
 VexDeviceHandle WINAPI GetDeviceHandle(const char* deviceName, int* error);
 
+// Raw transfers: the number of bytes moved (the length asked for), 0 on any failure.
+// Lengths are 16-bit counts; subaddress + data must fit one.
+short WINAPI VexWrite(VexDeviceHandle device, const uint8_t* data, short length);
+short WINAPI VexRead(VexDeviceHandle device, uint8_t* buffer, short length);
+short WINAPI VexReadAfterRestart(VexDeviceHandle device, const uint8_t* sub, short subLength,
+                                 uint8_t* buffer, short length);
+short WINAPI VexWriteAfterRestart(VexDeviceHandle device, const uint8_t* sub, short subLength,
+                                  const uint8_t* data, short length);
+// Automation twins: device by name, one-dimensional arrays of one-byte elements
+// (at most 32767); a subaddress pointer may point to no array.
+int WINAPI VBVexWrite(const char* deviceName, SAFEARRAY** data);
+int WINAPI VBVexRead(const char* deviceName, SAFEARRAY** buffer);
+int WINAPI VBVexReadAfterRestart(const char* deviceName, SAFEARRAY** sub, SAFEARRAY** buffer);
+int WINAPI VBVexWriteAfterRestart(const char* deviceName, SAFEARRAY** sub, SAFEARRAY** data);
+
+// Bus parameters: 1, or 0.
+int WINAPI GetDeviceParameters(VexDeviceHandle device, DeviceParameters* record);
+int WINAPI SetDeviceParameters(VexDeviceHandle device, DeviceParameters* record);
+
+// Installed interfaces (buffers of at least 64 characters).
+char* WINAPI GetNextInterface(char* buffer);
+BSTR WINAPI VBGetNextInterface(BSTR guid);
+char* WINAPI GetInterfaceTypeStr(const char* guid, char* buffer);
+BSTR WINAPI VBGetInterfaceTypeStr(BSTR guid);
+
+// Bus error number, driver metrics, time-out (milliseconds): result codes.
+int WINAPI GetDriverMetrics(VexDeviceHandle device, int metric, int* value);
+int WINAPI VBGetDriverMetrics(const char* deviceName, int metric, int* value);
+int WINAPI GetLastBusError(VexDeviceHandle device, int* number);
+int WINAPI VBGetLastBusError(const char* deviceName, int* number);
+int WINAPI SetTimeout(VexDeviceHandle device, int* milliseconds);
+int WINAPI VBSetTimeout(const char* deviceName, int* milliseconds);
+int WINAPI GetTimeout(VexDeviceHandle device, int* milliseconds);
+int WINAPI VBGetTimeout(const char* deviceName, int* milliseconds);
+
+// Tracing (the text is the bus library's business).
+void WINAPI TraceOn(int unused, const char* text);
+void WINAPI TraceOff(int unused);
+void WINAPI PrintTraceString(int unused, const char* text);
+void WINAPI VBTrace(int unused, const char* text);
+void WINAPI VBTracePrint(const char* text);
+void WINAPI DeviceTraceOn(const char* deviceName, const char* text);
+void WINAPI DeviceTraceOff(const char* deviceName);
+void WINAPI VBTraceOn(const char* text);
+void WINAPI VBTraceOff(void);
+
+// Error check (may show the bus error box), bus activity, busmaster choice.
+int WINAPI ErrorsOccurred(VexDeviceHandle device);
+int WINAPI GetBusActivity(void);
+BSTR WINAPI VBIterateBusmasters(const char* deviceName, int* index);
+int WINAPI VBSetupBusmaster(const char* deviceName, const char* busmasterName);
+BSTR WINAPI VBGetCurrentBusmasterName(const char* deviceName);
+BSTR WINAPI VBGetBusmasterType(const char* busmasterName);
+
 }  // extern "C"
