@@ -5,36 +5,12 @@
 #include <fstream>
 
 #include "flash_error_number.h"
+#include "flash_util.h"
 #include "logger.h"
 
 namespace orvik::flash {
 
 namespace {
-
-// Blanks are ignored; two hexadecimal digits give one byte.  13 for an odd number of
-// digits or a character that is not a digit; the bytes are then untouched.
-int HexTextToBytes(const std::string& text, std::vector<uint8_t>& bytes) {
-  std::string digits;
-  digits.reserve(text.size());
-  for (char c : text) {
-    if (c != ' ') digits += c;
-  }
-  auto value = [](char c) -> int {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-  };
-  const bool allDigits = std::all_of(digits.begin(), digits.end(), [&](char c) { return value(c) >= 0; });
-  if (digits.size() % 2 != 0 || !allDigits) {
-    Logger::Log(LogError, "Unable to convert string %s into ByteArray", digits.c_str());
-    return flash_error::kStringConversion;
-  }
-  for (size_t i = 0; i < digits.size(); i += 2) {
-    bytes.push_back(static_cast<uint8_t>(value(digits[i]) << 4 | value(digits[i + 1])));
-  }
-  return flash_error::kNone;
-}
 
 void TrimTrailingSpace(std::string& text) {
   while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
@@ -63,7 +39,7 @@ int HexFile::ReadStream(std::istream& in, RawRecordList& records) {
     TrimTrailingSpace(line);
     records.emplace_back();
     RawRecord& record = records.back();
-    if (HexTextToBytes(line, record) != flash_error::kNone) {
+    if (FlashUtil::HexToBytes(line, record) != flash_error::kNone) {
       Logger::Log(LogError, "Reading the hexfile failed because string %s cannot be converted correctly.",
                   line.c_str());
       result = flash_error::kHexFileParse;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "flash_util.h"
 #include "log_archive.h"
 #include "logger.h"
 
@@ -22,15 +23,6 @@ std::string Format(const char* format, ...) {
   va_end(args);
   if (length < 0) return std::string();
   return std::string(text, std::min<size_t>(static_cast<size_t>(length), Logger::kMaxMessageLength));
-}
-
-// The folder of the running program's executable, without a trailing backslash.
-std::string HostDirectory() {
-  char path[MAX_PATH + 1] = {};
-  const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
-  std::string text(path, length < MAX_PATH ? length : MAX_PATH);
-  const size_t slash = text.find_last_of('\\');
-  return slash == std::string::npos ? std::string() : text.substr(0, slash);
 }
 
 bool WriteAll(HANDLE file, const std::string& text) {
@@ -142,7 +134,7 @@ bool LogFile::ArchiveIfLarge() {
 }
 
 LogSink* DefaultLogSink() {
-  static LogFile file(HostDirectory());
+  static LogFile file(FlashUtil::ExeDirectory());
   return &file;
 }
 

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "flash_error_number.h"
+#include "flash_util.h"
 
 namespace orvik::flash {
 
@@ -21,10 +22,17 @@ struct LoggerState {
   LogSink* Sink() { return installed ? installed : DefaultLogSink(); }
 };
 
+void LogUtilityError(const std::string& line);
+
 LoggerState& State() {
   static LoggerState state;
+  // The engine utilities report their errors through the log.
+  static const bool hooked = (FlashUtil::SetErrorLog(&LogUtilityError), true);
+  (void)hooked;
   return state;
 }
+
+void LogUtilityError(const std::string& line) { Logger::LogText(LogError, line); }
 
 void Store(const std::string& text) {
   LoggerState& state = State();

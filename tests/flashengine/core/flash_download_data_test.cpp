@@ -8,7 +8,7 @@
 #include "flash_error_number.h"
 #include "flash_layout.h"
 #include "hex_file.h"
-#include "hex_text.h"
+#include "hex_text_lines.h"
 #include "log_capture.h"
 
 namespace orvik::flash {

@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "flash_error_number.h"
-#include "hex_text.h"
+#include "hex_text_lines.h"
 #include "log_capture.h"
 
 namespace orvik::flash {
