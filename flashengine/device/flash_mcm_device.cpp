@@ -1,6 +1,8 @@
 #include <cstddef>
 #include "flash_mcm_device.h"
 
+#include "flash_dump.h"
+
 #include "flash_download_data.h"
 #include "hex_file.h"
 #include "logger.h"
@@ -20,11 +22,19 @@ std::int32_t FlashMcmDevice::ParseHexFile() {
   return ParseFlashHexFile(*data_, file, layout_);
 }
 
-// Dump files are written by the dump-file writer of the engine; until a device family
-// has one, the operation is refused as unsupported.
-std::int32_t FlashMcmDevice::CreateDumpFile(const std::string&, const std::string&) {
-  Logger::Log(LogError, "Dump files are not supported by this engine build.");
-  return 77;
+// The dump file lists every message of a programming run with the reference MISRs of
+// each section's whole line range (read from or stored into the CRC files).
+std::int32_t FlashMcmDevice::CreateDumpFile(const std::string& hexFileName, const std::string& typeName) {
+  DumpFile dump;
+  const FlashDumpSource source{layout_, *data_, [&](std::int32_t section, std::int32_t state, ByteSeq& out) {
+                                 std::uint16_t first = 0;
+                                 std::uint16_t last = 0;
+                                 const std::int32_t range = layout_.GetAddressRange(section, first, last);
+                                 if (range != 0) return range;
+                                 return misr_->GetReferenceMisr(hexFileName_, *data_, first, last, section, state,
+                                                                typeName, out);
+                               }};
+  return CreateFlashDumpFile(dump, hexFileName, typeName, source);
 }
 
 std::int32_t FlashMcmDevice::RemoveCrcFile(bool removeAlways) {
