@@ -45,6 +45,21 @@ TEST_F(StandIn, ExportsEveryFunctionTheRegisterAccessLibraryLooksUp) {
     }
 }
 
+TEST_F(StandIn, CarriesAFileVersion) {
+    char path[MAX_PATH] = {};
+    ASSERT_NE(GetModuleFileNameA(lib.module, path, MAX_PATH), 0u);
+    DWORD ignored = 0;
+    const DWORD size = GetFileVersionInfoSizeA(path, &ignored);
+    ASSERT_NE(size, 0u);
+    std::vector<char> info(size);
+    ASSERT_TRUE(GetFileVersionInfoA(path, 0, size, info.data()));
+    char* text = nullptr;
+    UINT length = 0;
+    ASSERT_TRUE(VerQueryValueA(info.data(), "\\StringFileInfo\\040904b0\\FileVersion",
+                               reinterpret_cast<void**>(&text), &length));
+    EXPECT_STREQ(text, "1.0.0.0");
+}
+
 TEST_F(StandIn, DefaultBenchErasesAndAnswersTheMisrOfTheFlashChipAt41) {
     const DWORD h = lib.open(41);
     ASSERT_NE(h, 0u);
