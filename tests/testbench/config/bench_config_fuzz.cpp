@@ -13,5 +13,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         orvik::bench::I2cBus bus;
         orvik::bench::buildBench(config, bus, error);
     }
+    // The same text as a fault given to BenchArmFault.
+    orvik::bench::KeyValues pairs;
+    orvik::bench::FaultSpec fault;
+    if (orvik::bench::splitKeyValues(text, pairs, error)) {
+        orvik::bench::parseFaultSpec(pairs, fault, error);
+    }
     return 0;
 }
