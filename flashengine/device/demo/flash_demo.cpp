@@ -1,0 +1,142 @@
+// One automatic programming cycle through "Flash.Sela", as the front end runs it: select
+// the device type and a HEX file, register a progress callback, AutoExecute with entry
+// into ISP, then print the per-section results, the chip's MISRs and the end of Flash.log.
+//   flash_demo.exe <type 1..21> <HEX file> [log lines to show]
+#include <windows.h>
+#include <ole2.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "flash_engine.h"
+
+namespace {
+
+std::string Narrow(BSTR b) {
+  std::string s;
+  if (b) {
+    for (UINT i = 0; i < SysStringLen(b); ++i) s += static_cast<char>(b[i]);
+  }
+  return s;
+}
+
+std::vector<std::string> Split(const std::string& text) {
+  std::vector<std::string> parts;
+  std::size_t at = 0;
+  for (;;) {
+    const std::size_t next = text.find("@@@", at);
+    parts.push_back(text.substr(at, next == std::string::npos ? std::string::npos : next - at));
+    if (next == std::string::npos) return parts;
+    at = next + 3;
+  }
+}
+
+int lastPercent = -1;
+void __stdcall OnProgress(int percent) {
+  if (percent / 10 != lastPercent / 10) std::printf("  progress %3d%%\n", percent);
+  lastPercent = percent;
+}
+
+std::string ExeDir() {
+  char path[MAX_PATH] = {};
+  GetModuleFileNameA(nullptr, path, MAX_PATH);
+  std::string p(path);
+  return p.substr(0, p.find_last_of('\\'));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: flash_demo <device type 1..21> <HEX file> [log lines]\n");
+    return 2;
+  }
+  const int type = std::atoi(argv[1]);
+  const std::string hex = argv[2];
+  const int tail = argc > 3 ? std::atoi(argv[3]) : 12;
+  if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) return 3;
+  int status = 1;
+  {
+    IGeneric* generic = nullptr;
+    ISelaIII* sela = nullptr;
+    HRESULT hr = CoCreateInstance(CLSID_Sela, nullptr, CLSCTX_INPROC_SERVER, IID_IGeneric,
+                                  reinterpret_cast<void**>(&generic));
+    if (FAILED(hr) || FAILED(generic->QueryInterface(IID_ISelaIII, reinterpret_cast<void**>(&sela)))) {
+      std::fprintf(stderr, "cannot create Flash.Sela (0x%08lX): is Flash.dll registered?\n",
+                   static_cast<unsigned long>(hr));
+      if (generic) generic->Release();
+      CoUninitialize();
+      return 3;
+    }
+    int result = -1;
+    generic->SetLogging(2, &result);
+    if (result != 0) generic->SetLogging(1, &result);
+    generic->SetMcmType(type, &result);
+    BSTR name = nullptr;
+    std::printf("device type %d, HEX file %s\n", type, hex.c_str());
+    if (result == 0) {
+      std::wstring wide(hex.begin(), hex.end());
+      BSTR file = SysAllocString(wide.c_str());
+      generic->SelectHexFile(&file, VARIANT_TRUE, &result);
+      SysFreeString(file);
+      if (result != 0) std::printf("SelectHexFile gave %d\n", result);
+    } else {
+      std::printf("SetMcmType gave %d\n", result);
+    }
+    if (result == 0) {
+      int ignored = 0;
+      generic->SetProgressCallback(static_cast<long>(reinterpret_cast<std::uintptr_t>(&OnProgress)), &ignored);
+      BSTR erased = nullptr, erasedMisrs = nullptr, written = nullptr, writtenMisrs = nullptr;
+      const DWORD start = GetTickCount();
+      sela->AutoExecute(0, VARIANT_TRUE, VARIANT_FALSE, VARIANT_TRUE, VARIANT_FALSE, &erased, &erasedMisrs, &written,
+                        &writtenMisrs, &result);
+      const DWORD took = GetTickCount() - start;
+      generic->SetProgressCallback(0, &ignored);
+      BSTR message = nullptr;
+      generic->GetErrorMessage(result, &message);
+      std::printf("AutoExecute gave %d: %s (%.1f s)\n", result, Narrow(message).c_str(), took / 1000.0);
+      SysFreeString(message);
+      const char* sections[] = {"Program", "PK26", "Character", "Test"};
+      const auto er = Split(Narrow(erased)), em = Split(Narrow(erasedMisrs));
+      const auto wr = Split(Narrow(written)), wm = Split(Narrow(writtenMisrs));
+      std::printf("%-10s %6s %6s  %s\n", "section", "erase", "write", "written MISR");
+      for (std::size_t i = 0; i < 4 && i < er.size() && i < wr.size(); ++i) {
+        std::printf("%-10s %6s %6s  %s\n", sections[i], er[i].c_str(), wr[i].c_str(),
+                    i < wm.size() ? wm[i].c_str() : "");
+      }
+      for (std::size_t i = 0; i < em.size() && i < 4; ++i) {
+        std::printf("erased MISR %-9s %s\n", sections[i], em[i].c_str());
+      }
+      SysFreeString(erased);
+      SysFreeString(erasedMisrs);
+      SysFreeString(written);
+      SysFreeString(writtenMisrs);
+      status = result == 0 ? 0 : 1;
+    }
+    SysFreeString(name);
+    sela->Release();
+    generic->Release();
+  }
+  CoUninitialize();
+
+  // The end of Flash.log beside the program.
+  const std::string log = ExeDir() + "\\Flash.log";
+  std::vector<std::string> lines;
+  if (FILE* f = std::fopen(log.c_str(), "rb")) {
+    char buf[2048];
+    while (std::fgets(buf, sizeof buf, f)) {
+      std::string line(buf);
+      while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+      lines.push_back(line);
+    }
+    std::fclose(f);
+  }
+  std::printf("--- end of Flash.log (%zu lines) ---\n", lines.size());
+  for (std::size_t i = lines.size() > static_cast<std::size_t>(tail) ? lines.size() - tail : 0; i < lines.size(); ++i) {
+    std::printf("%s\n", lines[i].c_str());
+  }
+  return status;
+}
