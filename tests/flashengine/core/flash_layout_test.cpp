@@ -116,6 +116,20 @@ TEST(McmDeviceTypes, NamesAndFamilies) {
   EXPECT_EQ(FindMcmDeviceType(-3), nullptr);
 }
 
+TEST(FlashLayout, RomVariantsHaveNoFlashLayout) {
+  LogCapture log;
+  for (McmDeviceType type : {18, 19}) {
+    const FlashLayout layout = LayoutOf(type);
+    int32_t first = 0, last = 0;
+    uint16_t f = 0, l = 0;
+    int16_t delay = 0, power = 0;
+    EXPECT_EQ(layout.GetSectorRange(0, first, last), flash_error::kDeviceTypeUndefined);
+    EXPECT_EQ(layout.GetAddressRange(0, f, l), flash_error::kDeviceTypeUndefined);
+    EXPECT_EQ(layout.GetDelayDefault(3, delay, power), flash_error::kDeviceTypeUndefined);
+    EXPECT_TRUE(log.Has("Unable to retrieve delay time for unsupported MCM device"));
+  }
+}
+
 TEST(FlashLayoutTables, AddUp) { EXPECT_EQ(CheckFlashLayoutTables(), nullptr); }
 
 TEST(FlashLayout, OutsideTheTables) {
