@@ -39,7 +39,7 @@ std::string Decimal(int32_t value) {
 CBusmaster::CBusmaster(const std::string& typeName, const std::string& name,
                        const std::string& databaseFile)
     : name_(name), typeName_(typeName), databaseFile_(databaseFile),
-      platform_(IsWindowsNT() ? kPlatformNt : kPlatformThunk) {}
+      windows9x_(!IsWindowsNT()), platform_(windows9x_ ? kPlatformThunk : kPlatformNt) {}
 
 CBusmaster::~CBusmaster() = default;
 
@@ -91,7 +91,7 @@ void CBusmaster::Configure() {
   if (current.interfaceGuid != nullptr) SysFreeString(reinterpret_cast<BSTR>(current.interfaceGuid));
   applied.interfaceType = static_cast<uint16_t>(
       GetPrivateProfileIntA(section, "interface", static_cast<int16_t>(current.interfaceType), databaseFile_.c_str()));
-  if (platform_ == kPlatformThunk && driver_->TakesGuids() && applied.interfaceType >= 1 &&
+  if (windows9x_ && driver_->TakesGuids() && applied.interfaceType >= 1 &&
       applied.interfaceType <= 3)
     guid = InterfaceGuidOf(applied.interfaceType);
   applied.interfaceGuid = driver_->TakesGuids() ? &guid[0] : nullptr;
@@ -221,7 +221,7 @@ int CBusmaster::ApplyParameters(DeviceParameters* record, int writeCommunication
   bool setNumber = !byGuid;
   if (byGuid) {
     driver_->SetInterfaceGuid(guid);
-    if (platform_ == kPlatformThunk) {
+    if (windows9x_) {
       int number = InterfaceNumberOf(guid);
       record->interfaceType = static_cast<uint16_t>(number);
       platform_ = number == kNoInterface ? kPlatformNt : kPlatformThunk;

@@ -70,6 +70,7 @@ class CBusmaster {
   std::string typeName_;
   std::string databaseFile_;
   std::unique_ptr<CBusDriver> driver_;
+  bool windows9x_;  // the operating system is of the 9x family
   int platform_;
   uint8_t address_ = 0;
   bool addressRead_ = false;
