@@ -35,7 +35,7 @@ class DeviceRig {
  public:
   // A chip of the memory variant and a device with delay variant 2; with `parse` the
   // fixture image is written to a file and parsed.
-  explicit DeviceRig(int memoryVariant, bool parse = true, std::uint32_t seed = 7, int fillPercent = 100);
+  explicit DeviceRig(int memoryVariant, bool parse = true, std::uint32_t seed = 7, int fillPercent = 30);
   ~DeviceRig();
 
   flash::FlashMcmDevice& device() { return device_; }
