@@ -57,20 +57,27 @@ uint8_t CBusmaster::DeviceAddress() {
 bool CBusmaster::CreateDriver() {
   int wanted = platform_ == kPlatformThunk ? kKindThunk : kKindNt;
   uint8_t address = DeviceAddress();
-  BusLock::Hold lock;
-  if (driver_ && driverKind_ != wanted) {
-    driver_.reset();
-    driverKind_ = 0;
-  }
-  if (!driver_) {
-    std::unique_ptr<CBusDriver> driver;
-    if (wanted == kKindThunk) driver = std::make_unique<TolvanDriver>(address);
-    else driver = std::make_unique<OstrelDriver>(address);
-    if (!driver->LoadFailed()) {
-      driver_ = std::move(driver);
-      driverKind_ = wanted;
+  bool ntLoadFailed = false;
+  {
+    BusLock::Hold lock;
+    if (driver_ && driverKind_ != wanted) {
+      driver_.reset();
+      driverKind_ = 0;
+    }
+    if (!driver_) {
+      std::unique_ptr<CBusDriver> driver;
+      if (wanted == kKindThunk) driver = std::make_unique<TolvanDriver>(address);
+      else driver = std::make_unique<OstrelDriver>(address);
+      if (!driver->LoadFailed()) {
+        driver_ = std::move(driver);
+        driverKind_ = wanted;
+      } else {
+        ntLoadFailed = wanted == kKindNt;
+      }
     }
   }
+  // The box waits for the user: never while holding the bus lock.
+  if (ntLoadFailed) OstrelDriver::ShowLoadFailedBox();
   return driver_ != nullptr;
 }
 

@@ -89,11 +89,13 @@ OstrelDriver::OstrelDriver(uint8_t deviceAddress) : api_(new Api{}) {
     if (module_ != nullptr) FreeLibrary(module_);
     module_ = nullptr;
     loadFailed_ = true;
-    MessageBoxA(nullptr, "CTolvan32ApiEx() LoadFailed", nullptr,
-                MB_ICONEXCLAMATION | MB_OK | MB_SYSTEMMODAL);
     return;
   }
   handle_ = a.I2cOpen(deviceAddress);
+}
+
+void OstrelDriver::ShowLoadFailedBox() {
+  MessageBoxA(nullptr, "CTolvan32ApiEx() LoadFailed", nullptr, MB_ICONEXCLAMATION | MB_OK | MB_SYSTEMMODAL);
 }
 
 OstrelDriver::~OstrelDriver() {

@@ -9,8 +9,10 @@ namespace vexapi {
 
 class OstrelDriver : public CBusDriver {
  public:
-  // Loads the library (box "CTolvan32ApiEx() LoadFailed" when it cannot) and opens the bus.
+  // Loads the library and opens the bus.  When the library cannot be loaded the driver is
+  // LoadFailed(); its owner then shows ShowLoadFailedBox (after releasing the bus lock).
   explicit OstrelDriver(uint8_t deviceAddress);
+  static void ShowLoadFailedBox();
   ~OstrelDriver() override;
 
   uint16_t Write(const uint8_t* sub, uint16_t subLen, const uint8_t* data, uint16_t len) override;
