@@ -251,3 +251,16 @@ TEST(RegisterFile, MissingFileGivesNoRegisters) {
   EXPECT_EQ(d.OwnedRegisters().size(), 0u);
   EXPECT_EQ(d.Blocks().Size(), 0u);
 }
+
+TEST(RegisterFile, CompositeKeepsAtMostWhatItsCountHolds) {
+  std::string names;
+  for (int i = 0; i < 300; ++i) names += "A ";
+  auto d = Load("[Register]\ni1, s\"A\", i16, i0, i1, s\"RW\",\ni2, s\"MANY\", s\"" + names + "\", s\"\",\n");
+  auto* c = dynamic_cast<CCompositeRegister*>(d->FindRegister("MANY"));
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->GetCount(), CCompositeRegister::kMaxComponents);
+  EXPECT_EQ(c->GetWidth(), 255u);
+  c->SetCachedValue(1);
+  EXPECT_EQ(d->FindRegister("A")->GetCachedValue(), 0);  // the last component got bit 254 (0)
+  EXPECT_EQ(c->GetCachedValue(), 0);
+}
