@@ -219,3 +219,18 @@ TEST_F(LibraryTest, SaveValuesWritesAPersistencyFileForEveryDevice) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LibraryTest, LoadAndSaveValuesReachEveryDeviceOfALongList) {
+  std::string cfg = "[Devices]\r\n";
+  for (int i = 0; i < 80; ++i) cfg += "DEVICE_NUMBER_" + std::to_string(i) + "=s\"D\", s\"I2CParallel\",\r\n";
+  WriteDbFile("devices.cfg", cfg);  // the key list is far longer than 512 characters
+  ASSERT_EQ(VexInitializeEx(1, Path("devices.cfg").c_str()), 0);
+  VexLoadValues();
+  VexSaveValues();
+  EXPECT_NE(GetFileAttributesA(Path("DEVICE_NUMBER_79.val").c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_TRUE(boxes_.Seen().empty());
+}
+
+}  // namespace
