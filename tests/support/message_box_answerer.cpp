@@ -88,6 +88,7 @@ void MessageBoxAnswerer::Answer(HWND box) {
   seen.caption = WindowText(box);
   HWND text = GetDlgItem(box, kMessageTextId);
   seen.text = text != nullptr ? WindowText(text) : std::string();
+  seen.owner = GetWindow(box, GW_OWNER);
   seen.scripted = !script_.empty();
   if (seen.scripted) {
     seen.button = script_.front();

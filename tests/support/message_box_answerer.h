@@ -25,6 +25,7 @@ struct SeenBox {
   std::string text;     // message text (control 0xFFFF)
   int button;           // id of the button pressed (IDOK, IDYES, IDNO, ...)
   bool scripted;        // false: the script was empty, the default button was pressed
+  HWND owner;           // the box's owner window (null for a box owned by no window)
 };
 
 class MessageBoxAnswerer {

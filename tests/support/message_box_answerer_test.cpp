@@ -29,6 +29,18 @@ TEST(MessageBoxAnswerer, AnswersAnUnscriptedBoxWithItsDefaultButton) {
   EXPECT_EQ(boxes.Texts(), (std::vector<std::string>{"ok box", "no is default"}));
 }
 
+TEST(MessageBoxAnswerer, RecordsTheOwner) {
+  MessageBoxAnswerer boxes;
+  HWND owner = CreateWindowA("STATIC", "owner", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(owner, nullptr);
+  MessageBoxA(owner, "owned", "", MB_OK);
+  MessageBoxA(nullptr, "free", "", MB_OK);
+  DestroyWindow(owner);
+  ASSERT_EQ(boxes.Seen().size(), 2u);
+  EXPECT_EQ(boxes.Seen()[0].owner, owner);
+  EXPECT_EQ(boxes.Seen()[1].owner, nullptr);
+}
+
 TEST(MessageBoxAnswerer, OnlyOnePerThread) {
   MessageBoxAnswerer boxes;
   EXPECT_THROW(MessageBoxAnswerer second, std::logic_error);

@@ -102,6 +102,19 @@ TEST_F(BusTransfers, NotAcknowledgedTransferGivesZeroAndTheBusErrorBoxUntilSuppr
   EXPECT_EQ(Log(), "#1 W 99 w= r= nack-address\n#2 R 99 w= r= nack-address\n#3 W 99 w= r= nack-address\n");
 }
 
+TEST_F(BusTransfers, BusErrorBoxIsOwnedByTheParentWindow) {
+  InitWith(kBusDevices);
+  HWND parent = CreateWindowA("STATIC", "front end", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(parent, nullptr);
+  VexSetParentWindow(parent);
+  boxes_.Script(IDNO);
+  EXPECT_EQ(VexWrite(Handle("NOCHIP"), kData, 1), 0);
+  DestroyWindow(parent);
+  ASSERT_EQ(boxes_.Seen().size(), 1u);
+  EXPECT_EQ(boxes_.Seen()[0].owner, parent);
+  EXPECT_EQ(boxes_.Seen()[0].caption, "Error") << "the system's default caption";
+}
+
 TEST_F(BusTransfers, LengthsThatDoNotFitSixteenBitsSendNothing) {
   InitWith(kBusDevices);
   VexDeviceHandle ram = Handle("RAM");
