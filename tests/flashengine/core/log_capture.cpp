@@ -6,7 +6,6 @@ namespace orvik::flash::testing {
 
 LogCapture::LogCapture(int level, bool allowed) : debugAllowed(allowed) {
   previous_ = Logger::SetSink(this);
-  previousLevel_ = Logger::Level();
   const bool keep = debugAllowed;
   debugAllowed = true;
   Logger::SetLevel(level);
@@ -17,7 +16,6 @@ LogCapture::LogCapture(int level, bool allowed) : debugAllowed(allowed) {
 LogCapture::~LogCapture() {
   Logger::SetLevel(LogLevelOff);
   Logger::SetSink(previous_);
-  (void)previousLevel_;
 }
 
 bool LogCapture::Has(const std::string& text) const {

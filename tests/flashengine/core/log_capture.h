@@ -29,7 +29,6 @@ class LogCapture : public LogSink {
 
  private:
   LogSink* previous_;
-  int previousLevel_;
 };
 
 }  // namespace orvik::flash::testing

@@ -70,14 +70,35 @@ void SetPermission(const BYTE* data, DWORD size, DWORD type) {
   RegCloseKey(key);
 }
 
+// The permission value as it was before a test (the prefix is shared with other tests).
+struct SavedPermission {
+  bool present = false;
+  DWORD type = 0;
+  BYTE data[64] = {};
+  DWORD size = sizeof data;
+  void Save() {
+    HKEY key;
+    present = false;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kDebugLoggingKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return;
+    size = sizeof data;
+    present = RegQueryValueExA(key, kDebugLoggingValue, nullptr, &type, data, &size) == ERROR_SUCCESS;
+    RegCloseKey(key);
+  }
+  void Restore() { SetPermission(present ? data : nullptr, size, type); }
+};
+
 class LogFileTest : public ::testing::Test {
  protected:
-  void SetUp() override { Clean(); }
-  void TearDown() override {
-    Logger::SetLevel(0);
-    SetPermission(nullptr, 0, 0);
+  void SetUp() override {
+    saved.Save();
     Clean();
   }
+  void TearDown() override {
+    Logger::SetLevel(0);
+    saved.Restore();
+    Clean();
+  }
+  SavedPermission saved;
   static void Clean() {
     RemoveDirectoryA(InHost("Flash.log").c_str());
     SetFileAttributesA(InHost("Flash.log").c_str(), FILE_ATTRIBUTE_NORMAL);
