@@ -2,6 +2,7 @@
 // The class factory of every class of the server (one factory object per request).
 
 #include <windows.h>
+#include <ole2.h>
 
 namespace orvik::flash {
 

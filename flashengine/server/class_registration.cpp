@@ -6,6 +6,7 @@
 #include <string>
 
 #include "flash_engine.h"
+#include "isp_objects.h"
 #include "sela_object.h"
 #include "server_module.h"
 
@@ -15,6 +16,8 @@ namespace {
 
 const ComClass kClasses[] = {
     {&CLSID_Sela, L"Flash.Sela", L"Sela Class", &SelaObject::Create},
+    {&CLSID_ISP, L"Flash.ISP", L"ISP Class", &IspObject::Create},
+    {&CLSID_ISPExtended, L"Flash.ISPExtended", L"ISPExtended Class", &IspExtendedObject::Create},
 };
 
 std::wstring GuidText(REFGUID guid) {
@@ -46,8 +49,25 @@ LONG SetNamedValue(HKEY key, const wchar_t* name, const wchar_t* value) {
                         static_cast<DWORD>((wcslen(value) + 1) * sizeof(wchar_t)));
 }
 
+// Deletes `path` with all its subkeys; a missing key is no error.
 LONG DeleteTree(HKEY root, const std::wstring& path) {
-  LONG rc = RegDeleteTreeW(root, path.c_str());
+  HKEY key = nullptr;
+  LONG rc = RegOpenKeyExW(root, path.c_str(), 0, KEY_READ | KEY_WRITE, &key);
+  if (rc == ERROR_FILE_NOT_FOUND) return ERROR_SUCCESS;
+  if (rc != ERROR_SUCCESS) return rc;
+  for (;;) {
+    wchar_t name[256];
+    DWORD length = 256;
+    // Always the first subkey: each one found is deleted before the next look.
+    if (RegEnumKeyExW(key, 0, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+    rc = DeleteTree(key, name);
+    if (rc != ERROR_SUCCESS) {
+      RegCloseKey(key);
+      return rc;
+    }
+  }
+  RegCloseKey(key);
+  rc = RegDeleteKeyW(root, path.c_str());
   return rc == ERROR_FILE_NOT_FOUND ? ERROR_SUCCESS : rc;
 }
 

@@ -7,12 +7,13 @@
 #include "device_host.h"
 #include "mcm_device.h"
 #include "mcm_device_type.h"
+#include "rom_device_host.h"
 
 namespace orvik::flash {
 
-// The new device object, or null when the family has no device object in this build
-// (the context then answers 77, "The selected device does not support this
-// functionality.").
-std::unique_ptr<McmDevice> MakeMcmDevice(McmDeviceFamily family, DeviceHost& host);
+// The new device object (`host` for the flash family, `romHost` for the ROM family), or
+// null for a family that has no device object (the context then answers 77, "The
+// selected device does not support this functionality.").
+std::unique_ptr<McmDevice> MakeMcmDevice(McmDeviceFamily family, DeviceHost& host, RomDeviceHost& romHost);
 
 }  // namespace orvik::flash

@@ -3,7 +3,7 @@
 // library (names and DISPIDs of FLASHLib), and the derived class implements the methods.
 
 #include <windows.h>
-#include <oaidl.h>
+#include <ole2.h>
 
 #include "type_info_cache.h"
 

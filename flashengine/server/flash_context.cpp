@@ -6,8 +6,10 @@
 #include "flash_util.h"
 #include "interface_kind.h"
 #include "logger.h"
+#include "calculator_reference_misrs.h"
 #include "method_frame.h"
 #include "progress_tracker.h"
+#include "rom_entry_code.h"
 #include "rules/error_message_ids.h"
 #include "rules/isp_entry_code_setting.h"
 #include "server_module.h"
@@ -46,7 +48,7 @@ std::int32_t FlashContext::SetMcmTypeCore(McmDeviceType type) {
     Logger::Log(LogError, "Unable to set an unsupported MCM type.");
     return kDeviceTypeUndefined;
   }
-  std::unique_ptr<McmDevice> device = MakeMcmDevice(info->family, *this);
+  std::unique_ptr<McmDevice> device = MakeMcmDevice(info->family, *this, *this);
   if (!device) {
     // The selection stays as it was.
     LogNoDeviceObject(type);
@@ -115,7 +117,7 @@ std::int32_t FlashContext::DelayDefaultGet(McmDeviceType type, std::int32_t acti
     return kDeviceTypeUndefined;
   }
   // A device object of its own: the selected type and its device stay untouched.
-  std::unique_ptr<McmDevice> device = MakeMcmDevice(info->family, *this);
+  std::unique_ptr<McmDevice> device = MakeMcmDevice(info->family, *this, *this);
   if (!device) {
     LogNoDeviceObject(type);
     return kNotSupportedByDevice;
@@ -161,10 +163,15 @@ std::int32_t FlashContext::WriteLogline(const std::string& text) {
 }
 
 std::int32_t FlashContext::SetProgressCallback(std::int32_t address) {
-  return ProgressTracker::SetCallback(static_cast<std::uint32_t>(address));
+  // The interface carries the address as a 32-bit value: the callback of a 32-bit host.
+  const auto callback =
+      reinterpret_cast<ProgressCallback>(static_cast<std::uintptr_t>(static_cast<std::uint32_t>(address)));
+  return ProgressTracker::Instance().SetCallback(callback);
 }
 
 void FlashContext::DelayMs(std::int32_t ms) { FlashUtil::DelayMs(ms); }
+
+std::unique_ptr<ReferenceMisrs> FlashContext::MakeReferenceMisrs() { return std::make_unique<CalculatorReferenceMisrs>(); }
 
 std::uint8_t FlashContext::FlashIspEntryCode() {
   const std::string text = link_.Database().ReadValue(kIspSettingsSection, kFlashEntryCodeKey);
@@ -331,5 +338,7 @@ std::int32_t FlashContext::VerifyWrittenFlashManual(std::int32_t delay, std::int
 }
 
 #undef ORVIK_DEVICE_OR_77
+
+std::uint8_t FlashContext::RomIspEntryCode() { return ReadRomEntryCode(link_.Database()); }
 
 }  // namespace orvik::flash

@@ -14,11 +14,12 @@
 #include "device_host.h"
 #include "mcm_device.h"
 #include "mcm_device_type.h"
+#include "rom_device_host.h"
 #include "vex_link.h"
 
 namespace orvik::flash {
 
-class FlashContext : public DeviceHost {
+class FlashContext : public DeviceHost, public RomDeviceHost {
  public:
   explicit FlashContext(McmDeviceType type = kMcmDeviceTypeDefault);
   virtual ~FlashContext();
@@ -94,6 +95,9 @@ class FlashContext : public DeviceHost {
   DeviceBus& Bus() override { return link_; }
   void DelayMs(std::int32_t ms) override;
   std::uint8_t FlashIspEntryCode() override;
+  // --- RomDeviceHost (Bus() serves both families)
+  std::uint8_t RomIspEntryCode() override;
+  std::unique_ptr<ReferenceMisrs> MakeReferenceMisrs() override;
 
   VexLink& Link() { return link_; }
 

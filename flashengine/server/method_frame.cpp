@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "flash_context.h"
+#include "flash_util.h"
 #include "logger.h"
 
 namespace orvik::flash {
@@ -22,11 +23,9 @@ std::string FormatLine(const char* format, ...) {
 
 std::string NarrowText(const BSTR* text) {
   if (!text || !*text) return std::string();
-  char* narrowed = nullptr;
-  if (!FlashUtil::WideToAnsi(*text, &narrowed) || !narrowed) return std::string();
-  std::string result(narrowed);
-  delete[] narrowed;
-  return result;
+  std::string narrowed;
+  FlashUtil::WideToAnsi(*text, narrowed);
+  return narrowed;
 }
 
 BSTR MakeBstr(const std::string& text) {

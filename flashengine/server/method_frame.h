@@ -17,7 +17,7 @@
 // a passed check, and has no outputs and no archive check.
 
 #include <windows.h>
-#include <oleauto.h>
+#include <ole2.h>
 
 #include <cstdint>
 #include <functional>
@@ -48,8 +48,10 @@ std::string FormatLine(const char* format, ...) __attribute__((format(printf, 1,
 
 // One text that goes out to the caller.
 struct OutText {
+  explicit OutText(BSTR* target, const char* line = nullptr) : target(target), line(line) {}
+
   BSTR* target;                   // the caller's parameter
-  const char* line = nullptr;     // further line after the end line ("MISR: %s"), or none
+  const char* line;               // further line after the end line ("MISR: %s"), or none
   bool inOut = false;             // [in, out]: the caller's old string is freed
   std::string text;               // filled by the operation; empty when it did not
 };

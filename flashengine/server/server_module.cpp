@@ -2,10 +2,6 @@
 
 #include <atomic>
 
-#include "class_factory.h"
-#include "class_registration.h"
-#include "type_info_cache.h"
-
 namespace orvik::flash {
 
 namespace {
@@ -15,6 +11,7 @@ std::atomic<long> g_locks{0};
 }  // namespace
 
 HMODULE ServerModule() { return g_module; }
+void SetServerModule(HMODULE module) { g_module = module; }
 
 std::wstring ServerModulePath() {
   std::wstring path(MAX_PATH, L'\0');
@@ -41,45 +38,3 @@ void ServerLock(bool lock) {
 bool ServerCanUnload() { return g_objects.load() == 0 && g_locks.load() == 0; }
 
 }  // namespace orvik::flash
-
-using namespace orvik::flash;
-
-extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
-  switch (reason) {
-    case DLL_PROCESS_ATTACH:
-      g_module = instance;
-      DisableThreadLibraryCalls(instance);
-      break;
-    case DLL_PROCESS_DETACH:
-      ReleaseTypeInfos();
-      break;
-  }
-  return TRUE;
-}
-
-extern "C" HRESULT WINAPI DllGetClassObject(REFCLSID clsid, REFIID riid, void** out) {
-  try {
-    return GetClassObject(clsid, riid, out);
-  } catch (...) {
-    if (out) *out = nullptr;
-    return E_UNEXPECTED;
-  }
-}
-
-extern "C" HRESULT WINAPI DllCanUnloadNow() { return ServerCanUnload() ? S_OK : S_FALSE; }
-
-extern "C" HRESULT WINAPI DllRegisterServer() {
-  try {
-    return RegisterServer();
-  } catch (...) {
-    return SELFREG_E_CLASS;
-  }
-}
-
-extern "C" HRESULT WINAPI DllUnregisterServer() {
-  try {
-    return UnregisterServer();
-  } catch (...) {
-    return SELFREG_E_CLASS;
-  }
-}

@@ -9,6 +9,7 @@
 namespace orvik::flash {
 
 HMODULE ServerModule();
+void SetServerModule(HMODULE module);  // DllMain
 // Full path of Flash.dll itself (wide, for the registry and the type library).
 std::wstring ServerModulePath();
 

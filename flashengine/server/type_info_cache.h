@@ -4,11 +4,11 @@
 // served from here.
 
 #include <windows.h>
-#include <oaidl.h>
+#include <ole2.h>
 
 namespace orvik::flash {
 
-enum class TypeInfoId { Generic, SelaIII, SelaZenth, Count };
+enum class TypeInfoId { Generic, SelaIII, SelaZenth, Isp, IspExtended, Count };
 
 // The cached type information (not AddRef'ed for the caller: it lives until unload).
 HRESULT GetTypeInfoOf(TypeInfoId id, ITypeInfo** out);

@@ -3,17 +3,16 @@
 // name at run time, in the order they are looked up.  All use the standard Windows
 // calling convention.  The engine calls 14 of them; GetTimeout, MsgBoxOnErrors,
 // SetTimeout, VexWriteAfterRestart and VBVexWrite are bound (and must be present for the
-// binding to count as complete) but never called.
+// binding to count as complete) but never called.  The types of the record and the device
+// handle are the library's own (vexapi32.h).
 
 #include <windows.h>
 
 #include <cstdint>
 
-#include "device_parameters.h"
+#include "vexapi32.h"
 
 namespace orvik::flash {
-
-using VexDeviceHandle = std::uint32_t;
 
 struct VexApi {
   VexDeviceHandle(WINAPI* GetDeviceHandle)(const char* name, std::int32_t* error);

@@ -1,0 +1,296 @@
+// The engine context behind "Flash.Sela" as a client sees it: error texts, type
+// selection and the interface-kind check, default delays, and the method frame's log
+// lines, outputs and re-entry guard.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "engine_test_support.h"
+
+namespace orvik::test {
+namespace {
+
+const struct {
+  int number;
+  const char* text;
+} kMessages[] = {
+    {0, "No errors occurred."},
+    {1, "Errors occurred when loading the MISR.dll."},
+    {2, "The section to calculate the MISR is undefined."},
+    {3, "The Flash status of the device is undefined."},
+    {4, "The MISR cannot be calculated due to previous errors."},
+    {5, "The MISR is not calculated correctly."},
+    {6, "An internal error has occurred."},
+    {7, "The Mirell type is undefined."},
+    {8, "Unable to read the MISR from the CRC-file."},
+    {9, "Unable to write the MISR to the CRC-file."},
+    {10, "The task to execute is undefined."},
+    {11, "Unable to compare the MISRs correctly because they differ in length."},
+    {12, "The MISRs are not equal."},
+    {13, "Unable to convert string to byte array."},
+    {14, "Errors occurred when loading the VEX library."},
+    {15, "Errors occurred when unloading the VEX library."},
+    {16, "Errors occurred when loading the device settings into VEX."},
+    {17, "Errors occurred when writing information to the device (I2C transmission error)."},
+    {18, "Errors occurred when reading information from the device (I2C transmission error)."},
+    {19, "Errors occurred when setting the new I2C communication interface settings in VEX."},
+    {20, "Errors occurred when retrieving the current I2C communication interface settings from VEX."},
+    {22, "Unable to read the hex-file because it cannot be opened."},
+    {23, "Errors occurred during parsing the hex-file. This error is caused by incorrect hexfile data."},
+    {24, "The hex-file is too large for the selected MCM device type."},
+    {25, "The hex-file does not fit into the selected MCM device type."},
+    {26, "The selected PC Port is not valid."},
+    {27, "The selected I2C communication interface is not available on this system."},
+    {28, "The combination of PC port and bit rate is not valid for the selected I2C communication interface."},
+    {29, "The last I2C communication interface was already returned, so no next interface can be found."},
+    {30, "The device database file (devices.cfg) cannot be found."},
+    {31, "The device database file (devices.cfg) cannot be created."},
+    {32, "Unable to read all required entries from the device database file (device.cfg)."},
+    {33, "Unable to write the default required entries into the device database file (devices.cfg)."},
+    {50, "Errors occurred when erasing the entire Flash memory."},
+    {51, "Errors occurred when erasing the Program flash memory section."},
+    {52, "Errors occurred when erasing the Character flash memory section."},
+    {53, "Errors occurred when erasing the Packet26 flash memory section."},
+    {54, "Errors occurred when erasing the Test flash memory section."},
+    {55, "Errors occurred when verifying the erased flash memory."},
+    {56, "The verify action cannot be executed."},
+    {57, "Error occurred during writing the flash memory."},
+    {58, "The hex-file is incorrect or no hex-file is loaded correctly."},
+    {59, "Errors occurred during writing a flash memory section."},
+    {60, "Errors occurred during verifying the written flash memory."},
+    {61, "Errors occurred during reading the MISR from the device."},
+    {62, "No filename is provided."},
+    {63, "The debug logging level is not allowed."},
+    {64, "Incorrect sector range: start sector should be less or equal as end sector."},
+    {65, "Incorrect address range: start address should be less or equal as end address."},
+    {66, "The logging level is undefined."},
+    {67, "The MCM device type is undefined."},
+    {68, "An unknown error has occurred."},
+    {69, "The provided Mode byte contains a violation."},
+    {70, "Unable to write in CRC file (Permission Denied)."},
+    {71, "Unable to write to the file Devices.cfg (Permission Denied)."},
+    {72, "Unable to remove the CRC file (Permission Denied)."},
+    {73, "Unable to create the dumpfile."},
+    {74, "Unable to write to the dumpfile."},
+    {75, "Errors occurred when loading the vexapi32.dll."},
+    {76, "The result is not valid because this action was not executed."},
+    {77, "The selected device does not support this functionality."},
+    {78, "The activity is undefined."},
+    {79, "The selected interface does not support this functionality."},
+    {81, "Errors occurred when entering ISP."},
+    {82, "Errors occurred when setting the programming pulse width."},};
+
+std::string Message(IGeneric* generic, int number) {
+  Bstr text;
+  EXPECT_EQ(generic->GetErrorMessage(number, &text), S_OK);
+  EXPECT_NE(text.get(), nullptr);
+  return text.str();
+}
+
+TEST(ErrorMessages, EveryNumberHasItsText) {
+  Engine engine;
+  ASSERT_EQ(engine.created, S_OK);
+  for (const auto& m : kMessages) EXPECT_EQ(Message(engine.generic, m.number), m.text) << m.number;
+}
+
+TEST(ErrorMessages, NumbersWithoutTextGetTheFallback) {
+  Engine engine;
+  ASSERT_EQ(engine.created, S_OK);
+  for (int n : {21, 34, 49, 80, 83, -1, 100000}) {
+    EXPECT_EQ(Message(engine.generic, n),
+              "Function GetErrorMessage is not implemented for error number " + std::to_string(n) + ".");
+  }
+}
+
+TEST(Context, NewObjectIsFlashFamilyWithTypeThree) {
+  Engine engine;
+  ASSERT_EQ(engine.created, S_OK);
+  int family = -1, result = -1;
+  ASSERT_EQ(engine.generic->GetMcmDeviceInterface(&family, &result), S_OK);
+  EXPECT_EQ(family, 1);
+  EXPECT_EQ(result, 0);
+  Bstr version;
+  ASSERT_EQ(engine.generic->FileVersionGet(&version), S_OK);
+  EXPECT_EQ(version.str(), "4.1.0");
+}
+
+TEST(Context, UnsupportedTypeLeavesNoFamily) {
+  Engine engine;
+  ASSERT_EQ(engine.created, S_OK);
+  for (int type : {0, 22, -3}) {
+    int result = -1, family = -1;
+    ASSERT_EQ(engine.generic->SetMcmType(type, &result), S_OK);
+    EXPECT_EQ(result, 67) << type;
+    engine.generic->GetMcmDeviceInterface(&family, &result);
+    EXPECT_EQ(family, 0);
+    Bstr misr;
+    ASSERT_EQ(engine.selaIII->EraseFlashProgram(0, VARIANT_FALSE, &misr, &result), S_OK);
+    EXPECT_EQ(result, 79);
+    ASSERT_NE(misr.get(), nullptr) << "an output that was not filled is an empty string";
+    EXPECT_EQ(SysStringLen(misr.get()), 0u);
+  }
+  int result = -1;
+  engine.generic->SetMcmType(3, &result);
+  EXPECT_NE(result, 67);
+  int family = -1;
+  engine.generic->GetMcmDeviceInterface(&family, &result);
+  EXPECT_EQ(family, 1);
+}
+
+TEST(Context, RomTypeSelectsTheRomInterface) {
+  Engine engine;
+  ASSERT_EQ(engine.created, S_OK);
+  int result = -1, family = -1;
+  ASSERT_EQ(engine.generic->SetMcmType(18, &result), S_OK);
+  EXPECT_NE(result, 67);
+  EXPECT_NE(result, 77);
+  engine.generic->GetMcmDeviceInterface(&family, &result);
+  EXPECT_EQ(family, 2);
+  Bstr misr;
+  engine.selaIII->WriteFlashProgram(0, &misr, &result);
+  EXPECT_EQ(result, 79) << "the flash interface is refused for a ROM type";
+  engine.generic->SetMcmType(3, &result);
+  engine.generic->GetMcmDeviceInterface(&family, &result);
+  EXPECT_EQ(family, 1);
+}
+
+TEST(Context, MirellTypes) {
+  Engine engine;
+  ASSERT_EQ(engine.created, S_OK);
+  int result = -1, family = -1;
+  engine.generic->SetMirellType(0, &result);
+  EXPECT_EQ(result, 7);
+  engine.generic->GetMcmDeviceInterface(&family, &result);
+  EXPECT_EQ(family, 0);
+  engine.generic->SetMirellType(3, &result);
+  EXPECT_NE(result, 7);
+  EXPECT_NE(result, 67);
+  engine.generic->GetMcmDeviceInterface(&family, &result);
+  EXPECT_EQ(family, 1);
+}
+
+TEST(Context, DefaultDelays) {
+  Engine engine;
+  ASSERT_EQ(engine.created, S_OK);
+  struct Case {
+    int type, activity, result, delay, power;
+  } cases[] = {
+      {2, 3, 0, 1, -3},  // types 1 and 2 report the 1 ms write delay
+      {1, 3, 0, 1, -3},  {8, 3, 0, 2, -3},  // type 8 reports 2 ms
+      {3, 3, 0, 2, -3},  {1, 1, 0, 400, -3}, {3, 2, 0, 10, -3}, {3, 0, 0, 0, -3},
+      {3, 4, 78, 0, -3},  // from the device: power set, delay 0
+      {18, 3, 0, 101, -6},  // the ROM family in microseconds
+  };
+  for (const Case& c : cases) {
+    short delay = 77, power = 77;
+    int result = -1;
+    ASSERT_EQ(engine.generic->DelayDefaultGet(c.type, c.activity, &delay, &power, &result), S_OK);
+    EXPECT_EQ(result, c.result) << c.type << "/" << c.activity;
+    EXPECT_EQ(delay, c.delay) << c.type << "/" << c.activity;
+    EXPECT_EQ(power, c.power) << c.type << "/" << c.activity;
+  }
+  // Refused before any device is asked: the outputs stay the caller's.
+  for (auto c : {std::make_pair(3, 5), std::make_pair(0, 3), std::make_pair(22, 1)}) {
+    short delay = 77, power = 77;
+    int result = -1;
+    engine.generic->DelayDefaultGet(c.first, c.second, &delay, &power, &result);
+    EXPECT_EQ(result, c.first == 3 ? 78 : 67);
+    EXPECT_EQ(delay, 77);
+    EXPECT_EQ(power, 77);
+  }
+  // The selected type is not touched.
+  int family = -1, result = -1;
+  engine.generic->GetMcmDeviceInterface(&family, &result);
+  EXPECT_EQ(family, 1);
+}
+
+TEST(Frame, SelectHexFileWithoutNameGives62) {
+  Engine engine;
+  ASSERT_EQ(engine.created, S_OK);
+  int result = -1;
+  ASSERT_EQ(engine.generic->SelectHexFile(nullptr, VARIANT_FALSE, &result), S_OK);
+  EXPECT_EQ(result, 62);
+  Bstr empty(L"");
+  ASSERT_EQ(engine.generic->SelectHexFile(&empty, VARIANT_TRUE, &result), S_OK);
+  EXPECT_EQ(result, 62);
+}
+
+TEST(Frame, WrongFamilyLogsStartEndAndEmptyMisr) {
+  Engine engine;
+  ASSERT_EQ(engine.created, S_OK);
+  int result = -1;
+  engine.generic->SetMcmType(0, &result);
+  ASSERT_EQ(engine.generic->SetLogging(1, &result), S_OK);
+  EXPECT_EQ(result, 0);
+  Bstr misr;
+  engine.selaIII->EraseFlashProgram(5, 1, &misr, &result);  // a VARIANT_BOOL of 1 is true
+  EXPECT_EQ(result, 79);
+  EXPECT_TRUE(LogHas("Start execution of EraseFlashProgram (Delay: 5, BlankCheck: TRUE)"));
+  EXPECT_TRUE(LogHas(
+      "EraseFlashProgram finished with errorcode 79: The selected interface does not support this functionality."));
+  EXPECT_TRUE(LogHas("MISR: "));
+}
+
+TEST(Frame, ShortFrameRefusedWritesOnlyTheStartLine) {
+  Engine engine;
+  ASSERT_EQ(engine.created, S_OK);
+  int result = -1;
+  engine.generic->SetLogging(1, &result);
+  ASSERT_EQ(engine.selaZenth->EnterISP(&result), S_OK);
+  EXPECT_EQ(result, 79);
+  const std::vector<std::string> texts = LogTexts();
+  ASSERT_FALSE(texts.empty());
+  EXPECT_EQ(texts.back(), "Start execution of EnterISP");
+  long elapsed = -1;
+  ASSERT_EQ(engine.generic->GetElapsedTime(&elapsed), S_OK);
+  EXPECT_GE(elapsed, 0);
+  EXPECT_LT(elapsed, 1000);
+}
+
+TEST(Frame, UserLinesAreWrittenUnchanged) {
+  Engine engine;
+  ASSERT_EQ(engine.created, S_OK);
+  int result = -1;
+  engine.generic->SetLogging(1, &result);
+  Bstr line(L"ORVIK %s %i 100%");
+  ASSERT_EQ(engine.generic->WriteLogline(&line, &result), S_OK);
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(LogTexts().back(), "ORVIK %s %i 100%");
+}
+
+TEST(Frame, LevelZeroWritesNothing) {
+  RemoveFile(InExeDir("Flash.log"));
+  Engine engine;
+  ASSERT_EQ(engine.created, S_OK);
+  int result = -1;
+  engine.generic->SetMcmType(3, &result);
+  Bstr line(L"not written");
+  engine.generic->WriteLogline(&line, &result);
+  EXPECT_EQ(GetFileAttributesA(InExeDir("Flash.log").c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST(Frame, MessageBoxSwitchRoundTrip) {
+  Engine engine;
+  ASSERT_EQ(engine.created, S_OK);
+  int result = -1;
+  short enabled = -1;
+  ASSERT_EQ(engine.generic->EnableMessageBoxes(VARIANT_FALSE, &result), S_OK);
+  EXPECT_EQ(result, 0);
+  engine.generic->MessageBoxesEnabled(&enabled, &result);
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(enabled, 0);
+  engine.generic->EnableMessageBoxes(VARIANT_TRUE, &result);  // -1 reaches the library as 1
+  engine.generic->MessageBoxesEnabled(&enabled, &result);
+  EXPECT_EQ(enabled, 1);
+}
+
+TEST(Frame, NullResultPointerIsRefused) {
+  Engine engine;
+  ASSERT_EQ(engine.created, S_OK);
+  EXPECT_EQ(engine.generic->SetLogging(0, nullptr), E_POINTER);
+  EXPECT_EQ(engine.selaIII->WriteFlashProgram(0, nullptr, nullptr), E_POINTER);
+  EXPECT_EQ(engine.generic->FileVersionGet(nullptr), E_POINTER);
+}
+
+}  // namespace
+}  // namespace orvik::test
