@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <exception>
-#include <map>
 
 #include "flash_error_number.h"
 #include "flash_section.h"
@@ -67,26 +66,32 @@ int RomDownloadData::AddEmptyPages(const RomLayout& layout) {
 
 MessageList BuildRomWriteMessages(const PageList& pages, const RomSectionLayout& layout, std::uint8_t modeByte) {
   MessageList messages;
+  messages.reserve(pages.size());
   const std::size_t cellBytes = static_cast<std::size_t>(layout.bytesPerCell);
+  const std::uint32_t groupCells = static_cast<std::uint32_t>(kRomPagesPerGroup * layout.pageCells);
+  std::vector<const std::uint8_t*> cells(groupCells);
   for (std::size_t group = 0; group < pages.size(); group += kRomPagesPerGroup) {
     const std::size_t end = std::min(pages.size(), group + kRomPagesPerGroup);
-    // The group's cells by address.
-    std::map<std::uint32_t, const std::uint8_t*> cells;
+    // The group's cells by their offset from its first page's address; a cell that no page
+    // of the group holds is sent blank.
+    const std::uint32_t groupStart = pages[group].Address();
+    std::fill(cells.begin(), cells.end(), nullptr);
     for (std::size_t p = group; p < end; ++p) {
       const std::vector<std::uint8_t>& bytes = pages[p].Bytes();
       for (std::size_t c = 0; (c + 1) * cellBytes <= bytes.size(); ++c) {
-        cells[static_cast<std::uint32_t>(pages[p].Address()) + static_cast<std::uint32_t>(c)] = &bytes[c * cellBytes];
+        const std::uint32_t offset = static_cast<std::uint32_t>(pages[p].Address()) + static_cast<std::uint32_t>(c) -
+                                     groupStart;
+        if (offset < groupCells) cells[offset] = &bytes[c * cellBytes];
       }
     }
-    if (cells.empty()) continue;
-    const std::uint32_t groupStart = cells.begin()->first;
-    const std::uint32_t groupEnd = groupStart + static_cast<std::uint32_t>((end - group) * layout.pageCells);
-    for (std::uint32_t a = groupStart; a < groupStart + kRomCellStride && a < groupEnd; ++a) {
-      std::vector<std::uint8_t> message = {modeByte, static_cast<std::uint8_t>(a >> 8), static_cast<std::uint8_t>(a)};
-      for (std::uint32_t cell = a; cell < groupEnd; cell += kRomCellStride) {
-        const auto it = cells.find(cell);
+    const std::uint32_t groupEnd = static_cast<std::uint32_t>((end - group) * static_cast<std::size_t>(layout.pageCells));
+    for (std::uint32_t a = 0; a < static_cast<std::uint32_t>(kRomCellStride) && a < groupEnd; ++a) {
+      const std::uint32_t address = groupStart + a;
+      std::vector<std::uint8_t> message = {modeByte, static_cast<std::uint8_t>(address >> 8),
+                                           static_cast<std::uint8_t>(address)};
+      for (std::uint32_t offset = a; offset < groupEnd; offset += kRomCellStride) {
         for (std::size_t b = 0; b < cellBytes; ++b) {
-          message.push_back(it != cells.end() ? it->second[b] : kBlankByte);
+          message.push_back(cells[offset] != nullptr ? cells[offset][b] : kBlankByte);
         }
       }
       messages.push_back(std::move(message));
