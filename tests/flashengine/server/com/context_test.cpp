@@ -247,6 +247,38 @@ TEST(Frame, ShortFrameRefusedWritesOnlyTheStartLine) {
   EXPECT_LT(elapsed, 1000);
 }
 
+TEST(Frame, ElapsedTimeIsThatOfTheLastTimedMethod) {
+  Engine engine;
+  ASSERT_EQ(engine.created, S_OK);
+  int result = -1;
+  // EnterISP waits its delay after the entry message: a timed call of at least 300 ms.
+  ASSERT_EQ(engine.selaIII->EnterISP(300, &result), S_OK);
+  ASSERT_EQ(result, 0);
+  long elapsed = 0;
+  engine.generic->GetElapsedTime(&elapsed);
+  EXPECT_GE(elapsed, 300);
+  EXPECT_LT(elapsed, 5000);
+  const long timed = elapsed;
+  engine.generic->SetMcmType(3, &result);  // untimed
+  engine.generic->GetElapsedTime(&elapsed);
+  EXPECT_EQ(elapsed, timed);
+  engine.selaIII->EnterISP(1, &result);
+  engine.generic->GetElapsedTime(&elapsed);
+  EXPECT_LT(elapsed, 300);
+}
+
+TEST(Frame, SwitchesPrintAsTrueForAnyNonZeroValue) {
+  Engine engine;
+  ASSERT_EQ(engine.created, S_OK);
+  int result = -1;
+  engine.generic->SetLogging(1, &result);
+  Bstr results, misrs;
+  engine.selaIII->EraseFlash(7, VARIANT_TRUE, 0, &results, &misrs, &result);
+  engine.selaIII->VerifyErasedFlash(8, 2, &results, &misrs, &result);
+  EXPECT_TRUE(LogHas("Start execution of EraseFlash (Delay: 7, BlankCheck: TRUE, IncludeTest: FALSE)"));
+  EXPECT_TRUE(LogHas("Start execution of VerifyErasedFlash (Delay: 8, IncludeTest: TRUE)"));
+}
+
 TEST(Frame, UserLinesAreWrittenUnchanged) {
   Engine engine;
   ASSERT_EQ(engine.created, S_OK);
