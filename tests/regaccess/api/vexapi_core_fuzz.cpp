@@ -1,4 +1,4 @@
-// Outside input of the portable pieces: busmaster lists from devices.cfg, persistency bytes
+// Outside input of the portable parts: busmaster lists from devices.cfg, persistency bytes
 // and database paths.  Checks the invariants each promises.
 #include <cstddef>
 #include <cstdint>
