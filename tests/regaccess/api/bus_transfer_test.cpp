@@ -294,6 +294,23 @@ TEST_F(BusTransfers, TraceTextIsNeverAFormat) {
   EXPECT_NE(Log().find("NOTE \nx"), std::string::npos) << Log();
 }
 
+TEST_F(BusTransfers, ReloadedDevicesConfigureTheirDriversAgain) {
+  InitWith(kBusDevices);
+  VexDeviceHandle ram = Handle("RAM");
+  EXPECT_EQ(VexWrite(ram, kSub, 2), 2);
+  ASSERT_NE(VexWriteAppString("RAM", "bitrate", "50"), 0);
+  DeviceParameters p{};
+  ASSERT_EQ(GetDeviceParameters(ram, &p), 1);
+  EXPECT_EQ(p.bitrate, 100000u) << "the driver keeps what it was given at first use";
+  SysFreeString(reinterpret_cast<BSTR>(p.interfaceGuid));
+  ASSERT_EQ(ReloadDatabase(), 0);
+  ram = Handle("RAM");
+  ASSERT_EQ(GetDeviceParameters(ram, &p), 1);
+  EXPECT_EQ(p.bitrate, 50000u);
+  SysFreeString(reinterpret_cast<BSTR>(p.interfaceGuid));
+  EXPECT_EQ(VexWrite(ram, kSub, 2), 2);
+}
+
 TEST_F(BusTransfers, BusActivityIsReadAndCleared) {
   InitWith(kBusDevices);
   GetBusActivity();
