@@ -20,10 +20,9 @@ ByteSeq WholeFlashEraseMessage(std::uint8_t modeByte, std::int32_t firstSector, 
 }
 
 ByteSeq MisrRequestMessage(std::uint8_t modeByte, std::int32_t firstLine, std::int32_t lastLine) {
-  ByteSeq m;
-  if (modeByte != 0) m.push_back(modeByte);
-  m.insert(m.end(), {High(firstLine), Low(firstLine), High(lastLine), Low(lastLine)});
-  return m;
+  const ByteSeq range{High(firstLine), Low(firstLine), High(lastLine), Low(lastLine)};
+  if (modeByte == 0) return range;
+  return ByteSeq{modeByte, range[0], range[1], range[2], range[3]};
 }
 
 }  // namespace orvik::flash

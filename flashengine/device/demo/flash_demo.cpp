@@ -72,9 +72,11 @@ int main(int argc, char** argv) {
       return 3;
     }
     int result = -1;
-    generic->SetLogging(2, &result);
-    if (result != 0) generic->SetLogging(1, &result);
+    // Errors come back as results and log lines: a console has nobody to answer a box.
+    generic->EnableMessageBoxes(VARIANT_FALSE, &result);
+    generic->SetLogging(1, &result);  // method lines and errors (level 2 logs every byte)
     generic->SetMcmType(type, &result);
+    if (result == 62) result = 0;  // selected; the re-parse had no HEX file yet
     BSTR name = nullptr;
     std::printf("device type %d, HEX file %s\n", type, hex.c_str());
     if (result == 0) {
