@@ -151,7 +151,7 @@ TEST_F(BusLink, PresentEntriesAreNeverOverwritten) {
 TEST_F(BusLink, PriorityClassIsPutBackAfterEachBusCall) {
   Engine engine;
   ASSERT_EQ(engine.created, S_OK);
-  for (DWORD priority : {BELOW_NORMAL_PRIORITY_CLASS, IDLE_PRIORITY_CLASS, NORMAL_PRIORITY_CLASS}) {
+  for (DWORD priority : {BELOW_NORMAL_PRIORITY_CLASS, ABOVE_NORMAL_PRIORITY_CLASS, NORMAL_PRIORITY_CLASS}) {
     ASSERT_TRUE(SetPriorityClass(GetCurrentProcess(), priority));
     int result = -1;
     ASSERT_EQ(engine.selaIII->EnterISP(0, &result), S_OK);

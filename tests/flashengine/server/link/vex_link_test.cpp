@@ -161,7 +161,7 @@ TEST_F(VexLinkTest, PriorityClassIsRestoredAfterEveryCall) {
   VexLink link(Database(), "vexapi32.dll");
   link.EnableMessageBoxes(false);
   ByteSeq out;
-  for (DWORD priority : {IDLE_PRIORITY_CLASS, BELOW_NORMAL_PRIORITY_CLASS, NORMAL_PRIORITY_CLASS}) {
+  for (DWORD priority : {BELOW_NORMAL_PRIORITY_CLASS, ABOVE_NORMAL_PRIORITY_CLASS, NORMAL_PRIORITY_CLASS}) {
     SetPriorityClass(GetCurrentProcess(), priority);
     link.Write({0x00, 0x01});
     EXPECT_EQ(GetPriorityClass(GetCurrentProcess()), priority);
