@@ -230,6 +230,47 @@ TEST(IspClasses, IspEraseFlashErasesEverySectionSilently) {
   bench.reset();
 }
 
+// IISP SelectHexFile never asks for the CRC file's removal: a CRC file newer than its HEX
+// file stays, an older one goes (the stale-file rule).
+TEST(IspClasses, IspSelectHexFileRemovesOnlyAStaleCrcFile) {
+  const fixture::HexImage image = fixture::MakeHexImage(3, 5, 1);
+  const std::string hex = InExeDir("isp_select.hex");
+  const std::string crc = InExeDir("isp_select.crc");
+  WriteTextFile(hex, image.hexText);
+  WriteTextFile(crc, "[SELAIII_N1D_256]\r\nProgram Section=00 \r\n");
+  auto setTime = [](const std::string& path, int minutesAgo) {
+    HANDLE file = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    FILETIME now{};
+    GetSystemTimeAsFileTime(&now);
+    ULARGE_INTEGER t{};
+    t.LowPart = now.dwLowDateTime;
+    t.HighPart = now.dwHighDateTime;
+    t.QuadPart -= static_cast<ULONGLONG>(minutesAgo) * 60ull * 10000000ull;
+    FILETIME when{t.LowPart, t.HighPart};
+    SetFileTime(file, &when, nullptr, &when);
+    CloseHandle(file);
+  };
+  setTime(hex, 20);
+  setTime(crc, 10);
+
+  Ptr<IISP> isp;
+  ASSERT_EQ(CreateByProgId(L"Flash.ISP", IID_IISP, &isp.p), S_OK);
+  int result = -1;
+  ASSERT_EQ(isp->SetMirellType(3, &result), S_OK);
+  std::wstring wide(hex.begin(), hex.end());
+  Bstr name(wide.c_str());
+  ASSERT_EQ(isp->SelectHexFile(&name, &result), S_OK);
+  EXPECT_EQ(result, 0);
+  EXPECT_NE(GetFileAttributesA(crc.c_str()), INVALID_FILE_ATTRIBUTES) << "a newer CRC file stays";
+
+  setTime(crc, 30);
+  ASSERT_EQ(isp->SelectHexFile(&name, &result), S_OK);
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(GetFileAttributesA(crc.c_str()), INVALID_FILE_ATTRIBUTES) << "an older CRC file is removed";
+}
+
 TEST(IspClasses, IspExtendedDeviceMethodsGive79AfterSelectingARomType) {
   Ptr<IISPExtended> x;
   ASSERT_EQ(CreateByProgId(L"Flash.ISPExtended", IID_IISPExtended, &x.p), S_OK);
