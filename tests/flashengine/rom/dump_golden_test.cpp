@@ -14,7 +14,6 @@
 #include <sstream>
 
 #include "dump_file.h"
-#include "fixture/hex_image.h"
 #include "fixture/rom_hex_image.h"
 #include "fixture/rom_sim_host.h"
 #include "fixture/sim_host.h"
@@ -85,8 +84,7 @@ class DumpGoldenTest : public ::testing::Test {
     FlashMcmDevice device(host);
     device.SetMemoryVariant(info->memoryVariant);
     device.SetDelayVariant(info->delayVariant);
-    const fixture::HexImage image = fixture::MakeHexImage(info->memoryVariant, 1000 + type, 1);
-    ASSERT_TRUE(fixture::WriteTextFile("tv.hex", image.hexText));
+    ASSERT_TRUE(romtest::WriteTextFile("tv.hex", romtest::FlashHexText(1000 + static_cast<std::uint32_t>(type))));
     device.SetHexFileName("tv.hex");
     ASSERT_EQ(device.ParseHexFile(), 0);
     const std::string name = McmDeviceTypeName(type);
