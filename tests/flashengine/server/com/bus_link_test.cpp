@@ -101,7 +101,28 @@ TEST_F(BusLink, EnumeratesInstalledInterfacesByName) {
   }
 }
 
+// The newest archive of Flash.log ("Flash%.3d.ALF").
+std::string NewestArchive() {
+  WIN32_FIND_DATAA found{};
+  std::string newest;
+  HANDLE h = FindFirstFileA(InExeDir("Flash*.ALF").c_str(), &found);
+  if (h == INVALID_HANDLE_VALUE) return newest;
+  do {
+    const std::string name = found.cFileName;
+    if (newest.empty() || name.size() > newest.size() || (name.size() == newest.size() && name > newest))
+      newest = name;
+  } while (FindNextFileA(h, &found));
+  FindClose(h);
+  return ReadTextFile(InExeDir(newest.c_str()));
+}
+
 TEST_F(BusLink, MissingDefaultsAreWrittenAfterTheDeviceWasOpened) {
+  {
+    // The log level stays for the next object's construction.
+    Engine first;
+    int result = -1;
+    first.generic->SetLogging(1, &result);
+  }
   const std::string path = InExeDir("devices.cfg");
   WriteTextFile(path, "[Other]\r\nkey=1\r\n");
   Boxes().Clear();
@@ -109,6 +130,8 @@ TEST_F(BusLink, MissingDefaultsAreWrittenAfterTheDeviceWasOpened) {
     Engine engine;
     ASSERT_EQ(engine.created, S_OK);
   }
+  // Construction logged the failed open; then the new object archived the log.
+  EXPECT_NE(NewestArchive().find("Error loading device settings for SELA: "), std::string::npos);
   // The library could not open "SELA": its entries were written only afterwards.
   bool sawMissingDevice = false;
   for (const std::string& text : Boxes().Texts()) sawMissingDevice |= text.find("SELA") != std::string::npos;
