@@ -10,7 +10,7 @@
 #include "bench_control.h"
 #include "com_client.h"
 #include "engine_test_support.h"
-#include "fixture/hex_image.h"
+#include "fixture/rom_hex_image.h"
 
 namespace orvik::test {
 namespace {
@@ -233,10 +233,9 @@ TEST(IspClasses, IspEraseFlashErasesEverySectionSilently) {
 // IISP SelectHexFile never asks for the CRC file's removal: a CRC file newer than its HEX
 // file stays, an older one goes (the stale-file rule).
 TEST(IspClasses, IspSelectHexFileRemovesOnlyAStaleCrcFile) {
-  const fixture::HexImage image = fixture::MakeHexImage(3, 5, 1);
   const std::string hex = InExeDir("isp_select.hex");
   const std::string crc = InExeDir("isp_select.crc");
-  WriteTextFile(hex, image.hexText);
+  WriteTextFile(hex, romtest::FlashHexText(5));
   WriteTextFile(crc, "[SELAIII_N1D_256]\r\nProgram Section=00 \r\n");
   auto setTime = [](const std::string& path, int minutesAgo) {
     HANDLE file = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
@@ -349,9 +348,8 @@ TEST(IspClasses, IspExtendedAutoExecuteIsTimedAndLogged) {
   bench::BenchControl bench;
   ASSERT_TRUE(bench.ok());
   ASSERT_TRUE(bench.loadConfig("[Chip 41]\nModel=flash\nVariant=N2_256K\n")) << bench.lastError();
-  const fixture::HexImage image = fixture::MakeHexImage(3, 77, 2);
   const std::string hex = InExeDir("isp_extended.hex");
-  WriteTextFile(hex, image.hexText);
+  WriteTextFile(hex, romtest::FlashHexText(77));
 
   Ptr<IISPExtended> x;
   ASSERT_EQ(CreateByProgId(L"Flash.ISPExtended", IID_IISPExtended, &x.p), S_OK);
