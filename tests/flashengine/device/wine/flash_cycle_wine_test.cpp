@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,13 @@ struct Bench {
   using ResetLog = UINT(WINAPI*)();
   using GetLogCount = UINT(WINAPI*)();
   using GetLogData = UINT(WINAPI*)(UINT, UINT, BYTE*, UINT);
+  // The stand-in's log entry (48 bytes, little-endian).
+  struct LogEntry {
+    UINT size, kind, address, writeLength, readLength, outcome, index, flags;
+    unsigned long long startNs, durationNs;
+  };
+  static_assert(sizeof(LogEntry) == 48, "BenchLogEntry layout");
+  using GetLogEntry = UINT(WINAPI*)(UINT, LogEntry*);
 
   Bench() {
     module = LoadLibraryA("Ostrel32.DLL");
@@ -30,9 +38,10 @@ struct Bench {
     resetLog = reinterpret_cast<ResetLog>(GetProcAddress(module, "BenchResetLog"));
     getLogCount = reinterpret_cast<GetLogCount>(GetProcAddress(module, "BenchGetLogCount"));
     getLogData = reinterpret_cast<GetLogData>(GetProcAddress(module, "BenchGetLogData"));
+    getLogEntry = reinterpret_cast<GetLogEntry>(GetProcAddress(module, "BenchGetLogEntry"));
   }
   bool ok() const {
-    return loadConfigText && readChipMemory && armFault && resetLog && getLogCount && getLogData;
+    return loadConfigText && readChipMemory && armFault && resetLog && getLogCount && getLogData && getLogEntry;
   }
   // A fresh flash chip of the variant at address 41.
   bool FreshChip(int variant) {
@@ -58,6 +67,33 @@ struct Bench {
   ResetLog resetLog = nullptr;
   GetLogCount getLogCount = nullptr;
   GetLogData getLogData = nullptr;
+  GetLogEntry getLogEntry = nullptr;
+
+  // Every transfer since the last log reset: its written bytes as hex ("R16" for a read of
+  // 16 bytes) and its entry.
+  std::vector<std::pair<std::string, LogEntry>> Transfers() {
+    std::vector<std::pair<std::string, LogEntry>> out;
+    for (UINT i = 0; i < getLogCount(); ++i) {
+      LogEntry e{};
+      e.size = sizeof e;
+      if (!getLogEntry(i, &e) || e.kind == 5) continue;
+      std::string text;
+      if (e.kind == 2) {
+        text = "R" + std::to_string(e.readLength);
+      } else {
+        char hex[4];
+        for (BYTE b : Written(i)) {
+          std::snprintf(hex, sizeof hex, "%02X", b);
+          text += hex;
+        }
+      }
+      out.emplace_back(text, e);
+    }
+    return out;
+  }
+  static double GapMs(const LogEntry& a, const LogEntry& b) {
+    return (static_cast<double>(b.startNs) - static_cast<double>(a.startNs + a.durationNs)) / 1e6;
+  }
 };
 
 struct CycleOuts {
@@ -104,6 +140,9 @@ bool ChipHolds(Bench& bench, const fixture::HexImage& image, int sections = 4) {
   }
   return true;
 }
+
+std::vector<int> progressSeen;
+void __stdcall RecordProgress(int percent) { progressSeen.push_back(percent); }
 
 class FlashCycle : public ::testing::Test {
  protected:
@@ -154,6 +193,53 @@ TEST_F(FlashCycle, TheSecondRunTakesItsReferencesFromTheCrcFile) {
   EXPECT_EQ(second.erased, "0@@@0@@@0@@@0");
   EXPECT_EQ(second.written, "12@@@76@@@76@@@0") << "Test is written first and passes";
   EXPECT_EQ(second.writtenMisrs.substr(0, 48), first.writtenMisrs.substr(0, 48)) << "the chip's MISR is unchanged";
+}
+
+// Single steps through ISelaIII: the exact messages, the waits between them (the bus clock
+// follows real time, so the engine's busy waits show as gaps) and the progress reports.
+TEST_F(FlashCycle, ManualStepsSendTheirMessagesWithTheirDelays) {
+  Engine engine;
+  ASSERT_EQ(engine.created, S_OK);
+  ASSERT_TRUE(bench.FreshChip(3));
+  int result = -1;
+  ASSERT_EQ(engine.generic->SetMcmType(3, &result), S_OK);
+  ASSERT_EQ(engine.selaIII->EnterISP(0, &result), S_OK);
+  ASSERT_EQ(result, 0);
+
+  bench.resetLog();
+  progressSeen.clear();
+  ASSERT_EQ(engine.generic->SetProgressCallback(
+                static_cast<long>(reinterpret_cast<std::uintptr_t>(&RecordProgress)), &result),
+            S_OK);
+  ASSERT_EQ(engine.selaIII->EraseFlashManual(0, 0x44, 0, 3, &result), S_OK);
+  engine.generic->SetProgressCallback(0, &result);
+  auto t = bench.Transfers();
+  ASSERT_EQ(t.size(), 4u);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(t[i].first, "440" + std::to_string(i));
+  for (int i = 1; i < 4; ++i) EXPECT_GE(Bench::GapMs(t[i - 1].second, t[i].second), 400.0);
+  EXPECT_EQ(progressSeen, (std::vector<int>{0, 25, 50, 75, 100}));
+
+  bench.resetLog();
+  Bstr misr;
+  ASSERT_EQ(engine.selaIII->VerifyErasedFlashManual(0, 0xD3, 0x0000, 0x07FF, &misr, &result), S_OK);
+  EXPECT_EQ(result, 0);
+  t = bench.Transfers();
+  ASSERT_EQ(t.size(), 2u);
+  EXPECT_EQ(t[0].first, "D3000007FF");
+  EXPECT_EQ(t[1].first, "R16");
+  EXPECT_GE(Bench::GapMs(t[0].second, t[1].second), 10.0);
+  EXPECT_EQ(misr.str().size(), 48u);
+
+  bench.resetLog();
+  ASSERT_EQ(engine.selaIII->EraseFlashManual(0, 0x44, 5, 4, &result), S_OK);
+  EXPECT_EQ(result, 64);
+  EXPECT_TRUE(bench.Transfers().empty());
+
+  bench.resetLog();
+  Bstr results, misrs;
+  ASSERT_EQ(engine.selaIII->EraseFlash(0, VARIANT_FALSE, VARIANT_FALSE, &results, &misrs, &result), S_OK);
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(results.str(), "0@@@0@@@0@@@76");
 }
 
 // A smaller sweep through the whole road: a not-acknowledge or a corrupted MISR at one
