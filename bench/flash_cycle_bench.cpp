@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "fixture/hex_image.h"
+#include "fixture/misr_references_portable.h"
 #include "fixture/sim_host.h"
 #include "flash_mcm_device.h"
 
@@ -64,23 +65,30 @@ Figures RunOnce(int variant, bool quickErase) {
 int main(int argc, char** argv) {
   const int repeats = argc > 1 ? std::atoi(argv[1]) : 3;
   std::printf("AutoExecute on the simulated flash chip at 100 kbit/s (enter ISP, include Test, no blank check)\n");
-  std::printf("%-8s %-6s %9s %10s %10s %10s %9s %8s\n", "variant", "erase", "transfers", "wire ms", "waits ms",
-              "limit ms", "host ms", "overhead");
+  std::printf("%-8s %-6s %9s %10s %10s %10s %9s %8s %9s %8s\n", "variant", "erase", "transfers", "wire ms",
+              "waits ms", "limit ms", "cold ms", "overhead", "warm ms", "overhead");
   int failures = 0;
   for (int variant = 1; variant <= 3; ++variant) {
     for (bool quick : {false, true}) {
+      Figures cold{};
       Figures best{};
       for (int r = 0; r < repeats; ++r) {
+        if (r == 0) orvik::fixture::ClearPortableReferenceCache();
         Figures f = RunOnce(variant, quick);
-        if (r == 0 || f.hostMs < best.hostMs) best = f;
+        if (r == 0) cold = f;
+        if (r == 1 || (r > 1 && f.hostMs < best.hostMs)) best = f;
         if (f.result != 0) ++failures;
       }
-      const double limit = best.wireMs + best.waitMs;
-      std::printf("%-8s %-6s %9zu %10.1f %10.1f %10.1f %9.2f %7.3f%%%s\n", kVariantNames[variant],
-                  quick ? "quick" : "each", best.transfers, best.wireMs, best.waitMs, limit, best.hostMs,
-                  100.0 * best.hostMs / limit, best.result != 0 ? "  (cycle FAILED)" : "");
+      if (repeats < 2) best = cold;
+      const double limit = cold.wireMs + cold.waitMs;
+      std::printf("%-8s %-6s %9zu %10.1f %10.1f %10.1f %9.2f %7.3f%% %9.2f %7.3f%%%s\n", kVariantNames[variant],
+                  quick ? "quick" : "each", cold.transfers, cold.wireMs, cold.waitMs, limit, cold.hostMs,
+                  100.0 * cold.hostMs / limit, best.hostMs, 100.0 * best.hostMs / limit,
+                  cold.result != 0 || best.result != 0 ? "  (cycle FAILED)" : "");
     }
   }
+  std::printf("cold: every reference MISR calculated; warm: best later run, references of pages seen before\n"
+              "taken from the fixture's cache (as the engine takes them from its CRC files)\n");
   std::printf("overhead = host time / (wire time + mandatory waits); target <= 2%%\n");
   return failures == 0 ? 0 : 1;
 }
