@@ -47,10 +47,10 @@ class GenericPart final : public DispatchPart<IGeneric, TypeInfoId::Generic> {
   STDMETHODIMP FileVersionGet(BSTR* a_pbstrFileVersion) override {
     OutText version{a_pbstrFileVersion};
     const std::string start = "Start execution of FileVersionGet";
-    MethodSpec spec{"FileVersionGet", InterfaceKind::None, false, "FileVersionGet Finished"};
-    spec.readOnly = true;
-    spec.hasResult = false;
-    return core_.frame.Run(spec, &start, nullptr, {&version}, [&] {
+    MethodTraits traits{"FileVersionGet", InterfaceKind::None, false, "FileVersionGet Finished"};
+    traits.readOnly = true;
+    traits.hasResult = false;
+    return core_.frame.Run(traits, &start, nullptr, {&version}, [&] {
       version.text = FlashContext::FileVersionGet();
       return 0;
     });
@@ -58,10 +58,10 @@ class GenericPart final : public DispatchPart<IGeneric, TypeInfoId::Generic> {
 
   STDMETHODIMP GetElapsedTime(long* a_plElapsedTime) override {
     if (!a_plElapsedTime) return E_POINTER;
-    MethodSpec spec{nullptr, InterfaceKind::None, false};
-    spec.readOnly = true;
-    spec.hasResult = false;
-    return core_.frame.Run(spec, nullptr, nullptr, {}, [&] {
+    MethodTraits traits{nullptr, InterfaceKind::None, false};
+    traits.readOnly = true;
+    traits.hasResult = false;
+    return core_.frame.Run(traits, nullptr, nullptr, {}, [&] {
       *a_plElapsedTime = core_.gate.ElapsedMs();
       return 0;
     });
@@ -69,10 +69,10 @@ class GenericPart final : public DispatchPart<IGeneric, TypeInfoId::Generic> {
 
   STDMETHODIMP GetErrorMessage(int a_nErrorNumber, BSTR* a_pbstrErrorMessage) override {
     OutText message{a_pbstrErrorMessage};
-    MethodSpec spec{nullptr, InterfaceKind::None, false};
-    spec.readOnly = true;
-    spec.hasResult = false;
-    return core_.frame.Run(spec, nullptr, nullptr, {&message}, [&] {
+    MethodTraits traits{nullptr, InterfaceKind::None, false};
+    traits.readOnly = true;
+    traits.hasResult = false;
+    return core_.frame.Run(traits, nullptr, nullptr, {&message}, [&] {
       message.text = core_.context.GetErrorMessage(a_nErrorNumber);
       return 0;
     });

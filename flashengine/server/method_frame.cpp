@@ -60,44 +60,44 @@ HRESULT HandOutTexts(std::initializer_list<OutText*> outs) {
   return S_OK;
 }
 
-std::int32_t MethodFrame::RunChecked(const MethodSpec& spec, const Operation& operation, bool* passed) {
+std::int32_t MethodFrame::RunChecked(const MethodTraits& traits, const Operation& operation, bool* passed) {
   *passed = false;
   try {
-    if (spec.kind != InterfaceKind::None && !context_.IsInterfaceAllowed(static_cast<int>(spec.kind))) {
+    if (traits.kind != InterfaceKind::None && !context_.IsInterfaceAllowed(static_cast<int>(traits.kind))) {
       return kInterfaceRefusedResult;
     }
     *passed = true;
     return operation();
   } catch (const std::bad_alloc&) {
-    Logger::Log(LogError, "%s ran out of memory.", spec.name ? spec.name : "The engine");
+    Logger::Log(LogError, "%s ran out of memory.", traits.name ? traits.name : "The engine");
   } catch (...) {
-    Logger::Log(LogError, "%s stopped on an unexpected internal error.", spec.name ? spec.name : "The engine");
+    Logger::Log(LogError, "%s stopped on an unexpected internal error.", traits.name ? traits.name : "The engine");
   }
   return kInternalErrorResult;
 }
 
-void MethodFrame::LogReentered(const MethodSpec& spec) {
+void MethodFrame::LogReentered(const MethodTraits& traits) {
   Logger::Log(LogError,
               "%s was called while a call of the same engine object was still running on this thread "
               "(from a progress callback); the call is refused.",
-              spec.name ? spec.name : "A method");
+              traits.name ? traits.name : "A method");
 }
 
-void MethodFrame::EndLines(const MethodSpec& spec, std::int32_t result, std::initializer_list<OutText*> outs) {
-  if (spec.fixedEndLine) {
-    Logger::LogText(LogApiTrace, spec.fixedEndLine);
-  } else if (spec.name) {
+void MethodFrame::EndLines(const MethodTraits& traits, std::int32_t result, std::initializer_list<OutText*> outs) {
+  if (traits.fixedEndLine) {
+    Logger::LogText(LogApiTrace, traits.fixedEndLine);
+  } else if (traits.name) {
     const std::string message = context_.GetErrorMessage(result);
-    Logger::Log(LogApiTrace, "%s finished with errorcode %i: %s", spec.name, result, message.c_str());
+    Logger::Log(LogApiTrace, "%s finished with errorcode %i: %s", traits.name, result, message.c_str());
   }
   for (OutText* out : outs) {
     if (out->line) Logger::Log(LogApiTrace, out->line, out->text.c_str());
   }
 }
 
-HRESULT MethodFrame::Run(const MethodSpec& spec, const std::string* startLine, std::int32_t* result,
+HRESULT MethodFrame::Run(const MethodTraits& traits, const std::string* startLine, std::int32_t* result,
                          std::initializer_list<OutText*> outs, const Operation& operation) {
-  if (spec.hasResult && !result) return E_POINTER;
+  if (traits.hasResult && !result) return E_POINTER;
   for (OutText* out : outs) {
     if (!out->target) return E_POINTER;
   }
@@ -106,40 +106,40 @@ HRESULT MethodFrame::Run(const MethodSpec& spec, const std::string* startLine, s
 
   if (startLine) Logger::LogText(LogApiTrace, *startLine);
   if (!gate_.Enter()) {
-    if (spec.readOnly) {
+    if (traits.readOnly) {
       bool passed = false;
-      code = RunChecked(spec, operation, &passed);
+      code = RunChecked(traits, operation, &passed);
     } else {
-      LogReentered(spec);
+      LogReentered(traits);
       code = kReenteredCallResult;
     }
   } else {
     code = kInterfaceRefusedResult;
     bool passed = false;
-    code = RunChecked(spec, operation, &passed);
-    gate_.Leave(spec.timed);
+    code = RunChecked(traits, operation, &passed);
+    gate_.Leave(traits.timed);
   }
   const HRESULT handedOut = HandOutTexts(outs);
-  EndLines(spec, code, outs);
+  EndLines(traits, code, outs);
   Logger::ArchiveIfLarge();
   return handedOut;
 }
 
-HRESULT MethodFrame::RunShort(const MethodSpec& spec, const std::string& startLine, std::int32_t* result,
+HRESULT MethodFrame::RunShort(const MethodTraits& traits, const std::string& startLine, std::int32_t* result,
                               const Operation& operation) {
   if (!result) return E_POINTER;
   Logger::LogText(LogApiTrace, startLine);
   if (!gate_.Enter()) {
-    LogReentered(spec);
+    LogReentered(traits);
     *result = kReenteredCallResult;
     return S_OK;
   }
   *result = kInterfaceRefusedResult;
   bool passed = false;
-  *result = RunChecked(spec, operation, &passed);
+  *result = RunChecked(traits, operation, &passed);
   // The end line follows the operation inside the lock, and only after a passed check.
-  if (passed) EndLines(spec, *result, {});
-  gate_.Leave(spec.timed);
+  if (passed) EndLines(traits, *result, {});
+  gate_.Leave(traits.timed);
   return S_OK;
 }
 

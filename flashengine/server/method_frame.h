@@ -56,7 +56,7 @@ struct OutText {
   std::string text;               // filled by the operation; empty when it did not
 };
 
-struct MethodSpec {
+struct MethodTraits {
   const char* name;               // method name of the end line; null: no end line
   InterfaceKind kind;             // None: no check
   bool timed;
@@ -72,16 +72,16 @@ class MethodFrame {
   using Operation = std::function<std::int32_t()>;
 
   // The full frame.  `result` may be null only for methods that have no a_pnResult.
-  HRESULT Run(const MethodSpec& spec, const std::string* startLine, std::int32_t* result,
+  HRESULT Run(const MethodTraits& traits, const std::string* startLine, std::int32_t* result,
               std::initializer_list<OutText*> outs, const Operation& operation);
   // The short frame of EnterISP and LeaveISP.
-  HRESULT RunShort(const MethodSpec& spec, const std::string& startLine, std::int32_t* result,
+  HRESULT RunShort(const MethodTraits& traits, const std::string& startLine, std::int32_t* result,
                    const Operation& operation);
 
  private:
-  std::int32_t RunChecked(const MethodSpec& spec, const Operation& operation, bool* passed);
-  void EndLines(const MethodSpec& spec, std::int32_t result, std::initializer_list<OutText*> outs);
-  void LogReentered(const MethodSpec& spec);
+  std::int32_t RunChecked(const MethodTraits& traits, const Operation& operation, bool* passed);
+  void EndLines(const MethodTraits& traits, std::int32_t result, std::initializer_list<OutText*> outs);
+  void LogReentered(const MethodTraits& traits);
 
   CallGate& gate_;
   FlashContext& context_;

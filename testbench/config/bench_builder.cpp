@@ -35,7 +35,7 @@ bool buildBench(const BenchConfig& config, I2cBus& bus, std::string& error) {
             }
         }
     }
-    for (const FaultSpec& f : config.faults) {
+    for (const FaultRule& f : config.faults) {
         std::string why;
         if (bus.armFault(f, why) == 0) {
             error = "fault " + f.name + ": " + why;

@@ -160,7 +160,7 @@ bool parseChip(const IniSection& s, const std::string& addressText, ChipConfig& 
     return true;
 }
 
-bool parseFault(const IniSection& s, const std::string& name, FaultSpec& fault, std::string& error) {
+bool parseFault(const IniSection& s, const std::string& name, FaultRule& fault, std::string& error) {
     KeyValues pairs;
     pairs.emplace_back("Name", name);
     for (const IniEntry& e : s.entries) {
@@ -171,7 +171,7 @@ bool parseFault(const IniSection& s, const std::string& name, FaultSpec& fault, 
         pairs.emplace_back(e.key, e.value);
     }
     std::string why;
-    if (!parseFaultSpec(pairs, fault, why)) {
+    if (!parseFaultRule(pairs, fault, why)) {
         error = "line " + std::to_string(s.line) + ": [" + s.name + "]: " + why;
         return false;
     }
@@ -247,7 +247,7 @@ bool parseBenchConfig(const std::string& text, BenchConfig& config, std::string&
                 error = "line " + std::to_string(s.line) + ": a fault section needs a name: [Fault name]";
                 return false;
             }
-            FaultSpec f;
+            FaultRule f;
             if (!parseFault(s, rest, f, error)) return false;
             c.faults.push_back(f);
         } else {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "fault_spec.h"
+#include "fault_rule.h"
 #include "flash_tv_chip.h"
 #include "register_ram_chip.h"
 #include "rom_tv_chip.h"
@@ -44,7 +44,7 @@ struct ChipConfig {
 struct BenchConfig {
     BusSettings bus;
     std::vector<ChipConfig> chips;
-    std::vector<FaultSpec> faults;
+    std::vector<FaultRule> faults;
 };
 
 // The configuration without a file: a flash-family chip (N2_256K) at 41, nothing else.

@@ -81,7 +81,7 @@ public:
         busClock_(&ns);
         return ns;
     }
-    uint32_t armFault(const std::string& spec) { return armFault_(spec.c_str()); }
+    uint32_t armFault(const std::string& rule) { return armFault_(rule.c_str()); }
     void clearFaults() { clearFaults_(); }
     uint32_t faultHits(uint32_t id) { return faultHits_(id); }
     std::vector<uint8_t> readMemory(uint32_t address, const std::string& area, uint32_t offset, uint32_t length) {

@@ -40,7 +40,7 @@ typedef uint32_t(ORVIK_BENCH_CALL* BenchGetLogDataFn)(uint32_t index, uint32_t w
 typedef uint32_t(ORVIK_BENCH_CALL* BenchGetLogTextFn)(char* buffer, uint32_t size);
 typedef uint32_t(ORVIK_BENCH_CALL* BenchGetWireTimeFn)(uint64_t* ns);
 typedef uint32_t(ORVIK_BENCH_CALL* BenchGetBusClockFn)(uint64_t* ns);
-typedef uint32_t(ORVIK_BENCH_CALL* BenchArmFaultFn)(const char* spec);
+typedef uint32_t(ORVIK_BENCH_CALL* BenchArmFaultFn)(const char* rule);
 typedef uint32_t(ORVIK_BENCH_CALL* BenchClearFaultsFn)();
 typedef uint32_t(ORVIK_BENCH_CALL* BenchGetFaultHitsFn)(uint32_t id);
 typedef uint32_t(ORVIK_BENCH_CALL* BenchReadChipMemoryFn)(uint32_t address, const char* area, uint32_t offset,

@@ -15,7 +15,7 @@
 
 #include "bench_exports.h"
 #include "bench_session.h"
-#include "fault_spec.h"
+#include "fault_rule.h"
 
 using orvik::bench::BenchLogEntry;
 using orvik::bench::BenchSession;
@@ -404,13 +404,13 @@ DWORD WINAPI BenchGetBusClock(uint64_t* ns) {
     });
 }
 
-DWORD WINAPI BenchArmFault(const char* spec) {
+DWORD WINAPI BenchArmFault(const char* rule) {
     return guarded<DWORD>(0, [&](BenchSession& s) -> DWORD {
         orvik::bench::KeyValues pairs;
-        orvik::bench::FaultSpec fault;
+        orvik::bench::FaultRule fault;
         std::string error;
-        if (!orvik::bench::splitKeyValues(textOf(spec), pairs, error) ||
-            !orvik::bench::parseFaultSpec(pairs, fault, error)) {
+        if (!orvik::bench::splitKeyValues(textOf(rule), pairs, error) ||
+            !orvik::bench::parseFaultRule(pairs, fault, error)) {
             s.setLastError("BenchArmFault: " + error);
             return 0;
         }

@@ -16,9 +16,9 @@ bool kindMatches(FaultKindFilter filter, TransferKind kind) {
 
 }  // namespace
 
-uint32_t FaultInjector::arm(const FaultSpec& spec) {
+uint32_t FaultInjector::arm(const FaultRule& rule) {
     Armed a;
-    a.spec = spec;
+    a.rule = rule;
     a.id = nextId_++;
     faults_.push_back(a);
     return a.id;
@@ -42,10 +42,10 @@ bool FaultInjector::chance(double probability) {
     return draw < probability;
 }
 
-std::vector<FaultSpec> FaultInjector::fire(uint64_t transferNumber, uint8_t address, TransferKind kind) {
-    std::vector<FaultSpec> fired;
+std::vector<FaultRule> FaultInjector::fire(uint64_t transferNumber, uint8_t address, TransferKind kind) {
+    std::vector<FaultRule> fired;
     for (Armed& a : faults_) {
-        const FaultSpec& s = a.spec;
+        const FaultRule& s = a.rule;
         if (s.effect == FaultEffect::Stuck) {
             continue;
         }

@@ -5,7 +5,7 @@
 #include <random>
 #include <vector>
 
-#include "fault_spec.h"
+#include "fault_rule.h"
 #include "transfer.h"
 
 namespace orvik::bench {
@@ -16,18 +16,18 @@ public:
 
     void setSeed(uint64_t seed) { random_.seed(seed); }
     // Arms a transfer fault; returns its id (1, 2, ...).  Stuck faults are the bus's.
-    uint32_t arm(const FaultSpec& spec);
+    uint32_t arm(const FaultRule& rule);
     void clear() { faults_.clear(); }
     // How often the fault fired; 0 for an unknown id.
     uint64_t hits(uint32_t id) const;
     size_t armedCount() const { return faults_.size(); }
 
     // The faults that fire on this transfer (their counters advance).
-    std::vector<FaultSpec> fire(uint64_t transferNumber, uint8_t address, TransferKind kind);
+    std::vector<FaultRule> fire(uint64_t transferNumber, uint8_t address, TransferKind kind);
 
 private:
     struct Armed {
-        FaultSpec spec;
+        FaultRule rule;
         uint32_t id = 0;
         uint64_t matched = 0;
         uint64_t hits = 0;

@@ -36,9 +36,9 @@ struct FaultPlan {
     bool any = false;
 };
 
-FaultPlan planOf(const std::vector<FaultSpec>& fired) {
+FaultPlan planOf(const std::vector<FaultRule>& fired) {
     FaultPlan p;
-    for (const FaultSpec& f : fired) {
+    for (const FaultRule& f : fired) {
         p.any = true;
         switch (f.effect) {
         case FaultEffect::NackAddress: p.nackAddress = true; break;
@@ -110,20 +110,20 @@ void I2cBus::note(const std::string& text) {
     log_.add(std::move(e));
 }
 
-uint32_t I2cBus::armFault(const FaultSpec& spec, std::string& error) {
-    if (spec.effect == FaultEffect::Stuck) {
-        BenchChip* c = spec.address >= 0 ? chip(static_cast<uint8_t>(spec.address)) : nullptr;
+uint32_t I2cBus::armFault(const FaultRule& rule, std::string& error) {
+    if (rule.effect == FaultEffect::Stuck) {
+        BenchChip* c = rule.address >= 0 ? chip(static_cast<uint8_t>(rule.address)) : nullptr;
         if (c == nullptr) {
-            error = "stuck fault: no chip at address " + std::to_string(spec.address);
+            error = "stuck fault: no chip at address " + std::to_string(rule.address);
             return 0;
         }
-        if (!c->armStuck(spec.area, spec.offset, spec.mask, spec.value)) {
-            error = "stuck fault: the chip at " + std::to_string(spec.address) + " has no cell '" + spec.area +
-                    "' offset " + std::to_string(spec.offset);
+        if (!c->armStuck(rule.area, rule.offset, rule.mask, rule.value)) {
+            error = "stuck fault: the chip at " + std::to_string(rule.address) + " has no cell '" + rule.area +
+                    "' offset " + std::to_string(rule.offset);
             return 0;
         }
     }
-    return faults_.arm(spec);
+    return faults_.arm(rule);
 }
 
 TransferResult I2cBus::transfer(const TransferRequest& request) {

@@ -48,7 +48,7 @@ public:
     FaultInjector& faults() { return faults_; }
     // Arms a fault: transfer faults go to the injector, stuck faults into the chip.
     // Returns the fault id, 0 with `error` set on failure.
-    uint32_t armFault(const FaultSpec& spec, std::string& error);
+    uint32_t armFault(const FaultRule& rule, std::string& error);
 
 private:
     void syncHostClock();

@@ -50,7 +50,7 @@ class MisrLibrary : public testing::Test {
 HMODULE MisrLibrary::module_ = nullptr;
 CalcMisrFunction MisrLibrary::calcMisr_ = nullptr;
 
-struct PageSpec {
+struct PageInput {
   std::string data;
   std::string line;
   int section;
@@ -64,7 +64,7 @@ BSTR OleString(const std::string& text) {
 // A page array built as the engine builds it: VARIANT elements holding page records.
 class PageArray {
  public:
-  explicit PageArray(const std::vector<PageSpec>& pages) {
+  explicit PageArray(const std::vector<PageInput>& pages) {
     SAFEARRAYBOUND bound{static_cast<ULONG>(pages.size()), 0};
     array_ = SafeArrayCreate(VT_VARIANT, 1, &bound);
     if (array_ == nullptr) throw std::runtime_error("SafeArrayCreate failed");
@@ -98,7 +98,7 @@ class PageArray {
   SAFEARRAY* array_ = nullptr;
 };
 
-PageSpec Page(const Bytes& bytes, int line, int section = 0) { return PageSpec{Hex(bytes), LineText(line), section}; }
+PageInput Page(const Bytes& bytes, int line, int section = 0) { return PageInput{Hex(bytes), LineText(line), section}; }
 
 const std::string kUntouched(64, 'x');
 
@@ -150,16 +150,16 @@ TEST_F(MisrLibrary, AgreesWithTheBitwiseRegisterOnRandomSections) {
     const int section = round % 4;
     const int first = 16 * static_cast<int>(random() % 2000);
     const int count = 1 + static_cast<int>(random() % 20);
-    std::vector<PageSpec> specs;
+    std::vector<PageInput> inputs;
     std::vector<misr_reference::Page> reference;
     for (int i = 0; i < count; ++i) {
       Bytes bytes(256);
       for (auto& b : bytes) b = static_cast<std::uint8_t>(random());
-      specs.push_back(Page(bytes, first + 16 * i, section));
-      reference.push_back(misr_reference::Page{specs.back().data, specs.back().line, section});
+      inputs.push_back(Page(bytes, first + 16 * i, section));
+      reference.push_back(misr_reference::Page{inputs.back().data, inputs.back().line, section});
     }
     const int last = first + 16 * count - 1;
-    PageArray pages(specs);
+    PageArray pages(inputs);
     const Call call = CallMisr(calcMisr_, pages.Address(), first, last, section);
     ASSERT_EQ(call.result, 1);
     EXPECT_EQ(call.text, misr_reference::Calculate(136, first, last, last, section, reference)) << "round " << round;
@@ -239,7 +239,7 @@ TEST_F(MisrLibrary, ArgumentsItCannotHonourGiveZeroAndLeaveTheBuffer) {
 }
 
 TEST_F(MisrLibrary, ShortPageTextGivesZero) {
-  PageArray pages({PageSpec{Hex(FilledPage(0xFF)).substr(0, 500), "0000", 0}});
+  PageArray pages({PageInput{Hex(FilledPage(0xFF)).substr(0, 500), "0000", 0}});
   const Call call = CallMisr(calcMisr_, pages.Address(), 0, 15);
   EXPECT_EQ(call.result, 0);
   EXPECT_EQ(call.text, kUntouched);

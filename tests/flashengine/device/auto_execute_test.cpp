@@ -8,7 +8,7 @@
 #include "device_rig.h"
 
 using orvik::bench::FaultEffect;
-using orvik::bench::FaultSpec;
+using orvik::bench::FaultRule;
 using orvik::bench::FaultTrigger;
 using orvik::bench::LogEntry;
 using orvik::bench::TransferKind;
@@ -25,8 +25,8 @@ int RunCycle(DeviceRig& rig, Outs& o, bool quickErase, bool includeTest, bool bl
                                   o.written, o.erasedMisrs, o.writtenMisrs);
 }
 
-FaultSpec AtTransfer(std::uint64_t n, FaultEffect effect) {
-  FaultSpec f;
+FaultRule AtTransfer(std::uint64_t n, FaultEffect effect) {
+  FaultRule f;
   f.trigger = FaultTrigger::Transfer;
   f.transfer = n;
   f.effect = effect;

@@ -33,7 +33,7 @@ TEST(FlashDevice, EnterIspSendsTheEntryCodeAlone) {
 TEST(FlashDevice, EnterIspThatIsNotAcknowledgedGives17) {
   DeviceRig rig(3);
   std::string error;
-  orvik::bench::FaultSpec f;
+  orvik::bench::FaultRule f;
   f.trigger = orvik::bench::FaultTrigger::Always;
   f.effect = orvik::bench::FaultEffect::NackAddress;
   ASSERT_NE(rig.host().bus().armFault(f, error), 0u) << error;
@@ -88,7 +88,7 @@ TEST(FlashDevice, ManualEraseStopsAtTheFirstRefusedSector) {
   ASSERT_EQ(rig.device().EnterISP(0), 0);
   rig.ResetLog();
   std::string error;
-  orvik::bench::FaultSpec f;
+  orvik::bench::FaultRule f;
   f.trigger = orvik::bench::FaultTrigger::Transfer;
   f.transfer = 2;
   ASSERT_NE(rig.host().bus().armFault(f, error), 0u) << error;

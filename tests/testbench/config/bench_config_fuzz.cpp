@@ -15,9 +15,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     // The same text as a fault given to BenchArmFault.
     orvik::bench::KeyValues pairs;
-    orvik::bench::FaultSpec fault;
+    orvik::bench::FaultRule fault;
     if (orvik::bench::splitKeyValues(text, pairs, error)) {
-        orvik::bench::parseFaultSpec(pairs, fault, error);
+        orvik::bench::parseFaultRule(pairs, fault, error);
     }
     return 0;
 }

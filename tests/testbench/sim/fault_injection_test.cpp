@@ -8,7 +8,7 @@ namespace orvik::bench::test {
 namespace {
 
 struct FaultCase {
-    const char* spec;          // fault keys as BenchArmFault takes them
+    const char* rule;          // fault keys as BenchArmFault takes them
     const char* expectedLog;   // the log after the fixed transfer sequence below
 };
 
@@ -47,10 +47,10 @@ TEST_P(FaultTable, ShowsExactlyWhereArmed) {
     bus.attach(41, std::move(c));
     KeyValues kv;
     std::string error;
-    FaultSpec spec;
-    ASSERT_TRUE(splitKeyValues(GetParam().spec, kv, error)) << error;
-    ASSERT_TRUE(parseFaultSpec(kv, spec, error)) << error;
-    ASSERT_NE(bus.armFault(spec, error), 0u) << error;
+    FaultRule rule;
+    ASSERT_TRUE(splitKeyValues(GetParam().rule, kv, error)) << error;
+    ASSERT_TRUE(parseFaultRule(kv, rule, error)) << error;
+    ASSERT_NE(bus.armFault(rule, error), 0u) << error;
 
     bus.transfer(writeOf(41, {1, 2, 3}));
     bus.transfer(readOf(41, 2));
@@ -67,10 +67,10 @@ TEST(FaultInjection, DroppedWriteNeverReachesTheChip) {
     auto c = std::make_unique<RecordingChip>();
     RecordingChip* chip = c.get();
     bus.attach(41, std::move(c));
-    FaultSpec spec;
-    spec.effect = FaultEffect::DropWrite;
+    FaultRule rule;
+    rule.effect = FaultEffect::DropWrite;
     std::string error;
-    bus.armFault(spec, error);
+    bus.armFault(rule, error);
     EXPECT_TRUE(bus.transfer(writeOf(41, {9, 9})).ok());
     EXPECT_TRUE(chip->events.empty());
 }
@@ -80,11 +80,11 @@ TEST(FaultInjection, NackedByteIsNotSeenByTheChip) {
     auto c = std::make_unique<RecordingChip>();
     RecordingChip* chip = c.get();
     bus.attach(41, std::move(c));
-    FaultSpec spec;
-    spec.effect = FaultEffect::NackByte;
-    spec.byte = 1;
+    FaultRule rule;
+    rule.effect = FaultEffect::NackByte;
+    rule.byte = 1;
     std::string error;
-    bus.armFault(spec, error);
+    bus.armFault(rule, error);
     bus.transfer(writeOf(41, {7, 8, 9}));
     EXPECT_EQ(chip->events, (std::vector<std::string>{"S+W", "W7", "P"}));
 }
@@ -92,11 +92,11 @@ TEST(FaultInjection, NackedByteIsNotSeenByTheChip) {
 TEST(FaultInjection, HitsAreCountedAndCountLimitsFirings) {
     I2cBus bus;
     bus.attach(41, std::make_unique<RecordingChip>());
-    FaultSpec spec;
-    spec.effect = FaultEffect::NackAddress;
-    spec.count = 2;
+    FaultRule rule;
+    rule.effect = FaultEffect::NackAddress;
+    rule.count = 2;
     std::string error;
-    const uint32_t id = bus.armFault(spec, error);
+    const uint32_t id = bus.armFault(rule, error);
     for (int i = 0; i < 4; ++i) {
         bus.transfer(writeOf(41, {1}));
     }
@@ -108,12 +108,12 @@ std::vector<uint64_t> firingsWithSeed(uint64_t seed) {
     I2cBus bus;
     bus.attach(41, std::make_unique<RecordingChip>());
     bus.faults().setSeed(seed);
-    FaultSpec spec;
-    spec.effect = FaultEffect::NackAddress;
-    spec.count = 0;
-    spec.probability = 0.3;
+    FaultRule rule;
+    rule.effect = FaultEffect::NackAddress;
+    rule.count = 0;
+    rule.probability = 0.3;
     std::string error;
-    bus.armFault(spec, error);
+    bus.armFault(rule, error);
     std::vector<uint64_t> fired;
     for (int i = 0; i < 200; ++i) {
         if (!bus.transfer(writeOf(41, {1})).ok()) {
@@ -134,17 +134,17 @@ TEST(FaultInjection, ChanceFaultsRepeatWithTheSameSeed) {
 TEST(FaultInjection, StuckFaultGoesToTheChip) {
     I2cBus bus;
     bus.attach(41, std::make_unique<RecordingChip>());
-    FaultSpec spec;
-    spec.effect = FaultEffect::Stuck;
-    spec.address = 41;
-    spec.area = "mem";
+    FaultRule rule;
+    rule.effect = FaultEffect::Stuck;
+    rule.address = 41;
+    rule.area = "mem";
     std::string error;
-    EXPECT_NE(bus.armFault(spec, error), 0u);
-    spec.area = "nowhere";
-    EXPECT_EQ(bus.armFault(spec, error), 0u);
+    EXPECT_NE(bus.armFault(rule, error), 0u);
+    rule.area = "nowhere";
+    EXPECT_EQ(bus.armFault(rule, error), 0u);
     EXPECT_NE(error.find("nowhere"), std::string::npos);
-    spec.address = 42;
-    EXPECT_EQ(bus.armFault(spec, error), 0u);
+    rule.address = 42;
+    EXPECT_EQ(bus.armFault(rule, error), 0u);
 }
 
 }  // namespace

@@ -286,9 +286,9 @@ TEST_F(FlashCycle, InjectedBusFaultsFailTheCycleWithTheStepsCode) {
   for (const auto& c : cases) {
     ASSERT_TRUE(bench.FreshChip(1));
     bench.resetLog();
-    const std::string spec = "Trigger=transfer;Transfer=" + std::to_string(c.transfer) + ";Effect=" + c.effect +
+    const std::string rule = "Trigger=transfer;Transfer=" + std::to_string(c.transfer) + ";Effect=" + c.effect +
                              ";Byte=1;Mask=0x04";
-    ASSERT_NE(bench.armFault(spec.c_str()), 0u) << spec;
+    ASSERT_NE(bench.armFault(rule.c_str()), 0u) << rule;
     const CycleOuts o = RunCycle(engine, false, false);
     EXPECT_EQ(o.result, c.expected) << c.what << ": " << o.erased << " / " << o.written;
   }

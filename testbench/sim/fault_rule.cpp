@@ -1,4 +1,4 @@
-#include "fault_spec.h"
+#include "fault_rule.h"
 
 #include "bench_number.h"
 
@@ -43,8 +43,8 @@ bool number(const std::string& key, const std::string& text, uint64_t max, uint6
 
 }  // namespace
 
-bool parseFaultSpec(const KeyValues& pairs, FaultSpec& spec, std::string& error) {
-    FaultSpec s;
+bool parseFaultRule(const KeyValues& pairs, FaultRule& rule, std::string& error) {
+    FaultRule s;
     bool haveTransfer = false;
     bool haveEffect = false;
     for (const auto& [rawKey, value] : pairs) {
@@ -125,7 +125,7 @@ bool parseFaultSpec(const KeyValues& pairs, FaultSpec& spec, std::string& error)
         error = "flip-bits fault needs a non-zero 8-bit Mask";
         return false;
     }
-    spec = s;
+    rule = s;
     return true;
 }
 

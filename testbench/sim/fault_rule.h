@@ -13,7 +13,7 @@ enum class FaultTrigger { Transfer, Address, Always };
 enum class FaultKindFilter { Any, Write, Read, WriteRead, WriteWrite };
 enum class FaultEffect { NackAddress, NackByte, ShortRead, DropWrite, FlipBits, Stuck };
 
-struct FaultSpec {
+struct FaultRule {
     std::string name;
     FaultTrigger trigger = FaultTrigger::Always;
     uint64_t transfer = 0;          // Transfer trigger: n-th transfer since the log reset (1-based)
@@ -34,7 +34,7 @@ using KeyValues = std::vector<std::pair<std::string, std::string>>;
 
 // Builds a fault from "Key=Value" pairs (keys case-insensitive; see the bench README).
 // On failure returns false and says why in `error`.
-bool parseFaultSpec(const KeyValues& pairs, FaultSpec& spec, std::string& error);
+bool parseFaultRule(const KeyValues& pairs, FaultRule& rule, std::string& error);
 // Splits "Key=Value; Key=Value" into pairs; false on a part without '='.
 bool splitKeyValues(const std::string& text, KeyValues& pairs, std::string& error);
 

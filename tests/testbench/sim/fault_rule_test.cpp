@@ -1,32 +1,32 @@
-#include "fault_spec.h"
+#include "fault_rule.h"
 
 #include <gtest/gtest.h>
 
 namespace orvik::bench {
 namespace {
 
-FaultSpec parsed(const std::string& text) {
+FaultRule parsed(const std::string& text) {
     KeyValues kv;
     std::string error;
-    FaultSpec spec;
+    FaultRule rule;
     EXPECT_TRUE(splitKeyValues(text, kv, error)) << error;
-    EXPECT_TRUE(parseFaultSpec(kv, spec, error)) << error;
-    return spec;
+    EXPECT_TRUE(parseFaultRule(kv, rule, error)) << error;
+    return rule;
 }
 
 std::string refusal(const std::string& text) {
     KeyValues kv;
     std::string error;
-    FaultSpec spec;
+    FaultRule rule;
     if (!splitKeyValues(text, kv, error)) {
         return error;
     }
-    EXPECT_FALSE(parseFaultSpec(kv, spec, error)) << text;
+    EXPECT_FALSE(parseFaultRule(kv, rule, error)) << text;
     return error;
 }
 
-TEST(FaultSpec, ReadsEveryKeyCaseInsensitively) {
-    const FaultSpec s = parsed(
+TEST(FaultRule, ReadsEveryKeyCaseInsensitively) {
+    const FaultRule s = parsed(
         "trigger=Transfer; TRANSFER=0x10; Address=41; Kind=WriteRead; Skip=2; Count=3; "
         "Probability=0.5; Effect=Flip-Bits; Byte=4; Mask=0x80");
     EXPECT_EQ(s.trigger, FaultTrigger::Transfer);
@@ -41,15 +41,15 @@ TEST(FaultSpec, ReadsEveryKeyCaseInsensitively) {
     EXPECT_EQ(s.mask, 0x80u);
 }
 
-TEST(FaultSpec, DefaultsFireOnceOnAnyTransfer) {
-    const FaultSpec s = parsed("Effect=nack-address");
+TEST(FaultRule, DefaultsFireOnceOnAnyTransfer) {
+    const FaultRule s = parsed("Effect=nack-address");
     EXPECT_EQ(s.trigger, FaultTrigger::Always);
     EXPECT_EQ(s.address, -1);
     EXPECT_EQ(s.count, 1u);
     EXPECT_DOUBLE_EQ(s.probability, 1.0);
 }
 
-TEST(FaultSpec, RefusesIncompleteOrBadFaults) {
+TEST(FaultRule, RefusesIncompleteOrBadFaults) {
     EXPECT_NE(refusal("Trigger=transfer").find("Effect"), std::string::npos);
     EXPECT_NE(refusal("Trigger=transfer; Effect=nack-address").find("Transfer"), std::string::npos);
     EXPECT_NE(refusal("Trigger=address; Effect=nack-address").find("Address"), std::string::npos);
