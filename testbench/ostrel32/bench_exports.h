@@ -7,7 +7,8 @@
 
 namespace orvik::bench {
 
-// One log entry as BenchGetLogEntry fills it (48 bytes; the caller sets `size`).
+// One log entry as BenchGetLogEntry fills it (56 bytes; the caller sets `size`).  A caller
+// that sets `size` to 48 gets the first record without the address-width fields.
 struct BenchLogEntry {
     uint32_t size;          // sizeof(BenchLogEntry), set by the caller
     uint32_t kind;          // 1 write, 2 read, 3 write-read, 4 write-write, 5 note
@@ -19,8 +20,11 @@ struct BenchLogEntry {
     uint32_t flags;         // bit 0 dropped, bit 1 corrupted, bit 2 a fault fired
     uint64_t startNs;       // bus clock at the start
     uint64_t durationNs;    // wire time of the transfer
+    uint32_t addressWidth;     // subaddress length in force (I2cSetAddressWidth) on the handle
+    uint32_t addressWidthSet;  // 1: I2cSetAddressWidth was called on that handle since its previous transfer
 };
-static_assert(sizeof(BenchLogEntry) == 48, "BenchLogEntry is a 48-byte record");
+static_assert(sizeof(BenchLogEntry) == 56, "BenchLogEntry is a 56-byte record");
+constexpr uint32_t kBenchLogEntryFirstSize = 48;  // the record before the address-width fields
 
 #if defined(_WIN32)
 #define ORVIK_BENCH_CALL __stdcall

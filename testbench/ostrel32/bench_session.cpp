@@ -184,7 +184,9 @@ bool BenchSession::carry(uint32_t id, TransferRequest& request, uint8_t* readBuf
     request.address = static_cast<uint8_t>(h->address);
     request.bitrate = h->bitrate;
     request.addressWidth = h->addressWidth;
+    request.addressWidthSet = h->addressWidthSet;
     const TransferResult r = bus_.transfer(request);
+    h->addressWidthSet = false;
     if (readBuffer != nullptr) {
         for (size_t i = 0; i < r.read.size(); ++i) {
             readBuffer[i] = r.read[i];

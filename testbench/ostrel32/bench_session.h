@@ -41,6 +41,7 @@ struct BusHandleSettings {
     uint32_t printerPort = 1;
     uint32_t timeout = 100;
     uint32_t addressWidth = 0;
+    bool addressWidthSet = false;  // I2cSetAddressWidth called since the last logged transfer
     uint32_t lastError = kNoError;
     bool tracing = false;
     std::string traceFile;  // empty: trace into the log only

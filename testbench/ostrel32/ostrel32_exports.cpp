@@ -174,6 +174,7 @@ DWORD WINAPI I2cSetAddressWidth(DWORD h, DWORD width) {
             return 0;
         }
         p->addressWidth = width;
+        p->addressWidthSet = true;
         return 1;
     });
 }
@@ -354,17 +355,25 @@ DWORD WINAPI BenchGetLogCount() {
 
 DWORD WINAPI BenchGetLogEntry(DWORD index, BenchLogEntry* out) {
     return guarded<DWORD>(0, [&](BenchSession& s) -> DWORD {
-        if (out == nullptr || out->size != sizeof(BenchLogEntry) || index >= s.bus().log().size()) return 0;
+        if (out == nullptr || index >= s.bus().log().size()) return 0;
+        // Callers built against the first 48-byte record keep getting exactly that much.
+        const uint32_t size = out->size;
+        if (size != sizeof(BenchLogEntry) && size != orvik::bench::kBenchLogEntryFirstSize) return 0;
         const orvik::bench::LogEntry& e = s.bus().log().at(index);
-        out->kind = static_cast<uint32_t>(e.kind);
-        out->address = e.address;
-        out->writeLength = static_cast<uint32_t>(e.written.size());
-        out->readLength = static_cast<uint32_t>(e.readLength);
-        out->outcome = static_cast<uint32_t>(e.outcome);
-        out->index = static_cast<uint32_t>(e.index);
-        out->flags = e.flags;
-        out->startNs = e.startNs;
-        out->durationNs = e.durationNs;
+        BenchLogEntry full{};
+        full.size = size;
+        full.kind = static_cast<uint32_t>(e.kind);
+        full.address = e.address;
+        full.writeLength = static_cast<uint32_t>(e.written.size());
+        full.readLength = static_cast<uint32_t>(e.readLength);
+        full.outcome = static_cast<uint32_t>(e.outcome);
+        full.index = static_cast<uint32_t>(e.index);
+        full.flags = e.flags;
+        full.startNs = e.startNs;
+        full.durationNs = e.durationNs;
+        full.addressWidth = e.addressWidth;
+        full.addressWidthSet = e.addressWidthSet ? 1u : 0u;
+        std::memcpy(out, &full, size);
         return 1;
     });
 }

@@ -135,6 +135,7 @@ TransferResult I2cBus::transfer(const TransferRequest& request) {
     entry.address = request.address;
     entry.readLength = request.readLength;
     entry.addressWidth = request.addressWidth;
+    entry.addressWidthSet = request.addressWidthSet;
     entry.startNs = clockNs_;
 
     const FaultPlan plan = planOf(faults_.fire(entry.number, request.address, request.kind));

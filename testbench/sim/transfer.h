@@ -38,6 +38,7 @@ struct TransferRequest {
     size_t readLength = 0;            // Read, WriteRead
     uint32_t bitrate = 100000;        // bit/s for the wire time
     uint32_t addressWidth = 0;        // subaddress length the master announced (log only)
+    bool addressWidthSet = false;     // announced since the handle's previous transfer (log only)
 };
 
 struct TransferResult {

@@ -21,7 +21,8 @@ struct LogEntry {
     Outcome outcome = Outcome::Ok;
     size_t index = 0;
     uint32_t flags = 0;
-    uint32_t addressWidth = 0;
+    uint32_t addressWidth = 0;         // subaddress length in force on the master's handle
+    bool addressWidthSet = false;      // the width was announced since that handle's previous transfer
     uint64_t startNs = 0;
     uint64_t durationNs = 0;
     std::string note;                  // notes only

@@ -33,6 +33,11 @@ TEST_F(BusTransfers, SubaddressAndDataGoAsOneWriteAndReadBackAfterRestart) {
   orvik::bench::BenchLogEntry entry{};
   ASSERT_TRUE(bench_.logEntry(0, entry));
   EXPECT_EQ(entry.writeLength, 18u);
+  EXPECT_EQ(entry.addressWidth, 2u) << "the 2-byte subaddress width is in force for the write";
+  EXPECT_EQ(entry.addressWidthSet, 1u) << "I2cSetAddressWidth comes right before the write";
+  ASSERT_TRUE(bench_.logEntry(1, entry));
+  EXPECT_EQ(entry.addressWidth, 2u);
+  EXPECT_EQ(entry.addressWidthSet, 0u) << "the read after restart announces no width";
   EXPECT_TRUE(boxes_.Seen().empty());
 }
 
