@@ -17,17 +17,6 @@ int UnlockAndFlush(CDevice* device) {
   return BusResultAfter(device);
 }
 
-// Every register in descending id order (skipping components and names holding "&") is
-// marked for writing; then all are written to the bus and the device is unlocked.
-int WriteRegisterSet(CDevice* device) {
-  ClearTransferFailures(device);
-  if (DeviceRegisters* registers = RegistersOf(device))
-    for (CRegister* r = registers->PreviousRegister(nullptr); r != nullptr; r = registers->PreviousRegister(r))
-      r->MarkForWriting();
-  device->WriteAll();
-  return BusResultAfter(device);
-}
-
 CDevice* NamedAndChecked(const char* deviceName) {
   int error = 0;
   return CheckDeviceHandle(DeviceHandleByName(deviceName, &error));
@@ -142,7 +131,7 @@ int WINAPI VBWriteRegisterSet(const char* deviceName) {
   if (!CatchFaults([&] {
         int error = 0;
         CDevice* device = DeviceNamed(deviceName, &error);
-        result = device != nullptr ? WriteRegisterSet(device) : kInvalidDevice;
+        result = device != nullptr ? WriteRegisterSetOf(device) : kInvalidDevice;
       }))
     return kInvalidParameter;
   return result;

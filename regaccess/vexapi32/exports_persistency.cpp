@@ -15,12 +15,7 @@ namespace {
 // skipping components and names holding "&"), writes all to the bus and unlocks.
 int LoadAndWriteAll(CDevice* device) {
   device->LoadPersistency(nullptr, nullptr);
-  ClearTransferFailures(device);
-  if (DeviceRegisters* registers = RegistersOf(device))
-    for (CRegister* r = registers->PreviousRegister(nullptr); r != nullptr; r = registers->PreviousRegister(r))
-      r->MarkForWriting();
-  device->WriteAll();
-  return BusResultAfter(device);
+  return WriteRegisterSetOf(device);
 }
 
 CDevice* Named(const char* deviceName) {

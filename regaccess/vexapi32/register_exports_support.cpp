@@ -60,6 +60,15 @@ int BusResultAfter(CDevice* device) {
   return kNoError;
 }
 
+int WriteRegisterSetOf(CDevice* device) {
+  ClearTransferFailures(device);
+  if (DeviceRegisters* registers = RegistersOf(device))
+    for (CRegister* r = registers->PreviousRegister(nullptr); r != nullptr; r = registers->PreviousRegister(r))
+      r->MarkForWriting();
+  device->WriteAll();
+  return BusResultAfter(device);
+}
+
 int SetLongValueOf(const RegisterRef& r, int32_t value) {
   ClearTransferFailures(r.device);
   r.reg->SetCachedValue(value);

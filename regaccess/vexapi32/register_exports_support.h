@@ -41,6 +41,9 @@ int ForceGetLongValueOf(const RegisterRef& r, int32_t* value);
 // 0 or 16 after a device-level operation that may have transferred (unlock, write-all).
 int BusResultAfter(CDevice* device);
 void ClearTransferFailures(CDevice* device);
+// Every register in descending id order (skipping components and names holding "&") is
+// marked for writing; then all are written to the bus and the device is unlocked; 0 or 16.
+int WriteRegisterSetOf(CDevice* device);
 
 // The queries behind IterateRanges, GetRegisterAddress and GetRegLayoutEx, on a live
 // register with valid pointers; the exports' results.
