@@ -123,7 +123,8 @@ void CBusmaster::ReleaseDriver() {
   driverKind_ = 0;
 }
 
-uint16_t CBusmaster::Write(const uint8_t* sub, uint16_t subLen, const uint8_t* data, uint16_t len) {
+template <class Transfer>
+uint16_t CBusmaster::LockedTransfer(uint16_t subLen, uint16_t len, Transfer transfer) {
   errorFlag_ = 0;
   if (!driver_) Configure();
   uint16_t total = 0;
@@ -134,25 +135,18 @@ uint16_t CBusmaster::Write(const uint8_t* sub, uint16_t subLen, const uint8_t* d
   uint16_t result;
   {
     BusLock::Hold lock;
-    result = subLen == 0 ? driver_->Write(nullptr, 0, data, len) : driver_->Write(sub, subLen, data, len);
+    result = transfer();
   }
   return CheckErrors() ? 0 : result;
 }
 
+// An empty subaddress reaches the driver as a null pointer.
+uint16_t CBusmaster::Write(const uint8_t* sub, uint16_t subLen, const uint8_t* data, uint16_t len) {
+  return LockedTransfer(subLen, len, [&] { return driver_->Write(subLen == 0 ? nullptr : sub, subLen, data, len); });
+}
+
 uint16_t CBusmaster::Read(const uint8_t* sub, uint16_t subLen, uint8_t* buffer, uint16_t len) {
-  errorFlag_ = 0;
-  if (!driver_) Configure();
-  uint16_t total = 0;
-  if (!driver_ || !JoinedLength(subLen, len, &total)) {
-    errorFlag_ = 1;
-    return 0;
-  }
-  uint16_t result;
-  {
-    BusLock::Hold lock;
-    result = subLen == 0 ? driver_->Read(nullptr, 0, buffer, len) : driver_->Read(sub, subLen, buffer, len);
-  }
-  return CheckErrors() ? 0 : result;
+  return LockedTransfer(subLen, len, [&] { return driver_->Read(subLen == 0 ? nullptr : sub, subLen, buffer, len); });
 }
 
 int CBusmaster::TraceOn(const char* text) {

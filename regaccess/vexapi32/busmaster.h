@@ -64,6 +64,10 @@ class CBusmaster {
  private:
   bool CreateDriver();
   uint8_t DeviceAddress();
+  // What Write and Read share: configures on first use, sends nothing (0, error flag set)
+  // without a driver or when the lengths do not fit, runs `transfer` under the bus lock.
+  template <class Transfer>
+  uint16_t LockedTransfer(uint16_t subLen, uint16_t len, Transfer transfer);
 
   int32_t errorFlag_ = 0;
   std::string name_;
