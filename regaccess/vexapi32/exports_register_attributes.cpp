@@ -68,6 +68,30 @@ void CopyLayout(const RegisterLayoutFields& f, Layout* out) {
   out->bitOffset = f.bitOffset;
   out->width = f.width;
 }
+// Only the long record carries the protocol.
+void CopyProtocol(const RegisterLayoutFields& f, VexRegisterLayout* out) { out->protocol = f.protocol; }
+void CopyProtocol(const RegisterLayoutFields&, VexRegisterLayoutShort*) {}
+
+// GetRegLayoutEx and GetRegLayout: the layout of the register (or of its component at
+// *index, which moves on to the next one) into the caller's record.
+template <class Layout>
+int RegisterLayoutExport(VexRegisterHandle handle, int* index, Layout* layout) {
+  int result = kInvalidParameter;
+  if (!CatchFaults([&] {
+        RegisterRef r = CheckedRegister(handle);
+        if (!r) {
+          result = kInvalidRegisterHandle;
+          return;
+        }
+        if (index == nullptr || layout == nullptr) return;
+        RegisterLayoutFields f;
+        result = RegisterLayoutOf(r, index, &f);
+        CopyLayout(f, layout);
+        CopyProtocol(f, layout);
+      }))
+    return kInvalidParameter;
+  return result;
+}
 
 }  // namespace
 
@@ -107,38 +131,11 @@ int WINAPI GetRegisterAddress(VexRegisterHandle handle, int* address) {
 }
 
 int WINAPI GetRegLayoutEx(VexRegisterHandle handle, int* index, VexRegisterLayout* layout) {
-  int result = kInvalidParameter;
-  if (!CatchFaults([&] {
-        RegisterRef r = CheckedRegister(handle);
-        if (!r) {
-          result = kInvalidRegisterHandle;
-          return;
-        }
-        if (index == nullptr || layout == nullptr) return;
-        RegisterLayoutFields f;
-        result = RegisterLayoutOf(r, index, &f);
-        CopyLayout(f, layout);
-        layout->protocol = f.protocol;
-      }))
-    return kInvalidParameter;
-  return result;
+  return RegisterLayoutExport(handle, index, layout);
 }
 
 int WINAPI GetRegLayout(VexRegisterHandle handle, int* index, VexRegisterLayoutShort* layout) {
-  int result = kInvalidParameter;
-  if (!CatchFaults([&] {
-        RegisterRef r = CheckedRegister(handle);
-        if (!r) {
-          result = kInvalidRegisterHandle;
-          return;
-        }
-        if (index == nullptr || layout == nullptr) return;
-        RegisterLayoutFields f;
-        result = RegisterLayoutOf(r, index, &f);
-        CopyLayout(f, layout);
-      }))
-    return kInvalidParameter;
-  return result;
+  return RegisterLayoutExport(handle, index, layout);
 }
 
 }  // extern "C"
