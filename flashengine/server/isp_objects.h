@@ -10,40 +10,33 @@
 #include "engine_object_core.h"
 #include "isp_extended_part.h"
 #include "isp_part.h"
+#include "server_object.h"
 
 namespace orvik::flash {
 
-class IspObject final : public ComIdentity {
+class IspObject final : public ServerObject<IspObject> {
  public:
-  static HRESULT Create(REFIID riid, void** out);
-
   HRESULT QueryInterfaceOf(REFIID riid, void** out) override;
-  ULONG AddRefOf() override;
-  ULONG ReleaseOf() override;
 
  private:
-  IspObject();
-  ~IspObject();
+  friend class ServerObject<IspObject>;
+  IspObject() = default;
+  ~IspObject() = default;
 
   IspPart isp_{*this, core_};
-  LONG refs_ = 0;
   EngineObjectCore core_;
 };
 
-class IspExtendedObject final : public ComIdentity {
+class IspExtendedObject final : public ServerObject<IspExtendedObject> {
  public:
-  static HRESULT Create(REFIID riid, void** out);
-
   HRESULT QueryInterfaceOf(REFIID riid, void** out) override;
-  ULONG AddRefOf() override;
-  ULONG ReleaseOf() override;
 
  private:
-  IspExtendedObject();
-  ~IspExtendedObject();
+  friend class ServerObject<IspExtendedObject>;
+  IspExtendedObject() = default;
+  ~IspExtendedObject() = default;
 
   IspExtendedPart ispExtended_{*this, core_};
-  LONG refs_ = 0;
   EngineObjectCore core_;
 };
 

@@ -9,26 +9,22 @@
 #include "generic_part.h"
 #include "sela_iii_part.h"
 #include "sela_zenth_part.h"
+#include "server_object.h"
 
 namespace orvik::flash {
 
-class SelaObject final : public ComIdentity {
+class SelaObject final : public ServerObject<SelaObject> {
  public:
-  // The class factory's CreateInstance: a new object asked for `riid`.
-  static HRESULT Create(REFIID riid, void** out);
-
   HRESULT QueryInterfaceOf(REFIID riid, void** out) override;
-  ULONG AddRefOf() override;
-  ULONG ReleaseOf() override;
 
  private:
-  SelaObject();
-  ~SelaObject();
+  friend class ServerObject<SelaObject>;
+  SelaObject() = default;
+  ~SelaObject() = default;
 
   GenericPart generic_{*this, core_};
   SelaIIIPart selaIII_{*this, core_};
   SelaZenthPart selaZenth_{*this, core_};
-  LONG refs_ = 0;
   EngineObjectCore core_;
 };
 
