@@ -13,6 +13,23 @@ constexpr uint8_t kStatusRefused = 0x40;
 constexpr uint8_t kStatusBusy = 0x20;
 constexpr uint16_t kWordMask = 0x0FFF;
 
+// The bench's byte view of a section (word cells show as two bytes, low byte first): calls
+// visit(n, cell, highByte) for the bytes from `offset` on, until `length` or the section's
+// end; gives the number of bytes visited.
+template <class Visit>
+size_t walkBytes(const RomSection& s, size_t offset, size_t length, Visit visit) {
+    const size_t width = s.wordCells ? 2 : 1;
+    size_t n = 0;
+    for (; n < length; ++n) {
+        const size_t cell = (offset + n) / width;
+        if (cell >= s.cells) {
+            break;
+        }
+        visit(n, cell, width == 2 && (offset + n) % 2 == 1);
+    }
+    return n;
+}
+
 }  // namespace
 
 const std::vector<RomSection>& romSections() {
@@ -243,18 +260,10 @@ size_t RomTvChip::readMemory(const std::string& area, size_t offset, uint8_t* ou
     if (section < 0) {
         return 0;
     }
-    const RomSection& s = romSections()[section];
-    const size_t width = s.wordCells ? 2 : 1;
-    size_t n = 0;
-    for (; n < length; ++n) {
-        const size_t cell = (offset + n) / width;
-        if (cell >= s.cells) {
-            break;
-        }
+    return walkBytes(romSections()[section], offset, length, [&](size_t n, size_t cell, bool highByte) {
         const uint16_t v = memory_[section][cell];
-        out[n] = static_cast<uint8_t>(width == 2 && (offset + n) % 2 == 1 ? v >> 8 : v & 0xFF);
-    }
-    return n;
+        out[n] = static_cast<uint8_t>(highByte ? v >> 8 : v & 0xFF);
+    });
 }
 
 size_t RomTvChip::writeMemory(const std::string& area, size_t offset, const uint8_t* data, size_t length) {
@@ -263,24 +272,17 @@ size_t RomTvChip::writeMemory(const std::string& area, size_t offset, const uint
         return 0;
     }
     const RomSection& s = romSections()[section];
-    const size_t width = s.wordCells ? 2 : 1;
-    size_t n = 0;
-    for (; n < length; ++n) {
-        const size_t cell = (offset + n) / width;
-        if (cell >= s.cells) {
-            break;
-        }
+    return walkBytes(s, offset, length, [&](size_t n, size_t cell, bool highByte) {
         uint16_t v = memory_[section][cell];
-        if (width == 2 && (offset + n) % 2 == 1) {
+        if (highByte) {
             v = static_cast<uint16_t>((v & 0x00FF) | (data[n] << 8));
-        } else if (width == 2) {
+        } else if (s.wordCells) {
             v = static_cast<uint16_t>((v & 0xFF00) | data[n]);
         } else {
             v = data[n];
         }
         store(section, static_cast<uint32_t>(cell), v);
-    }
-    return n;
+    });
 }
 
 bool RomTvChip::armStuck(const std::string& area, size_t offset, uint32_t mask, bool value) {
