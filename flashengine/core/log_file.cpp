@@ -15,16 +15,6 @@ namespace orvik::flash {
 
 namespace {
 
-std::string Format(const char* format, ...) {
-  char text[Logger::kMaxMessageLength + 1];
-  va_list args;
-  va_start(args, format);
-  const int length = std::vsnprintf(text, sizeof text, format, args);
-  va_end(args);
-  if (length < 0) return std::string();
-  return std::string(text, std::min<size_t>(static_cast<size_t>(length), Logger::kMaxMessageLength));
-}
-
 bool WriteAll(HANDLE file, const std::string& text) {
   DWORD written = 0;
   const BOOL ok = WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
@@ -72,17 +62,17 @@ void LogFile::Write(const std::string& text) {
   HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
-    WriteLogErrorReport(Format("Create error 0x%8.8lX on log file : %s ", GetLastError(), path.c_str()));
+    WriteLogErrorReport(Logger::Format("Create error 0x%8.8lX on log file : %s ", GetLastError(), path.c_str()));
     return;
   }
   SetFilePointer(file, 0, nullptr, FILE_END);
   SYSTEMTIME now;
   GetLocalTime(&now);
-  const std::string stamp = Format("%04u/%02u/%02u %02u:%02u:%02u ", now.wYear, now.wMonth, now.wDay, now.wHour,
+  const std::string stamp = Logger::Format("%04u/%02u/%02u %02u:%02u:%02u ", now.wYear, now.wMonth, now.wDay, now.wHour,
                                    now.wMinute, now.wSecond);
   for (const std::string* part : {&stamp, &text}) {
     if (!WriteAll(file, *part)) {
-      WriteLogErrorReport(Format("Error: could not log message: \"%s\" in logfile\n", part->c_str()));
+      WriteLogErrorReport(Logger::Format("Error: could not log message: \"%s\" in logfile\n", part->c_str()));
     }
   }
   if (!WriteAll(file, "\r\n")) WriteLogErrorReport("Error: could not log message: \"\r\n\" in logfile\n");
@@ -104,7 +94,7 @@ std::string LogFile::Archive() {
   const std::string name = NextLogArchiveName(ListArchives(directory_).names);
   const std::string path = directory_ + "\\" + name;
   if (!MoveFileA(LogPath().c_str(), path.c_str())) {
-    WriteLogErrorReport(Format("Archive error 0x%8.8lX on log file : %s ", GetLastError(), path.c_str()));
+    WriteLogErrorReport(Logger::Format("Archive error 0x%8.8lX on log file : %s ", GetLastError(), path.c_str()));
     return std::string();
   }
   return name;

@@ -51,10 +51,25 @@ void Logger::Log(LogMessageType type, const char* format, ...) {
 
 void Logger::LogV(LogMessageType type, const char* format, va_list args) {
   if (!LogLevelWrites(State().level.load(), type) || format == nullptr) return;
+  std::string text;
+  if (FormatV(&text, format, args)) Store(text);
+}
+
+bool Logger::FormatV(std::string* out, const char* format, va_list args) {
   char text[kMaxMessageLength + 1];
   const int length = std::vsnprintf(text, sizeof text, format, args);
-  if (length < 0) return;
-  Store(std::string(text, std::min<size_t>(static_cast<size_t>(length), kMaxMessageLength)));
+  if (length < 0) return false;
+  out->assign(text, std::min<size_t>(static_cast<size_t>(length), kMaxMessageLength));
+  return true;
+}
+
+std::string Logger::Format(const char* format, ...) {
+  std::string text;
+  va_list args;
+  va_start(args, format);
+  FormatV(&text, format, args);
+  va_end(args);
+  return text;
 }
 
 void Logger::LogText(LogMessageType type, const std::string& text) {

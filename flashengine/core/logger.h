@@ -30,6 +30,12 @@ class Logger {
   // Writes the text unchanged (never used as a format); user lines go this way.
   static void LogText(LogMessageType type, const std::string& text);
 
+  // A message formatted as the log formats it: cut to its first kMaxMessageLength
+  // characters.  FormatV gives false (and leaves *out) when the format cannot be applied;
+  // Format gives an empty text then.
+  static bool FormatV(std::string* out, const char* format, va_list args);
+  static std::string Format(const char* format, ...) ORVIK_LOG_FORMAT(1, 2);
+
   // 0 for levels 0 and 1 and for 2 with the debug-logging permission; 63 when 2 is asked
   // without it (the level becomes 1); 66 for any other level (the level stays).
   static int SetLevel(int level);

@@ -12,13 +12,12 @@
 namespace orvik::flash {
 
 std::string FormatLine(const char* format, ...) {
-  char text[Logger::kMaxMessageLength + 1];
+  std::string text;
   va_list args;
   va_start(args, format);
-  const int length = std::vsnprintf(text, sizeof text, format, args);
+  Logger::FormatV(&text, format, args);
   va_end(args);
-  if (length < 0) return std::string();
-  return std::string(text, static_cast<size_t>(length) < sizeof text ? static_cast<size_t>(length) : sizeof text - 1);
+  return text;
 }
 
 std::string NarrowText(const BSTR* text) {
