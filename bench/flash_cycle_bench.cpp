@@ -64,7 +64,8 @@ Figures RunOnce(int variant, bool quickErase) {
 
 int main(int argc, char** argv) {
   const int repeats = argc > 1 ? std::atoi(argv[1]) : 3;
-  std::printf("AutoExecute on the simulated flash chip at 100 kbit/s (enter ISP, include Test, no blank check)\n");
+  std::printf(
+      "AutoExecute on the simulated flash chip at 100 kbit/s (enter ISP, include Test, no blank check)\n");
   std::printf("%-8s %-6s %9s %10s %10s %10s %9s %8s %9s %8s\n", "variant", "erase", "transfers", "wire ms",
               "waits ms", "limit ms", "cold ms", "overhead", "warm ms", "overhead");
   int failures = 0;
@@ -81,14 +82,15 @@ int main(int argc, char** argv) {
       }
       if (repeats < 2) best = cold;
       const double limit = cold.wireMs + cold.waitMs;
-      std::printf("%-8s %-6s %9zu %10.1f %10.1f %10.1f %9.2f %7.3f%% %9.2f %7.3f%%%s\n", kVariantNames[variant],
-                  quick ? "quick" : "each", cold.transfers, cold.wireMs, cold.waitMs, limit, cold.hostMs,
-                  100.0 * cold.hostMs / limit, best.hostMs, 100.0 * best.hostMs / limit,
+      std::printf("%-8s %-6s %9zu %10.1f %10.1f %10.1f %9.2f %7.3f%% %9.2f %7.3f%%%s\n",
+                  kVariantNames[variant], quick ? "quick" : "each", cold.transfers, cold.wireMs, cold.waitMs,
+                  limit, cold.hostMs, 100.0 * cold.hostMs / limit, best.hostMs, 100.0 * best.hostMs / limit,
                   cold.result != 0 || best.result != 0 ? "  (cycle FAILED)" : "");
     }
   }
-  std::printf("cold: every reference MISR calculated; warm: best later run, references of pages seen before\n"
-              "taken from the fixture's cache (as the engine takes them from its CRC files)\n");
+  std::printf(
+      "cold: every reference MISR calculated; warm: best later run, references of pages seen before\n"
+      "taken from the fixture's cache (as the engine takes them from its CRC files)\n");
   std::printf("overhead = host time / (wire time + mandatory waits); target <= 2%%\n");
   return failures == 0 ? 0 : 1;
 }

@@ -66,56 +66,63 @@ int main() {
   QueryPerformanceFrequency(&freq);
   const Case cases[] = {{1, 1, "N1", 1.0}, {2, 2, "N2 128K", 2.0}, {3, 3, "N2 256K", 2.0}};
   const char* chipNames[] = {"", "N1", "N2_128K", "N2_256K"};
-  std::printf("AutoExecute through Flash.dll, vexapi32.dll and Ostrel32.DLL at 100 kbit/s "
-              "(enter ISP, erase each section, include Test)\n");
-  std::printf("%-8s %5s %-6s %9s %10s %10s %10s %10s %9s\n", "variant", "type", "refs", "transfers", "wire ms", "waits ms",
-              "limit ms", "run ms", "overhead");
+  std::printf(
+      "AutoExecute through Flash.dll, vexapi32.dll and Ostrel32.DLL at 100 kbit/s "
+      "(enter ISP, erase each section, include Test)\n");
+  std::printf("%-8s %5s %-6s %9s %10s %10s %10s %10s %9s\n", "variant", "type", "refs", "transfers",
+              "wire ms", "waits ms", "limit ms", "run ms", "overhead");
   int failures = 0;
   for (const Case& c : cases) {
-   for (int pass = 0; pass < 2; ++pass) {  // 2nd pass: references from the CRC files
-    const auto image = orvik::fixture::MakeHexImage(c.variant, 4242 + c.variant, 100);
-    const std::string path = ExeDir() + "\\bench" + std::to_string(c.variant) + ".hex";
-    orvik::fixture::WriteTextFile(path, image.hexText);
-    int result = -1;
-    generic->SetMcmType(c.type, &result);
-    std::wstring wide(path.begin(), path.end());
-    BSTR file = SysAllocString(wide.c_str());
-    generic->SelectHexFile(&file, pass == 0 ? VARIANT_TRUE : VARIANT_FALSE, &result);
-    SysFreeString(file);
-    const std::string cfg = std::string("[Bus]\nLogLimit=0\n[Chip 41]\nModel=flash\nVariant=") + chipNames[c.variant] + "\n";
-    loadConfig(cfg.c_str());
-    resetLog();
-    BSTR a = nullptr, b = nullptr, d = nullptr, e = nullptr;
-    LARGE_INTEGER t0, t1;
-    QueryPerformanceCounter(&t0);
-    sela->AutoExecute(0, VARIANT_TRUE, VARIANT_FALSE, VARIANT_TRUE, VARIANT_FALSE, &a, &b, &d, &e, &result);
-    QueryPerformanceCounter(&t1);
-    SysFreeString(a);
-    SysFreeString(b);
-    SysFreeString(d);
-    SysFreeString(e);
-    const double runMs = 1000.0 * static_cast<double>(t1.QuadPart - t0.QuadPart) / static_cast<double>(freq.QuadPart);
-    unsigned long long wireNs = 0;
-    wireTime(&wireNs);
-    const UINT n = logCount();
-    double waitsMs = 0;
-    std::vector<BYTE> buf(300);
-    for (UINT i = 0; i < n; ++i) {
-      const UINT len = logData(i, 0, buf.data(), static_cast<UINT>(buf.size()));
-      if (len == 259) waitsMs += c.writeDelayMs;
-      else if (len == 2 || len == 3) waitsMs += 400;  // sector or whole-flash erase
-      else if (len == 5) waitsMs += 10;               // MISR request
+    for (int pass = 0; pass < 2; ++pass) {  // 2nd pass: references from the CRC files
+      const auto image = orvik::fixture::MakeHexImage(c.variant, 4242 + c.variant, 100);
+      const std::string path = ExeDir() + "\\bench" + std::to_string(c.variant) + ".hex";
+      orvik::fixture::WriteTextFile(path, image.hexText);
+      int result = -1;
+      generic->SetMcmType(c.type, &result);
+      std::wstring wide(path.begin(), path.end());
+      BSTR file = SysAllocString(wide.c_str());
+      generic->SelectHexFile(&file, pass == 0 ? VARIANT_TRUE : VARIANT_FALSE, &result);
+      SysFreeString(file);
+      const std::string cfg =
+          std::string("[Bus]\nLogLimit=0\n[Chip 41]\nModel=flash\nVariant=") + chipNames[c.variant] + "\n";
+      loadConfig(cfg.c_str());
+      resetLog();
+      BSTR a = nullptr, b = nullptr, d = nullptr, e = nullptr;
+      LARGE_INTEGER t0, t1;
+      QueryPerformanceCounter(&t0);
+      sela->AutoExecute(0, VARIANT_TRUE, VARIANT_FALSE, VARIANT_TRUE, VARIANT_FALSE, &a, &b, &d, &e, &result);
+      QueryPerformanceCounter(&t1);
+      SysFreeString(a);
+      SysFreeString(b);
+      SysFreeString(d);
+      SysFreeString(e);
+      const double runMs =
+          1000.0 * static_cast<double>(t1.QuadPart - t0.QuadPart) / static_cast<double>(freq.QuadPart);
+      unsigned long long wireNs = 0;
+      wireTime(&wireNs);
+      const UINT n = logCount();
+      double waitsMs = 0;
+      std::vector<BYTE> buf(300);
+      for (UINT i = 0; i < n; ++i) {
+        const UINT len = logData(i, 0, buf.data(), static_cast<UINT>(buf.size()));
+        if (len == 259)
+          waitsMs += c.writeDelayMs;
+        else if (len == 2 || len == 3)
+          waitsMs += 400;  // sector or whole-flash erase
+        else if (len == 5)
+          waitsMs += 10;  // MISR request
+      }
+      const double wireMs = wireNs / 1e6;
+      const double limit = wireMs + waitsMs;
+      std::printf("%-8s %5d %-6s %9u %10.1f %10.1f %10.1f %10.1f %8.2f%%%s\n", c.name, c.type,
+                  pass == 0 ? "new" : "again", n, wireMs, waitsMs, limit, runMs,
+                  100.0 * (runMs - waitsMs) / limit, result != 0 ? "  (cycle FAILED)" : "");
+      if (result != 0) ++failures;
     }
-    const double wireMs = wireNs / 1e6;
-    const double limit = wireMs + waitsMs;
-    std::printf("%-8s %5d %-6s %9u %10.1f %10.1f %10.1f %10.1f %8.2f%%%s\n", c.name, c.type,
-                pass == 0 ? "new" : "again", n, wireMs, waitsMs, limit, runMs, 100.0 * (runMs - waitsMs) / limit,
-                result != 0 ? "  (cycle FAILED)" : "");
-    if (result != 0) ++failures;
-   }
   }
-  std::printf("refs: new = HEX file selected with its CRC file removed (every reference calculated),\n"
-              "      again = the same file again (written references from its CRC file)\n");
+  std::printf(
+      "refs: new = HEX file selected with its CRC file removed (every reference calculated),\n"
+      "      again = the same file again (written references from its CRC file)\n");
   std::printf("overhead = (run time - mandatory waits) / (wire time + mandatory waits); target <= 2%%\n");
   sela->Release();
   generic->Release();

@@ -56,8 +56,8 @@ Figures Measure(Rig& rig, const Step& step) {
 }
 
 void Print(const char* name, const Figures& f) {
-  std::printf("%-8s %9llu %10.1f %9.2f %7.3f%%%s\n", name, static_cast<unsigned long long>(f.transfers), f.wireMs,
-              f.hostMs, 100.0 * f.hostMs / f.wireMs, f.result != 0 ? "  (FAILED)" : "");
+  std::printf("%-8s %9llu %10.1f %9.2f %7.3f%%%s\n", name, static_cast<unsigned long long>(f.transfers),
+              f.wireMs, f.hostMs, 100.0 * f.hostMs / f.wireMs, f.result != 0 ? "  (FAILED)" : "");
 }
 
 }  // namespace
@@ -70,7 +70,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cannot write %s\n", path.c_str());
     return 1;
   }
-  std::printf("ROM device (SELA_ZENTH) on the simulated ROM chip at 100 kbit/s: write, then read-back verify\n");
+  std::printf(
+      "ROM device (SELA_ZENTH) on the simulated ROM chip at 100 kbit/s: write, then read-back verify\n");
   std::printf("%-8s %9s %10s %9s %8s\n", "step", "transfers", "wire ms", "host ms", "overhead");
   Figures bestWrite{};
   Figures bestVerify{};
@@ -78,11 +79,10 @@ int main(int argc, char** argv) {
   for (int r = 0; r < repeats; ++r) {
     Rig rig(path);
     std::string results, unused;
-    const Figures write = Measure(rig, [&] { return rig.device.WriteFlash(0, "", false, results, unused) ; });
+    const Figures write = Measure(rig, [&] { return rig.device.WriteFlash(0, "", false, results, unused); });
     // The write already verified once; this is the verification on its own.
-    const Figures verify = Measure(rig, [&] {
-      return rig.device.VerifyWrittenFlash(0, "", false, results, unused, true);
-    });
+    const Figures verify =
+        Measure(rig, [&] { return rig.device.VerifyWrittenFlash(0, "", false, results, unused, true); });
     if (write.result != 0 || verify.result != 0) ++failures;
     if (r == 0 || write.hostMs < bestWrite.hostMs) bestWrite = write;
     if (r == 0 || verify.hostMs < bestVerify.hostMs) bestVerify = verify;

@@ -5,8 +5,8 @@
 
 enum FlashSection : int32_t {
   FlashSectionProgram = 0,
-  FlashSectionPacket26 = 1,    // short text "PK26"
-  FlashSectionCharacter = 2,   // lies in a flash of its own with its own sector numbering
+  FlashSectionPacket26 = 1,   // short text "PK26"
+  FlashSectionCharacter = 2,  // lies in a flash of its own with its own sector numbering
   FlashSectionTest = 3,
   FlashSectionLargeFlash = 4,  // erase-sector lookups only: every section but Character
   FlashSectionNone = 5,        // no section (derived from a mode byte and a line range)

@@ -15,10 +15,10 @@
 #include <oaidl.h>
 
 struct MisrPageRecord {
-  BSTR data;        // the page's bytes: two upper-case hex digits per byte, no separators
-  BSTR firstLine;   // number of the page's first 16-byte line: four hex digits, high byte first
-  INT32 dataSize;   // bytes of data in the page (not read by the calculator)
-  INT32 section;    // `FlashSection` of the page
+  BSTR data;       // the page's bytes: two upper-case hex digits per byte, no separators
+  BSTR firstLine;  // number of the page's first 16-byte line: four hex digits, high byte first
+  INT32 dataSize;  // bytes of data in the page (not read by the calculator)
+  INT32 section;   // `FlashSection` of the page
 };
 static_assert(sizeof(MisrPageRecord) == sizeof(VARIANT),
               "a page record must fill exactly one VARIANT element of the page array");
@@ -26,11 +26,11 @@ static_assert(sizeof(MisrPageRecord) == sizeof(VARIANT),
 // CalcMisr(row width, row index bits, first line, last line, MISR width, highest line,
 //          section, &page array, text buffer of at least kMisrTextBufferSize characters)
 // gives 1 and the `MisrText` in the buffer, or 0 and leaves the buffer untouched.
-using CalcMisrFunction = INT32(WINAPI*)(INT32 rowWidth, INT32 rowIndexBits, INT32 firstLine,
-                                        INT32 lastLine, INT32 misrWidth, INT32 highestLine,
-                                        INT32 section, SAFEARRAY** pages, char* misrText);
+using CalcMisrFunction = INT32(WINAPI*)(INT32 rowWidth, INT32 rowIndexBits, INT32 firstLine, INT32 lastLine,
+                                        INT32 misrWidth, INT32 highestLine, INT32 section, SAFEARRAY** pages,
+                                        char* misrText);
 
-inline constexpr INT32 kCalcMisrRowWidth = 136;    // what the engine passes as row width
+inline constexpr INT32 kCalcMisrRowWidth = 136;     // what the engine passes as row width
 inline constexpr INT32 kCalcMisrRowIndexBits = 16;  // ... as row index bits
 inline constexpr INT32 kCalcMisrWidth = 128;        // ... as MISR width
 #endif

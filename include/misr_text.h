@@ -14,7 +14,7 @@
 #include <string_view>
 
 inline constexpr std::size_t kMisrByteCount = 16;
-inline constexpr std::size_t kMisrTextLength = 3 * kMisrByteCount;      // 48
+inline constexpr std::size_t kMisrTextLength = 3 * kMisrByteCount;       // 48
 inline constexpr std::size_t kMisrTextBufferSize = kMisrTextLength + 1;  // text and its zero
 
 using MisrBytes = std::array<std::uint8_t, kMisrByteCount>;

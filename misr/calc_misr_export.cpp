@@ -45,9 +45,9 @@ bool ReadPageArray(SAFEARRAY* const* pages, std::vector<MisrPage>& out) {
 
 }  // namespace
 
-extern "C" INT32 WINAPI CalcMisr(INT32 rowWidth, INT32 rowIndexBits, INT32 firstLine,
-                                 INT32 lastLine, INT32 misrWidth, INT32 highestLine,
-                                 INT32 section, SAFEARRAY** pages, char* misrText) {
+extern "C" INT32 WINAPI CalcMisr(INT32 rowWidth, INT32 rowIndexBits, INT32 firstLine, INT32 lastLine,
+                                 INT32 misrWidth, INT32 highestLine, INT32 section, SAFEARRAY** pages,
+                                 char* misrText) {
   try {
     if (misrText == nullptr) return 0;
     std::vector<MisrPage> pageList;

@@ -15,13 +15,13 @@
 #include "misr_text.h"
 
 struct MisrRequest {
-  std::int32_t rowWidth = 136;      // characters per row; must cover the register width
-  std::int32_t rowIndexBits = 16;   // rows are numbered below 2^bits (at most 16 bits)
+  std::int32_t rowWidth = 136;     // characters per row; must cover the register width
+  std::int32_t rowIndexBits = 16;  // rows are numbered below 2^bits (at most 16 bits)
   std::int32_t firstRow = 0;
   std::int32_t lastRow = 0;
-  std::int32_t misrWidth = 128;     // only width 128 is known
-  std::int32_t highestRow = 0;      // rows above it are not kept: must not be below lastRow
-  std::int32_t section = 0;         // `FlashSection` whose pages are used
+  std::int32_t misrWidth = 128;  // only width 128 is known
+  std::int32_t highestRow = 0;   // rows above it are not kept: must not be below lastRow
+  std::int32_t section = 0;      // `FlashSection` whose pages are used
 };
 
 enum class MisrStatus {

@@ -21,7 +21,8 @@ void MisrRegister::Step(const MisrLine& line) {
     lineHigh = lineHigh << 8 | line[j + 8];
   }
   const std::uint64_t feedback =
-      (std::bitset<64>(low_ & feedbackMask_).count() + std::bitset<64>(high_ & feedbackMaskHigh_).count()) & 1;
+      (std::bitset<64>(low_ & feedbackMask_).count() + std::bitset<64>(high_ & feedbackMaskHigh_).count()) &
+      1;
   const std::uint64_t shiftedLow = low_ >> 1 | high_ << 63;
   const std::uint64_t shiftedHigh = high_ >> 1 | feedback << 63;
   low_ = shiftedLow ^ lineLow;

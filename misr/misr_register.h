@@ -28,8 +28,8 @@ class MisrRegister {
   MisrBytes Bytes() const;
 
  private:
-  std::uint64_t low_ = 0;   // bits 0..63
-  std::uint64_t high_ = 0;  // bits 64..127
-  std::uint64_t feedbackMask_ = 0;  // the taps, all below bit 64
+  std::uint64_t low_ = 0;               // bits 0..63
+  std::uint64_t high_ = 0;              // bits 64..127
+  std::uint64_t feedbackMask_ = 0;      // the taps, all below bit 64
   std::uint64_t feedbackMaskHigh_ = 0;  // taps at 64 and above
 };

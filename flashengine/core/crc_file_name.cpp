@@ -6,7 +6,8 @@ namespace orvik::flash {
 
 std::string CrcFileNameOfHexPath(const std::string& hexPath) {
   static const std::string kHex = ".hex";
-  if (hexPath.size() <= kHex.size() || hexPath.compare(hexPath.size() - kHex.size(), kHex.size(), kHex) != 0) {
+  if (hexPath.size() <= kHex.size() ||
+      hexPath.compare(hexPath.size() - kHex.size(), kHex.size(), kHex) != 0) {
     return std::string();
   }
   const char before = hexPath[hexPath.size() - kHex.size() - 1];
@@ -15,8 +16,8 @@ std::string CrcFileNameOfHexPath(const std::string& hexPath) {
 }
 
 const char* CrcSectionKey(int32_t section) {
-  static const char* const kKeys[kFlashSectionCount] = {"Program Section", "PK26 Section", "Character Section",
-                                                         "Test Section"};
+  static const char* const kKeys[kFlashSectionCount] = {"Program Section", "PK26 Section",
+                                                        "Character Section", "Test Section"};
   return IsPageSection(section) ? kKeys[section] : nullptr;
 }
 

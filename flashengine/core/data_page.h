@@ -12,7 +12,10 @@ class DataPage {
  public:
   DataPage() = default;
   DataPage(int32_t state, uint16_t address, std::vector<uint8_t> bytes)
-      : bytes_(std::move(bytes)), state_(state), dataSize_(static_cast<int32_t>(bytes_.size())), address_(address) {}
+      : bytes_(std::move(bytes)),
+        state_(state),
+        dataSize_(static_cast<int32_t>(bytes_.size())),
+        address_(address) {}
 
   // Copies the bytes into the page; the data size becomes their number.
   void SetData(const std::vector<uint8_t>& bytes);

@@ -13,8 +13,8 @@ namespace orvik::flash {
 namespace {
 
 // Sections in the order the empty pages are built and padded.
-constexpr int kPaddingOrder[kFlashSectionCount] = {FlashSectionProgram, FlashSectionCharacter, FlashSectionPacket26,
-                                                   FlashSectionTest};
+constexpr int kPaddingOrder[kFlashSectionCount] = {FlashSectionProgram, FlashSectionCharacter,
+                                                   FlashSectionPacket26, FlashSectionTest};
 
 int AppendEmptyPages(PageList& list, int32_t count, int32_t state, uint16_t firstLine) {
   Logger::Log(LogDetail, "Adding Empty pages...");
@@ -100,8 +100,8 @@ int FlashDownloadData::AddEmptyPages(const SectionGeometries& sections) {
   return flash_error::kNone;
 }
 
-int FlashDownloadData::PrepareQuickSend(uint8_t programModeByte, uint8_t testModeByte, uint8_t packet26ModeByte,
-                                        uint8_t characterModeByte) {
+int FlashDownloadData::PrepareQuickSend(uint8_t programModeByte, uint8_t testModeByte,
+                                        uint8_t packet26ModeByte, uint8_t characterModeByte) {
   if (!parsed_) return flash_error::kNone;
   const struct {
     int section;
@@ -147,11 +147,12 @@ int32_t FlashDownloadData::PageCount(int32_t kind, int32_t section) const {
   return pages ? static_cast<int32_t>(pages->size()) : 0;
 }
 
-int BuildFlashDownloadData(FlashDownloadData& download, const RawRecordList& records, const FlashLayout& layout) {
+int BuildFlashDownloadData(FlashDownloadData& download, const RawRecordList& records,
+                           const FlashLayout& layout) {
   const SectionGeometries sections = SectionGeometriesOf(layout);
-  int result = download.ConstructPages(records, sections[FlashSectionProgram].firstLine,
-                                       sections[FlashSectionCharacter].firstLine,
-                                       sections[FlashSectionPacket26].firstLine, sections[FlashSectionTest].firstLine);
+  int result = download.ConstructPages(
+      records, sections[FlashSectionProgram].firstLine, sections[FlashSectionCharacter].firstLine,
+      sections[FlashSectionPacket26].firstLine, sections[FlashSectionTest].firstLine);
   if (result == flash_error::kNone) result = download.AddEmptyPages(sections);
   uint8_t modeBytes[kFlashSectionCount] = {};
   for (int s = 0; s < kFlashSectionCount && result == flash_error::kNone; ++s) {

@@ -82,6 +82,7 @@ int ParseFlashHexFile(FlashDownloadData& download, const HexFile& hexFile, const
 // The part of that parse after reading: data pages, padding, parsed flag and messages,
 // from records already read (the erased-state pages must have been built).  On failure
 // the data pages and messages are released.  Only allocation failures throw.
-int BuildFlashDownloadData(FlashDownloadData& download, const RawRecordList& records, const FlashLayout& layout);
+int BuildFlashDownloadData(FlashDownloadData& download, const RawRecordList& records,
+                           const FlashLayout& layout);
 
 }  // namespace orvik::flash

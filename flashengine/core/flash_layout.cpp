@@ -77,7 +77,8 @@ int FlashLayout::GetModeByte(int32_t task, uint8_t& modeByte) const {
         return flash_error::kNone;
       case ModeByteKind::EntryCode:
         if (!ispEntryCode_) {
-          Logger::Log(LogError, "Unable to retrieve ModeByte: no ISP entry code is configured for the device");
+          Logger::Log(LogError,
+                      "Unable to retrieve ModeByte: no ISP entry code is configured for the device");
           return flash_error::kDeviceTypeUndefined;
         }
         modeByte = *ispEntryCode_;

@@ -31,13 +31,19 @@ struct FlashMemoryLayout {
 };
 
 inline constexpr FlashMemoryLayout kFlashMemoryLayouts[] = {
-    {MemoryVariantN1, "MCM N1", "M3 N1.",
+    {MemoryVariantN1,
+     "MCM N1",
+     "M3 N1.",
      {{0, 3}, {5, 5}, {0, 0}, {4, 4}, {0, 5}},
      {{0x0000, 0x1FFF}, {0x2100, 0x21FF}, {0x0000, 0x07FF}, {0x2000, 0x20FF}}},
-    {MemoryVariantN2_128K, "MCM N2 128K", "M3 N2 128K.",
+    {MemoryVariantN2_128K,
+     "MCM N2 128K",
+     "M3 N2 128K.",
      {{0, 3}, {9, 9}, {0, 0}, {8, 8}, {0, 9}},
      {{0x0000, 0x1FFF}, {0x4100, 0x41FF}, {0x0000, 0x07FF}, {0x4000, 0x40FF}}},
-    {MemoryVariantN2_256K, "MCM N2 256K", "M3 N2 256K.",
+    {MemoryVariantN2_256K,
+     "MCM N2 256K",
+     "M3 N2 256K.",
      {{0, 7}, {9, 9}, {0, 0}, {8, 8}, {0, 9}},
      {{0x0000, 0x3FFF}, {0x4100, 0x41FF}, {0x0000, 0x07FF}, {0x4000, 0x40FF}}},
 };
@@ -73,24 +79,15 @@ struct ModeByteRow {
 };
 
 inline constexpr ModeByteRow kFlashModeBytes[] = {
-    {IspTaskEnter, ModeByteKind::EntryCode, 0},
-    {IspTaskLeave, ModeByteKind::NotSupported, 0},
-    {IspTaskPlain, ModeByteKind::Byte, 0x40},
-    {IspTaskEraseCharacter, ModeByteKind::Byte, 0x53},
-    {IspTaskErasePacket26, ModeByteKind::Byte, 0x42},
-    {IspTaskEraseTest, ModeByteKind::Byte, 0x41},
-    {IspTaskEraseLargeFlash, ModeByteKind::Byte, 0x45},
-    {IspTaskEraseProgram, ModeByteKind::Byte, 0x44},
-    {IspTaskWriteProgram, ModeByteKind::Byte, 0x80},
-    {IspTaskWriteCharacter, ModeByteKind::Byte, 0x93},
-    {IspTaskWritePacket26, ModeByteKind::Byte, 0x82},
-    {IspTaskWriteTest, ModeByteKind::Byte, 0x81},
-    {IspTaskVerifyProgram, ModeByteKind::Byte, 0xC0},
-    {IspTaskVerifyCharacter, ModeByteKind::Byte, 0xD3},
-    {IspTaskVerifyPacket26, ModeByteKind::Byte, 0xC2},
-    {IspTaskVerifyTest, ModeByteKind::Byte, 0xC1},
-    {IspTaskRom17, ModeByteKind::NotSupported, 0},
-    {IspTaskRom18, ModeByteKind::NotSupported, 0},
+    {IspTaskEnter, ModeByteKind::EntryCode, 0},         {IspTaskLeave, ModeByteKind::NotSupported, 0},
+    {IspTaskPlain, ModeByteKind::Byte, 0x40},           {IspTaskEraseCharacter, ModeByteKind::Byte, 0x53},
+    {IspTaskErasePacket26, ModeByteKind::Byte, 0x42},   {IspTaskEraseTest, ModeByteKind::Byte, 0x41},
+    {IspTaskEraseLargeFlash, ModeByteKind::Byte, 0x45}, {IspTaskEraseProgram, ModeByteKind::Byte, 0x44},
+    {IspTaskWriteProgram, ModeByteKind::Byte, 0x80},    {IspTaskWriteCharacter, ModeByteKind::Byte, 0x93},
+    {IspTaskWritePacket26, ModeByteKind::Byte, 0x82},   {IspTaskWriteTest, ModeByteKind::Byte, 0x81},
+    {IspTaskVerifyProgram, ModeByteKind::Byte, 0xC0},   {IspTaskVerifyCharacter, ModeByteKind::Byte, 0xD3},
+    {IspTaskVerifyPacket26, ModeByteKind::Byte, 0xC2},  {IspTaskVerifyTest, ModeByteKind::Byte, 0xC1},
+    {IspTaskRom17, ModeByteKind::NotSupported, 0},      {IspTaskRom18, ModeByteKind::NotSupported, 0},
 };
 
 constexpr uint8_t kModeByteCharacterBit = 0x10;  // the Character flash

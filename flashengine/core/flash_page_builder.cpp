@@ -16,7 +16,8 @@ constexpr uint8_t kErasedByte = 0xFF;
 // their way into pages.
 class PageStream {
  public:
-  PageStream(int32_t state, uint16_t firstLine, PageList& pages) : state_(state), nextLine_(firstLine), pages_(pages) {}
+  PageStream(int32_t state, uint16_t firstLine, PageList& pages)
+      : state_(state), nextLine_(firstLine), pages_(pages) {}
 
   void Append(const std::vector<uint8_t>& bytes) {
     pending_.insert(pending_.end(), bytes.begin(), bytes.end());
@@ -51,11 +52,13 @@ class PageStream {
   std::vector<uint8_t> pending_;
 };
 
-int PostProcessCharacter(const PageList& lower, const PageList& upper, uint16_t firstLine, PageList& character) {
+int PostProcessCharacter(const PageList& lower, const PageList& upper, uint16_t firstLine,
+                         PageList& character) {
   Logger::Log(LogDetail, "Post processing the Character data pages...");
   if (lower.size() != upper.size()) {
-    Logger::Log(LogError,
-                "Post Processing error occured caused by different number of lower and upper Character pages");
+    Logger::Log(
+        LogError,
+        "Post Processing error occured caused by different number of lower and upper Character pages");
     return flash_error::kHexFileParse;
   }
   std::vector<uint8_t> bytes;
@@ -79,7 +82,8 @@ int PostProcessCharacter(const PageList& lower, const PageList& upper, uint16_t 
 void AddTestRomData(const PageList& packet26, uint16_t firstLine, PageList& test) {
   Logger::Log(LogDetail, "Adding Test ROM data...");
   for (size_t i = 0; i < packet26.size(); ++i) {
-    test.emplace_back(FlashSectionTest, static_cast<uint16_t>(firstLine + kLinesPerPage * i), packet26[i].Bytes());
+    test.emplace_back(FlashSectionTest, static_cast<uint16_t>(firstLine + kLinesPerPage * i),
+                      packet26[i].Bytes());
   }
 }
 
@@ -93,7 +97,7 @@ int BuildFlashDataPages(const RawRecordList& records, const FlashPageStarts& sta
   PageStream characterEven(FlashSectionCharacter, starts.character, lower);
   PageStream characterOdd(FlashSectionCharacter, starts.character, upper);
   PageStream packet26(FlashSectionPacket26, starts.packet26, pages.packet26);
-  PageStream* const byBank[kHighestBank + 1] = {&program, &program, &program, &program,
+  PageStream* const byBank[kHighestBank + 1] = {&program,       &program,      &program, &program,
                                                 &characterEven, &characterOdd, &packet26};
 
   HexRecord record;
@@ -117,7 +121,8 @@ int BuildFlashDataPages(const RawRecordList& records, const FlashPageStarts& sta
       const uint32_t value =
           type == HexRecordExtendedLinear ? record.ExtendedLinearValue() : record.ExtendedSegmentValue();
       if (value > kHighestBank) {
-        Logger::Log(LogError, "Constructing the datapages failed because record %u selects bank %u (0 to 6 are known).",
+        Logger::Log(LogError,
+                    "Constructing the datapages failed because record %u selects bank %u (0 to 6 are known).",
                     static_cast<unsigned>(index + 1), value);
         return flash_error::kHexFileParse;
       }
@@ -127,7 +132,8 @@ int BuildFlashDataPages(const RawRecordList& records, const FlashPageStarts& sta
     } else if (type == HexRecordData) {
       if (target == nullptr) {
         Logger::Log(LogError,
-                    "Constructing the datapages failed because data record %u comes before any extended address record.",
+                    "Constructing the datapages failed because data record %u comes before any extended "
+                    "address record.",
                     static_cast<unsigned>(index + 1));
         return flash_error::kHexFileParse;
       }
@@ -139,7 +145,8 @@ int BuildFlashDataPages(const RawRecordList& records, const FlashPageStarts& sta
   program.Flush();
   packet26.Flush();
   if (!characterEven.Empty() || !characterOdd.Empty()) {
-    Logger::Log(LogError, "Constructing the datapages failed because the Character data has no end-of-file record.");
+    Logger::Log(LogError,
+                "Constructing the datapages failed because the Character data has no end-of-file record.");
     return flash_error::kHexFileParse;
   }
   return flash_error::kNone;

@@ -46,16 +46,19 @@ int HexFile::ReadStream(std::istream& in, RawRecordList& records) {
       continue;
     }
     if (!IsChecksumValid(record)) {
-      Logger::Log(LogError, "Reading the hexfile failed because the CRC at line %d is incorrect.", lineNumber);
+      Logger::Log(LogError, "Reading the hexfile failed because the CRC at line %d is incorrect.",
+                  lineNumber);
       result = flash_error::kHexFileParse;
     } else if (!HexRecordIsComplete(record)) {
-      Logger::Log(LogError, "Reading the hexfile failed because the record at line %d is too short for its type.",
+      Logger::Log(LogError,
+                  "Reading the hexfile failed because the record at line %d is too short for its type.",
                   lineNumber);
       result = flash_error::kHexFileParse;
       continue;  // a short record is never read further
     }
     if (records.size() > 1 && !IsSuccessive(record, records[records.size() - 2])) {
-      Logger::Log(LogError, "Reading the hexfile failed because the startaddress at line %d is not successive.",
+      Logger::Log(LogError,
+                  "Reading the hexfile failed because the startaddress at line %d is not successive.",
                   lineNumber);
       result = flash_error::kHexFileParse;
     }

@@ -13,7 +13,8 @@ constexpr uint64_t kLargestNumber = 999999999;  // numbers above count as this o
 bool EqualsIgnoringCase(const std::string& a, size_t from, const char* b, size_t length) {
   if (a.size() < from + length) return false;
   for (size_t i = 0; i < length; ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[from + i])) != std::tolower(static_cast<unsigned char>(b[i]))) {
+    if (std::tolower(static_cast<unsigned char>(a[from + i])) !=
+        std::tolower(static_cast<unsigned char>(b[i]))) {
       return false;
     }
   }
@@ -61,11 +62,13 @@ uint64_t PruneLogArchives(const std::vector<LogArchiveEntry>& entries, const std
     total += entry.size;
   }
   if (total <= limit) return total;
-  std::stable_sort(own.begin(), own.end(),
-                   [](const LogArchiveEntry& a, const LogArchiveEntry& b) { return a.lastWrite < b.lastWrite; });
+  std::stable_sort(own.begin(), own.end(), [](const LogArchiveEntry& a, const LogArchiveEntry& b) {
+    return a.lastWrite < b.lastWrite;
+  });
   for (const LogArchiveEntry& entry : own) {
     if (total <= limit) break;
-    const bool isKept = entry.name.size() == keep.size() && EqualsIgnoringCase(entry.name, 0, keep.c_str(), keep.size());
+    const bool isKept =
+        entry.name.size() == keep.size() && EqualsIgnoringCase(entry.name, 0, keep.c_str(), keep.size());
     if (isKept) continue;
     if (remove(entry.name)) total -= entry.size;
   }

@@ -10,8 +10,8 @@
 
 namespace orvik::flash {
 
-constexpr uint64_t kLogArchiveThreshold = 102400;   // a larger log is archived
-constexpr uint64_t kLogArchivesLimit = 10240000;    // archives together stay at or below
+constexpr uint64_t kLogArchiveThreshold = 102400;  // a larger log is archived
+constexpr uint64_t kLogArchivesLimit = 10240000;   // archives together stay at or below
 
 constexpr const char* kLogFileName = "Flash.log";
 constexpr const char* kErrorFileName = "Error.txt";

@@ -62,14 +62,15 @@ void LogFile::Write(const std::string& text) {
   HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
-    WriteLogErrorReport(Logger::Format("Create error 0x%8.8lX on log file : %s ", GetLastError(), path.c_str()));
+    WriteLogErrorReport(
+        Logger::Format("Create error 0x%8.8lX on log file : %s ", GetLastError(), path.c_str()));
     return;
   }
   SetFilePointer(file, 0, nullptr, FILE_END);
   SYSTEMTIME now;
   GetLocalTime(&now);
-  const std::string stamp = Logger::Format("%04u/%02u/%02u %02u:%02u:%02u ", now.wYear, now.wMonth, now.wDay, now.wHour,
-                                   now.wMinute, now.wSecond);
+  const std::string stamp = Logger::Format("%04u/%02u/%02u %02u:%02u:%02u ", now.wYear, now.wMonth, now.wDay,
+                                           now.wHour, now.wMinute, now.wSecond);
   for (const std::string* part : {&stamp, &text}) {
     if (!WriteAll(file, *part)) {
       WriteLogErrorReport(Logger::Format("Error: could not log message: \"%s\" in logfile\n", part->c_str()));
@@ -82,7 +83,8 @@ void LogFile::Write(const std::string& text) {
 
 bool LogFile::DebugLoggingAllowed() {
   HKEY key = nullptr;
-  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kDebugLoggingKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return false;
+  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kDebugLoggingKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
+    return false;
   BYTE data[32] = {};
   DWORD size = sizeof data;
   const LONG status = RegQueryValueExA(key, kDebugLoggingValue, nullptr, nullptr, data, &size);
@@ -94,7 +96,8 @@ std::string LogFile::Archive() {
   const std::string name = NextLogArchiveName(ListArchives(directory_).names);
   const std::string path = directory_ + "\\" + name;
   if (!MoveFileA(LogPath().c_str(), path.c_str())) {
-    WriteLogErrorReport(Logger::Format("Archive error 0x%8.8lX on log file : %s ", GetLastError(), path.c_str()));
+    WriteLogErrorReport(
+        Logger::Format("Archive error 0x%8.8lX on log file : %s ", GetLastError(), path.c_str()));
     return std::string();
   }
   return name;

@@ -6,8 +6,8 @@
 namespace orvik::flash {
 
 enum LogMessageType : int32_t {
-  LogApiTrace = 1,   // start and end lines of the interface methods, the level confirmation
-  LogDetail = 2,     // the steps inside the engine
+  LogApiTrace = 1,  // start and end lines of the interface methods, the level confirmation
+  LogDetail = 2,    // the steps inside the engine
   LogError = 16,
   LogUserLine = 32,  // a caller's own line, written unchanged
 };

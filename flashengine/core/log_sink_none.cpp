@@ -3,6 +3,8 @@
 namespace orvik::flash {
 
 // Builds without the Windows log file keep no log unless a sink is installed.
-LogSink* DefaultLogSink() { return nullptr; }
+LogSink* DefaultLogSink() {
+  return nullptr;
+}
 
 }  // namespace orvik::flash

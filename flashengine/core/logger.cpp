@@ -32,7 +32,9 @@ LoggerState& State() {
   return state;
 }
 
-void LogUtilityError(const std::string& line) { Logger::LogText(LogError, line); }
+void LogUtilityError(const std::string& line) {
+  Logger::LogText(LogError, line);
+}
 
 void Store(const std::string& text) {
   LoggerState& state = State();
@@ -101,7 +103,9 @@ int Logger::SetLevel(int level) {
   return result;
 }
 
-int Logger::Level() { return State().level.load(); }
+int Logger::Level() {
+  return State().level.load();
+}
 
 void Logger::Start() {
   SetLevel(LogLevelOff);

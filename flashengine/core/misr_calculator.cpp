@@ -10,16 +10,21 @@
 
 namespace orvik::flash {
 
-MisrCalculator::MisrCalculator() { Load(); }
+MisrCalculator::MisrCalculator() {
+  Load();
+}
 
-MisrCalculator::~MisrCalculator() { Unload(); }
+MisrCalculator::~MisrCalculator() {
+  Unload();
+}
 
 bool MisrCalculator::Load() {
   Unload();
   const std::string path = FlashUtil::ExeDirectory() + "\\Misr.dll";
   module_ = LoadLibraryA(path.c_str());
   if (module_ != nullptr) {
-    calcMisr_ = reinterpret_cast<CalcMisrFunction>(reinterpret_cast<void*>(GetProcAddress(module_, "CalcMisr")));
+    calcMisr_ =
+        reinterpret_cast<CalcMisrFunction>(reinterpret_cast<void*>(GetProcAddress(module_, "CalcMisr")));
     if (calcMisr_ == nullptr) {
       FreeLibrary(module_);
       module_ = nullptr;
@@ -39,8 +44,8 @@ void MisrCalculator::Unload() {
   calcMisr_ = nullptr;
 }
 
-int MisrCalculator::Calculate(const FlashDownloadData& data, int32_t firstLine, int32_t lastLine, int32_t section,
-                              int32_t state, std::vector<uint8_t>& out) {
+int MisrCalculator::Calculate(const FlashDownloadData& data, int32_t firstLine, int32_t lastLine,
+                              int32_t section, int32_t state, std::vector<uint8_t>& out) {
   Logger::Log(LogDetail, "Calculating MISR...");
   if (!IsPageSection(section)) {
     Logger::Log(LogError, "Unable to calculate MISR for an unsupported Flash section");
@@ -64,8 +69,8 @@ int MisrCalculator::Calculate(const FlashDownloadData& data, int32_t firstLine, 
   MisrPageArray array(*pages);
   if (!array.Valid()) return flash_error::kInternalError;
   char text[256] = {};
-  const INT32 ok = calcMisr_(kCalcMisrRowWidth, kCalcMisrRowIndexBits, firstLine, lastLine, kCalcMisrWidth, lastLine,
-                             section, array.Address(), text);
+  const INT32 ok = calcMisr_(kCalcMisrRowWidth, kCalcMisrRowIndexBits, firstLine, lastLine, kCalcMisrWidth,
+                             lastLine, section, array.Address(), text);
   if (ok == 0) {
     Logger::Log(LogError, "Error calculating the MISR");
     return flash_error::kMisrNotCalculated;
@@ -89,7 +94,8 @@ int MisrCalculator::GetReferenceMisr(const std::string& hexFileName, const Flash
   if (CrcFileName(hexFileName, state, crcName) == flash_error::kNone) {
     const int read = ReadCrcMisr(out, section, typeName, crcName);
     if (out.size() == kMisrByteCount) {
-      Logger::Log(LogDetail, "The MISR is read from the file %s: %s", crcName.c_str(), SpacedHex(out).c_str());
+      Logger::Log(LogDetail, "The MISR is read from the file %s: %s", crcName.c_str(),
+                  SpacedHex(out).c_str());
       return read;
     }
   }

@@ -31,8 +31,8 @@ class MisrCalculator {
   // The reference of a line range from the pages of a state (1 erased, 0 written): 0, 1
   // (calculator not loaded), 2 (no section), 3 (other state), 5 (calculator failed, or a
   // written reference without parsed data), 6 (page array not created).
-  int Calculate(const FlashDownloadData& data, int32_t firstLine, int32_t lastLine, int32_t section, int32_t state,
-                std::vector<uint8_t>& out);
+  int Calculate(const FlashDownloadData& data, int32_t firstLine, int32_t lastLine, int32_t section,
+                int32_t state, std::vector<uint8_t>& out);
 
   // The reference read from the CRC file when it holds 16 bytes for the type and section;
   // else calculated and written back.  0 or the first error met (a reference that cannot be

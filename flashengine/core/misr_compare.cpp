@@ -7,7 +7,9 @@
 
 namespace orvik::flash {
 
-std::string SpacedHex(const std::vector<uint8_t>& bytes) { return FlashUtil::BytesToSpacedHex(bytes); }
+std::string SpacedHex(const std::vector<uint8_t>& bytes) {
+  return FlashUtil::BytesToSpacedHex(bytes);
+}
 
 int CompareMisrs(const std::vector<uint8_t>& chip, const std::vector<uint8_t>& reference) {
   int result = flash_error::kNone;
@@ -19,8 +21,8 @@ int CompareMisrs(const std::vector<uint8_t>& chip, const std::vector<uint8_t>& r
   if (result == flash_error::kNone) {
     Logger::Log(LogDetail, "The Calculated MISR is equal to the MCM MISR: %s", SpacedHex(chip).c_str());
   } else {
-    Logger::Log(LogError, "The Calculated MISR %s is not equal to the MCM MISR %s", SpacedHex(reference).c_str(),
-                SpacedHex(chip).c_str());
+    Logger::Log(LogError, "The Calculated MISR %s is not equal to the MCM MISR %s",
+                SpacedHex(reference).c_str(), SpacedHex(chip).c_str());
   }
   return result;
 }

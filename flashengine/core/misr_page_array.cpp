@@ -58,7 +58,9 @@ MisrPageArray::MisrPageArray(const PageList& pages) {
   }
 }
 
-MisrPageArray::~MisrPageArray() { Destroy(); }
+MisrPageArray::~MisrPageArray() {
+  Destroy();
+}
 
 void MisrPageArray::Destroy() {
   if (array_ == nullptr) return;

@@ -49,7 +49,9 @@ int32_t ProgressTracker::Kind::Term() const {
   return static_cast<int32_t>(static_cast<int64_t>(share) * done / announced);
 }
 
-int32_t ProgressTracker::Percentage() const { return erase_.Term() + verify_.Term() + write_.Term(); }
+int32_t ProgressTracker::Percentage() const {
+  return erase_.Term() + verify_.Term() + write_.Term();
+}
 
 void ProgressTracker::Report() const {
   if (callback_ != nullptr) callback_(Percentage());

@@ -21,8 +21,8 @@ std::int32_t FlashMcmDevice::AutoExecute(const std::string& typeName, std::int32
     eraseSteps += SectorCount(FlashSectionProgram) + SectorCount(FlashSectionPacket26);
     if (includeTest) eraseSteps += SectorCount(FlashSectionTest);
   }
-  std::int32_t writeSteps =
-      MessageCount(FlashSectionCharacter) + MessageCount(FlashSectionPacket26) + MessageCount(FlashSectionProgram);
+  std::int32_t writeSteps = MessageCount(FlashSectionCharacter) + MessageCount(FlashSectionPacket26) +
+                            MessageCount(FlashSectionProgram);
   if (includeTest) writeSteps += MessageCount(FlashSectionTest);
   ProgressTracker::Instance().Init(writeSteps, eraseSteps, 0);
 
@@ -32,12 +32,13 @@ std::int32_t FlashMcmDevice::AutoExecute(const std::string& typeName, std::int32
     if (quickErase) {
       result = QuickErase(0, typeName, blankCheck, includeTest, erased);
       if (result == 0) {
-        erased.code[FlashSectionCharacter] =
-            EraseSection(FlashSectionCharacter, 0, typeName, blankCheck, erased.misr[FlashSectionCharacter], false);
+        erased.code[FlashSectionCharacter] = EraseSection(FlashSectionCharacter, 0, typeName, blankCheck,
+                                                          erased.misr[FlashSectionCharacter], false);
         result = erased.code[FlashSectionCharacter];
       }
     } else {
-      for (std::int32_t s : {FlashSectionTest, FlashSectionProgram, FlashSectionPacket26, FlashSectionCharacter}) {
+      for (std::int32_t s :
+           {FlashSectionTest, FlashSectionProgram, FlashSectionPacket26, FlashSectionCharacter}) {
         if (s == FlashSectionTest && !includeTest) continue;
         erased.code[s] = EraseSection(s, 0, typeName, blankCheck, erased.misr[s], false);
         result = erased.code[s];
@@ -47,7 +48,8 @@ std::int32_t FlashMcmDevice::AutoExecute(const std::string& typeName, std::int32
   }
 
   if (result == 0) {
-    for (std::int32_t s : {FlashSectionTest, FlashSectionProgram, FlashSectionPacket26, FlashSectionCharacter}) {
+    for (std::int32_t s :
+         {FlashSectionTest, FlashSectionProgram, FlashSectionPacket26, FlashSectionCharacter}) {
       if (s == FlashSectionTest && !includeTest) continue;
       written.code[s] = WriteAndVerifySection(s, writeDelay, typeName, written.misr[s], false);
       result = written.code[s];

@@ -11,15 +11,19 @@
 namespace orvik::flash {
 
 namespace {
-const char* BoolText(bool b) { return b ? "TRUE" : "FALSE"; }
+const char* BoolText(bool b) {
+  return b ? "TRUE" : "FALSE";
+}
 }  // namespace
 
-std::int32_t FlashMcmDevice::EraseFlashManual(std::int32_t delay, std::int32_t modeByte, std::int32_t firstSector,
-                                              std::int32_t lastSector, bool progressStart) {
-  Logger::Log(LogDetail,
-              "Start erasing the device in manual mode... (Delay: %i, ModeByte: %x, StartSector: %x, EndSector: %x)",
-              delay, static_cast<unsigned>(modeByte), static_cast<unsigned>(firstSector),
-              static_cast<unsigned>(lastSector));
+std::int32_t FlashMcmDevice::EraseFlashManual(std::int32_t delay, std::int32_t modeByte,
+                                              std::int32_t firstSector, std::int32_t lastSector,
+                                              bool progressStart) {
+  Logger::Log(
+      LogDetail,
+      "Start erasing the device in manual mode... (Delay: %i, ModeByte: %x, StartSector: %x, EndSector: %x)",
+      delay, static_cast<unsigned>(modeByte), static_cast<unsigned>(firstSector),
+      static_cast<unsigned>(lastSector));
   delay = DefaultDelay(kActivityErase, delay);
   std::int32_t result = layout_.ValidateSectorRange(modeByte, firstSector, lastSector);
   if (result == 0) {
@@ -35,8 +39,9 @@ std::int32_t FlashMcmDevice::EraseFlashManual(std::int32_t delay, std::int32_t m
   return result;
 }
 
-std::int32_t FlashMcmDevice::EraseSection(std::int32_t section, std::int32_t delay, const std::string& typeName,
-                                          bool blankCheck, std::string& misr, bool progressStart) {
+std::int32_t FlashMcmDevice::EraseSection(std::int32_t section, std::int32_t delay,
+                                          const std::string& typeName, bool blankCheck, std::string& misr,
+                                          bool progressStart) {
   if (blankCheck && VerifySection(0, typeName, misr, section, kPageStateErased) == 0) return 0;
   std::int32_t first = 0;
   std::int32_t last = 0;
@@ -50,18 +55,18 @@ std::int32_t FlashMcmDevice::EraseSection(std::int32_t section, std::int32_t del
   return VerifySection(0, typeName, misr, section, kPageStateErased);
 }
 
-std::int32_t FlashMcmDevice::EraseFlashProgram(std::int32_t delay, const std::string& typeName, bool blankCheck,
-                                               std::string& misr, bool progressStart) {
+std::int32_t FlashMcmDevice::EraseFlashProgram(std::int32_t delay, const std::string& typeName,
+                                               bool blankCheck, std::string& misr, bool progressStart) {
   return EraseSection(FlashSectionProgram, delay, typeName, blankCheck, misr, progressStart);
 }
 
-std::int32_t FlashMcmDevice::EraseFlashPacket26(std::int32_t delay, const std::string& typeName, bool blankCheck,
-                                                std::string& misr, bool progressStart) {
+std::int32_t FlashMcmDevice::EraseFlashPacket26(std::int32_t delay, const std::string& typeName,
+                                                bool blankCheck, std::string& misr, bool progressStart) {
   return EraseSection(FlashSectionPacket26, delay, typeName, blankCheck, misr, progressStart);
 }
 
-std::int32_t FlashMcmDevice::EraseFlashCharacter(std::int32_t delay, const std::string& typeName, bool blankCheck,
-                                                 std::string& misr, bool progressStart) {
+std::int32_t FlashMcmDevice::EraseFlashCharacter(std::int32_t delay, const std::string& typeName,
+                                                 bool blankCheck, std::string& misr, bool progressStart) {
   return EraseSection(FlashSectionCharacter, delay, typeName, blankCheck, misr, progressStart);
 }
 
@@ -72,8 +77,8 @@ std::int32_t FlashMcmDevice::EraseFlashTest(std::int32_t delay, const std::strin
 
 std::int32_t FlashMcmDevice::EraseFlash(std::int32_t delay, const std::string& typeName, bool blankCheck,
                                         bool includeTest, std::string& results, std::string& misrs) {
-  const std::int32_t total =
-      SectorCount(FlashSectionProgram) + SectorCount(FlashSectionCharacter) + SectorCount(FlashSectionPacket26);
+  const std::int32_t total = SectorCount(FlashSectionProgram) + SectorCount(FlashSectionCharacter) +
+                             SectorCount(FlashSectionPacket26);
   ProgressTracker::Instance().Init(0, total, 0);
   if (includeTest) ProgressTracker::Instance().Init(0, total + SectorCount(FlashSectionTest), 0);
 
@@ -94,18 +99,19 @@ std::int32_t FlashMcmDevice::QuickErase(std::int32_t delay, const std::string& t
   auto& code = erased.code;
   auto& misr = erased.misr;
   code[FlashSectionTest] = 0;
-  Logger::Log(LogDetail,
-              "Start erasing the Large Flash of the device at once... (Delay: %i, BlankCheck: %s, IncludeTest: %s)",
-              delay, BoolText(blankCheck), BoolText(includeTest));
+  Logger::Log(
+      LogDetail,
+      "Start erasing the Large Flash of the device at once... (Delay: %i, BlankCheck: %s, IncludeTest: %s)",
+      delay, BoolText(blankCheck), BoolText(includeTest));
   auto verifyAll = [&] {
-    code[FlashSectionProgram] = VerifySection(0, typeName, misr[FlashSectionProgram], FlashSectionProgram,
-                                              kPageStateErased);
+    code[FlashSectionProgram] =
+        VerifySection(0, typeName, misr[FlashSectionProgram], FlashSectionProgram, kPageStateErased);
     if (includeTest) {
-      code[FlashSectionTest] = VerifySection(0, typeName, misr[FlashSectionTest], FlashSectionTest,
-                                             kPageStateErased);
+      code[FlashSectionTest] =
+          VerifySection(0, typeName, misr[FlashSectionTest], FlashSectionTest, kPageStateErased);
     }
-    code[FlashSectionPacket26] = VerifySection(0, typeName, misr[FlashSectionPacket26], FlashSectionPacket26,
-                                               kPageStateErased);
+    code[FlashSectionPacket26] =
+        VerifySection(0, typeName, misr[FlashSectionPacket26], FlashSectionPacket26, kPageStateErased);
   };
   if (blankCheck) {
     verifyAll();

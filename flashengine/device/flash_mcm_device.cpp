@@ -31,8 +31,8 @@ std::int32_t FlashMcmDevice::CreateDumpFile(const std::string& hexFileName, cons
                                  std::uint16_t last = 0;
                                  const std::int32_t range = layout_.GetAddressRange(section, first, last);
                                  if (range != 0) return range;
-                                 return misr_->GetReferenceMisr(hexFileName_, *data_, first, last, section, state,
-                                                                typeName, out);
+                                 return misr_->GetReferenceMisr(hexFileName_, *data_, first, last, section,
+                                                                state, typeName, out);
                                }};
   return CreateFlashDumpFile(dump, hexFileName, typeName, source);
 }

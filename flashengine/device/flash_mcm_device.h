@@ -30,8 +30,8 @@ class FlashMcmDevice : public McmDevice {
   FlashMcmDevice(const FlashMcmDevice&) = delete;
   FlashMcmDevice& operator=(const FlashMcmDevice&) = delete;
 
-  std::int32_t AutoExecute(const std::string& typeName, std::int32_t writeDelay, bool enterIsp, bool quickErase,
-                           bool includeTest, bool blankCheck, std::string& erasedResults,
+  std::int32_t AutoExecute(const std::string& typeName, std::int32_t writeDelay, bool enterIsp,
+                           bool quickErase, bool includeTest, bool blankCheck, std::string& erasedResults,
                            std::string& writtenResults, std::string& erasedMisrs,
                            std::string& writtenMisrs) override;
   std::int32_t CreateDumpFile(const std::string& hexFileName, const std::string& typeName) override;
@@ -59,7 +59,8 @@ class FlashMcmDevice : public McmDevice {
                                          std::string& misr) override;
   std::int32_t VerifyErasedFlashProgram(std::int32_t delay, const std::string& typeName,
                                         std::string& misr) override;
-  std::int32_t VerifyErasedFlashTest(std::int32_t delay, const std::string& typeName, std::string& misr) override;
+  std::int32_t VerifyErasedFlashTest(std::int32_t delay, const std::string& typeName,
+                                     std::string& misr) override;
   std::int32_t VerifyWrittenFlashCharacter(std::int32_t delay, const std::string& typeName, std::string& misr,
                                            bool progressStart) override;
   std::int32_t VerifyWrittenFlash(std::int32_t delay, const std::string& typeName, bool includeTest,
@@ -89,7 +90,8 @@ class FlashMcmDevice : public McmDevice {
   std::int32_t GetModeByte(std::int32_t task, std::uint8_t& modeByte) override;
   std::int32_t ParseHexFile() override;
   std::int32_t RemoveCrcFile(bool removeAlways) override;
-  std::int32_t GetSectorRange(std::int32_t section, std::int32_t& firstSector, std::int32_t& lastSector) override;
+  std::int32_t GetSectorRange(std::int32_t section, std::int32_t& firstSector,
+                              std::int32_t& lastSector) override;
   void SetHexFileName(const std::string& name) override;
 
   // The layout queries of the selected variants (sectors, lines, mode bytes, checks).
@@ -109,8 +111,8 @@ class FlashMcmDevice : public McmDevice {
   void Wait(std::int32_t ms);
 
   // Section steps.
-  std::int32_t EraseSection(std::int32_t section, std::int32_t delay, const std::string& typeName, bool blankCheck,
-                            std::string& misr, bool progressStart);
+  std::int32_t EraseSection(std::int32_t section, std::int32_t delay, const std::string& typeName,
+                            bool blankCheck, std::string& misr, bool progressStart);
   std::int32_t VerifySection(std::int32_t delay, const std::string& typeName, std::string& misr,
                              std::int32_t section, std::int32_t state);
   std::int32_t VerifyManual(std::int32_t delay, std::int32_t modeByte, std::int32_t firstLine,

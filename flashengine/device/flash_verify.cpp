@@ -21,8 +21,9 @@ std::int32_t FlashMcmDevice::VerifySection(std::int32_t delay, const std::string
   std::uint16_t last = 0;
   result = layout_.GetAddressRange(section, first, last);
   if (result != 0) return result;
-  Logger::Log(LogDetail, "Verifying Flash section %i (ModeByte: %x, StartAddress: %x, EndAddress: %x)", section,
-              static_cast<unsigned>(modeByte), static_cast<unsigned>(first), static_cast<unsigned>(last));
+  Logger::Log(LogDetail, "Verifying Flash section %i (ModeByte: %x, StartAddress: %x, EndAddress: %x)",
+              section, static_cast<unsigned>(modeByte), static_cast<unsigned>(first),
+              static_cast<unsigned>(last));
 
   ByteSeq chip;
   result = ReadChipMisr(delay, chip, modeByte, first, last);
@@ -42,11 +43,11 @@ std::int32_t FlashMcmDevice::VerifyManual(std::int32_t delay, std::int32_t modeB
   if (state == kPageStateWritten && !data_->IsParsed()) return device_result::kVerifyNotPossible;
 
   ByteSeq chip;
-  const std::int32_t read = ReadChipMisr(delay, chip, static_cast<std::uint8_t>(modeByte), firstLine, lastLine);
+  const std::int32_t read =
+      ReadChipMisr(delay, chip, static_cast<std::uint8_t>(modeByte), firstLine, lastLine);
   ByteSeq reference;
-  const std::int32_t calculated =
-      misr_->Calculate(*data_, firstLine, lastLine, layout_.ExtractSection(modeByte, firstLine, lastLine), state,
-                       reference);
+  const std::int32_t calculated = misr_->Calculate(
+      *data_, firstLine, lastLine, layout_.ExtractSection(modeByte, firstLine, lastLine), state, reference);
   if (read != 0) {
     result = read;
   } else if (calculated != 0) {
@@ -110,7 +111,8 @@ template <typename Verify>
 std::int32_t VerifyAll(bool includeTest, std::string& results, std::string& misrs, std::int32_t failure,
                        Verify verify) {
   SectionResults r;
-  for (std::int32_t s : {FlashSectionProgram, FlashSectionTest, FlashSectionPacket26, FlashSectionCharacter}) {
+  for (std::int32_t s :
+       {FlashSectionProgram, FlashSectionTest, FlashSectionPacket26, FlashSectionCharacter}) {
     if (s == FlashSectionTest && !includeTest) continue;
     r.code[s] = verify(s, r.misr[s]);
   }
@@ -120,16 +122,17 @@ std::int32_t VerifyAll(bool includeTest, std::string& results, std::string& misr
 }
 }  // namespace
 
-std::int32_t FlashMcmDevice::VerifyErasedFlash(std::int32_t delay, const std::string& typeName, bool includeTest,
-                                               std::string& results, std::string& misrs) {
+std::int32_t FlashMcmDevice::VerifyErasedFlash(std::int32_t delay, const std::string& typeName,
+                                               bool includeTest, std::string& results, std::string& misrs) {
   return VerifyAll(includeTest, results, misrs, device_result::kVerifyErasedFailed,
                    [&](std::int32_t s, std::string& misr) {
                      return VerifySection(delay, typeName, misr, s, kPageStateErased);
                    });
 }
 
-std::int32_t FlashMcmDevice::VerifyWrittenFlash(std::int32_t delay, const std::string& typeName, bool includeTest,
-                                                std::string& results, std::string& misrs, bool) {
+std::int32_t FlashMcmDevice::VerifyWrittenFlash(std::int32_t delay, const std::string& typeName,
+                                                bool includeTest, std::string& results, std::string& misrs,
+                                                bool) {
   return VerifyAll(includeTest, results, misrs, device_result::kVerifyWrittenFailed,
                    [&](std::int32_t s, std::string& misr) {
                      return VerifySection(delay, typeName, misr, s, kPageStateWritten);

@@ -43,8 +43,8 @@ std::int32_t FlashMcmDevice::WriteAndVerifySection(std::int32_t section, std::in
   return VerifySection(0, typeName, misr, section, kPageStateWritten);
 }
 
-std::int32_t FlashMcmDevice::WriteFlashProgram(std::int32_t delay, const std::string& typeName, std::string& misr,
-                                               bool progressStart) {
+std::int32_t FlashMcmDevice::WriteFlashProgram(std::int32_t delay, const std::string& typeName,
+                                               std::string& misr, bool progressStart) {
   return WriteAndVerifySection(FlashSectionProgram, delay, typeName, misr, progressStart);
 }
 std::int32_t FlashMcmDevice::WriteFlashPacket26(std::int32_t delay, const std::string& typeName,
@@ -55,20 +55,21 @@ std::int32_t FlashMcmDevice::WriteFlashCharacter(std::int32_t delay, const std::
                                                  std::string& misr, bool progressStart) {
   return WriteAndVerifySection(FlashSectionCharacter, delay, typeName, misr, progressStart);
 }
-std::int32_t FlashMcmDevice::WriteFlashTest(std::int32_t delay, const std::string& typeName, std::string& misr,
-                                            bool progressStart) {
+std::int32_t FlashMcmDevice::WriteFlashTest(std::int32_t delay, const std::string& typeName,
+                                            std::string& misr, bool progressStart) {
   return WriteAndVerifySection(FlashSectionTest, delay, typeName, misr, progressStart);
 }
 
 std::int32_t FlashMcmDevice::WriteFlash(std::int32_t delay, const std::string& typeName, bool includeTest,
                                         std::string& results, std::string& misrs) {
-  const std::int32_t total =
-      MessageCount(FlashSectionCharacter) + MessageCount(FlashSectionPacket26) + MessageCount(FlashSectionProgram);
+  const std::int32_t total = MessageCount(FlashSectionCharacter) + MessageCount(FlashSectionPacket26) +
+                             MessageCount(FlashSectionProgram);
   ProgressTracker::Instance().Init(total, 0, 0);
   if (includeTest) ProgressTracker::Instance().Init(total + MessageCount(FlashSectionTest), 0, 0);
 
   SectionResults r;
-  for (std::int32_t s : {FlashSectionTest, FlashSectionProgram, FlashSectionPacket26, FlashSectionCharacter}) {
+  for (std::int32_t s :
+       {FlashSectionTest, FlashSectionProgram, FlashSectionPacket26, FlashSectionCharacter}) {
     if (s == FlashSectionTest && !includeTest) continue;
     WriteSection(delay, s);  // the section's result is that of its verification
     r.code[s] = VerifySection(0, typeName, r.misr[s], s, kPageStateWritten);

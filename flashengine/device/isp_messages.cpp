@@ -4,11 +4,17 @@
 namespace orvik::flash {
 
 namespace {
-std::uint8_t Low(std::int32_t v) { return static_cast<std::uint8_t>(v & 0xFF); }
-std::uint8_t High(std::int32_t v) { return static_cast<std::uint8_t>((v >> 8) & 0xFF); }
+std::uint8_t Low(std::int32_t v) {
+  return static_cast<std::uint8_t>(v & 0xFF);
+}
+std::uint8_t High(std::int32_t v) {
+  return static_cast<std::uint8_t>((v >> 8) & 0xFF);
+}
 }  // namespace
 
-ByteSeq EnterIspMessage(std::uint8_t entryCode) { return ByteSeq{entryCode}; }
+ByteSeq EnterIspMessage(std::uint8_t entryCode) {
+  return ByteSeq{entryCode};
+}
 
 ByteSeq EraseSectorMessage(std::uint8_t modeByte, std::int32_t sector) {
   if (modeByte == 0) return ByteSeq{Low(sector)};

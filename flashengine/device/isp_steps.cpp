@@ -10,7 +10,9 @@
 
 namespace orvik::flash {
 
-std::int32_t FlashMcmDevice::WriteMessage(const ByteSeq& message) { return host_.Bus().Write(message); }
+std::int32_t FlashMcmDevice::WriteMessage(const ByteSeq& message) {
+  return host_.Bus().Write(message);
+}
 
 void FlashMcmDevice::Wait(std::int32_t ms) {
   if (ms > 0) host_.DelayMs(ms);
@@ -35,7 +37,9 @@ std::int32_t FlashMcmDevice::EnterISP(std::int32_t delay) {
   return 0;
 }
 
-std::int32_t FlashMcmDevice::LeaveISP() { return flash_error::kNotSupportedByDevice; }
+std::int32_t FlashMcmDevice::LeaveISP() {
+  return flash_error::kNotSupportedByDevice;
+}
 
 std::int32_t FlashMcmDevice::ReadChipMisr(std::int32_t delay, ByteSeq& misr, std::uint8_t modeByte,
                                           std::int32_t firstLine, std::int32_t lastLine) {
@@ -57,10 +61,18 @@ std::int32_t FlashMcmDevice::GetDelayDefault(std::int32_t activity, std::int16_t
   return layout_.GetDelayDefault(activity, delay, powerOfTen);
 }
 
-void FlashMcmDevice::SetDelayVariant(std::int32_t variant) { layout_.SetDelayVariant(variant); }
-void FlashMcmDevice::SetMemoryVariant(std::int32_t variant) { layout_.SetMemoryVariant(variant); }
-std::string FlashMcmDevice::GetHexFileName() const { return hexFileName_; }
-void FlashMcmDevice::SetHexFileName(const std::string& name) { hexFileName_ = name; }
+void FlashMcmDevice::SetDelayVariant(std::int32_t variant) {
+  layout_.SetDelayVariant(variant);
+}
+void FlashMcmDevice::SetMemoryVariant(std::int32_t variant) {
+  layout_.SetMemoryVariant(variant);
+}
+std::string FlashMcmDevice::GetHexFileName() const {
+  return hexFileName_;
+}
+void FlashMcmDevice::SetHexFileName(const std::string& name) {
+  hexFileName_ = name;
+}
 
 std::int32_t FlashMcmDevice::GetModeByte(std::int32_t task, std::uint8_t& modeByte) {
   return layout_.GetModeByte(task, modeByte);

@@ -67,8 +67,9 @@ class McmDevice {
   virtual std::int32_t VerifyErasedFlash(std::int32_t delay, const std::string& typeName, bool includeTest,
                                          std::string& results, std::string& misrs) = 0;
   // 13
-  virtual std::int32_t VerifyErasedFlashManual(std::int32_t delay, std::int32_t modeByte, std::int32_t firstLine,
-                                               std::int32_t lastLine, std::string& misr) = 0;
+  virtual std::int32_t VerifyErasedFlashManual(std::int32_t delay, std::int32_t modeByte,
+                                               std::int32_t firstLine, std::int32_t lastLine,
+                                               std::string& misr) = 0;
   // 14, 15, 16
   virtual std::int32_t VerifyErasedFlashPacket26(std::int32_t delay, const std::string& typeName,
                                                  std::string& misr) = 0;
@@ -83,8 +84,9 @@ class McmDevice {
   virtual std::int32_t VerifyWrittenFlash(std::int32_t delay, const std::string& typeName, bool includeTest,
                                           std::string& results, std::string& misrs, bool progressStart) = 0;
   // 19
-  virtual std::int32_t VerifyWrittenFlashManual(std::int32_t delay, std::int32_t modeByte, std::int32_t firstLine,
-                                                std::int32_t lastLine, std::string& misr) = 0;
+  virtual std::int32_t VerifyWrittenFlashManual(std::int32_t delay, std::int32_t modeByte,
+                                                std::int32_t firstLine, std::int32_t lastLine,
+                                                std::string& misr) = 0;
   // 20, 21, 22
   virtual std::int32_t VerifyWrittenFlashPacket26(std::int32_t delay, const std::string& typeName,
                                                   std::string& misr, bool progressStart) = 0;
@@ -106,7 +108,8 @@ class McmDevice {
   virtual std::int32_t WriteFlashTest(std::int32_t delay, const std::string& typeName, std::string& misr,
                                       bool progressStart) = 0;
   // 28: out delay (set to 0 first) and power of ten (set before anything else).
-  virtual std::int32_t GetDelayDefault(std::int32_t activity, std::int16_t& delay, std::int16_t& powerOfTen) = 0;
+  virtual std::int32_t GetDelayDefault(std::int32_t activity, std::int16_t& delay,
+                                       std::int16_t& powerOfTen) = 0;
   // 29, 30
   virtual void SetDelayVariant(std::int32_t variant) = 0;
   virtual void SetMemoryVariant(std::int32_t variant) = 0;

@@ -21,10 +21,14 @@ constexpr const char* kSlaveAddressRead = "<SLAVE_ADDRESS + 1> ";
 
 const char* SectionKey(std::int32_t section) {
   switch (section) {
-    case 0: return "PROGRAM";
-    case 1: return "PK26";
-    case 2: return "CHARACTER";
-    default: return nullptr;
+    case 0:
+      return "PROGRAM";
+    case 1:
+      return "PK26";
+    case 2:
+      return "CHARACTER";
+    default:
+      return nullptr;
   }
 }
 
@@ -63,7 +67,9 @@ std::string DumpHexBytes(const std::vector<std::uint8_t>& bytes) {
   return text;
 }
 
-DumpFile::~DumpFile() { Close(); }
+DumpFile::~DumpFile() {
+  Close();
+}
 
 std::string DumpFile::FileName(const std::string& hexFilePath, const std::string& typeName) {
   const std::size_t slash = hexFilePath.find_last_of("\\/");
@@ -119,12 +125,21 @@ std::int32_t DumpFile::WriteText(const std::string& line) {
 std::int32_t DumpFile::WriteSectionHeader(std::int32_t activity, std::int32_t section) {
   const char* verb = nullptr;
   switch (activity) {
-    case kDumpEnterIsp: return WriteText("[DATA_SECTION_ENTER_ISP]");
-    case kDumpLeaveIsp: return WriteText("[DATA_SECTION_LEAVE_ISP]");
-    case kDumpErase: verb = "ERASE"; break;
-    case kDumpVerify: verb = "VERIFY"; break;
-    case kDumpWrite: verb = "WRITE"; break;
-    default: return flash_error::kTaskUndefined;
+    case kDumpEnterIsp:
+      return WriteText("[DATA_SECTION_ENTER_ISP]");
+    case kDumpLeaveIsp:
+      return WriteText("[DATA_SECTION_LEAVE_ISP]");
+    case kDumpErase:
+      verb = "ERASE";
+      break;
+    case kDumpVerify:
+      verb = "VERIFY";
+      break;
+    case kDumpWrite:
+      verb = "WRITE";
+      break;
+    default:
+      return flash_error::kTaskUndefined;
   }
   const char* key = SectionKey(section);
   if (key == nullptr) return flash_error::kSectionUndefined;

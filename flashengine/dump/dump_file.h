@@ -50,7 +50,8 @@ class DumpFile {
   // 0, 2 (section outside 0..2 for erase, verify and write), 10 (other activity) or 74.
   std::int32_t WriteSectionHeader(std::int32_t activity, std::int32_t section);
   std::int32_t WriteLine(const std::vector<std::uint8_t>& bytes);
-  std::int32_t WriteReadLine(const std::vector<std::uint8_t>& written, const std::vector<std::uint8_t>& expected);
+  std::int32_t WriteReadLine(const std::vector<std::uint8_t>& written,
+                             const std::vector<std::uint8_t>& expected);
   std::int32_t WriteDelay(const std::string& key, std::int32_t value);
   std::int32_t WriteSlaveAddress(const std::string& text);
   std::int32_t WriteMisr(const std::string& key, const std::string& misrText);

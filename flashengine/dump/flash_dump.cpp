@@ -40,16 +40,22 @@ constexpr MisrBlock kMisrBlocks[] = {
 // IspTasks of each section: erase, verify.
 std::int32_t EraseTask(std::int32_t section) {
   switch (section) {
-    case FlashSectionProgram: return 7;
-    case FlashSectionPacket26: return 4;
-    default: return 3;
+    case FlashSectionProgram:
+      return 7;
+    case FlashSectionPacket26:
+      return 4;
+    default:
+      return 3;
   }
 }
 std::int32_t VerifyTask(std::int32_t section) {
   switch (section) {
-    case FlashSectionProgram: return 12;
-    case FlashSectionPacket26: return 14;
-    default: return 13;
+    case FlashSectionProgram:
+      return 12;
+    case FlashSectionPacket26:
+      return 14;
+    default:
+      return 13;
   }
 }
 
@@ -67,7 +73,8 @@ std::int32_t WriteBlocks(DumpFile& dump, const FlashDumpSource& source) {
     if (result != flash_error::kNone) return result;
     std::vector<std::uint8_t> misr;
     std::string text;
-    if (source.referenceMisr && source.referenceMisr(block.section, block.state, misr) == flash_error::kNone) {
+    if (source.referenceMisr &&
+        source.referenceMisr(block.section, block.state, misr) == flash_error::kNone) {
       text = DumpHexBytes(misr);
     }
     result = dump.WriteMisr(block.key, text);

@@ -14,8 +14,8 @@
 namespace orvik::flash {
 
 struct FlashDumpSource {
-  const FlashLayout& layout;     // sectors, line ranges, mode bytes (task 0: the entry code), delays
-  const FlashDownloadData& data; // the quick-send messages
+  const FlashLayout& layout;      // sectors, line ranges, mode bytes (task 0: the entry code), delays
+  const FlashDownloadData& data;  // the quick-send messages
   // The reference MISR of a section's whole line range in a state (0 written, 1 erased):
   // 0 with 16 bytes, or an error (the block's value line then stays empty).
   std::function<std::int32_t(std::int32_t section, std::int32_t state, std::vector<std::uint8_t>& misr)>

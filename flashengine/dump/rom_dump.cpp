@@ -26,7 +26,8 @@ std::int32_t WriteBlocks(DumpFile& dump, const RomDumpSource& source) {
     if (!source.parsed) return kNoParsedData;
     result = dump.WriteSectionHeader(kDumpWrite, section);
     if (result == flash_error::kNone) result = dump.WriteLine({source.pulseModeByte, source.pulseValue});
-    if (result == flash_error::kNone) result = dump.WriteReadLine({source.pulseModeByte}, {source.pulseValue});
+    if (result == flash_error::kNone)
+      result = dump.WriteReadLine({source.pulseModeByte}, {source.pulseValue});
     if (source.messages[section] == nullptr) continue;
     for (const std::vector<std::uint8_t>& message : *source.messages[section]) {
       if (result != flash_error::kNone) break;
@@ -43,10 +44,12 @@ std::int32_t WriteBlocks(DumpFile& dump, const RomDumpSource& source) {
       const std::vector<std::uint8_t>& bytes = page.Bytes();
       for (std::size_t c = 0; result == flash_error::kNone && (c + 1) * cellBytes <= bytes.size(); ++c) {
         const std::uint32_t cell = static_cast<std::uint32_t>(page.Address()) + static_cast<std::uint32_t>(c);
-        const std::vector<std::uint8_t> request = {source.verifyModeBytes[section], static_cast<std::uint8_t>(cell >> 8),
+        const std::vector<std::uint8_t> request = {source.verifyModeBytes[section],
+                                                   static_cast<std::uint8_t>(cell >> 8),
                                                    static_cast<std::uint8_t>(cell)};
         const std::vector<std::uint8_t> answer =
-            cellBytes == 2 ? std::vector<std::uint8_t>{static_cast<std::uint8_t>(bytes[2 * c + 1] | kCharacterAnswerMark),
+            cellBytes == 2 ? std::vector<std::uint8_t>{static_cast<std::uint8_t>(bytes[2 * c + 1] |
+                                                                                 kCharacterAnswerMark),
                                                        bytes[2 * c]}
                            : std::vector<std::uint8_t>{bytes[c]};
         result = dump.WriteReadLine(request, answer);

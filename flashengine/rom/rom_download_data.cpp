@@ -14,7 +14,9 @@ namespace orvik::flash {
 namespace {
 constexpr std::uint8_t kBlankByte = 0xFF;
 
-bool ValidSection(std::int32_t section) { return section >= 0 && section < kRomSectionCount; }
+bool ValidSection(std::int32_t section) {
+  return section >= 0 && section < kRomSectionCount;
+}
 }  // namespace
 
 int RomDownloadData::Clear() {
@@ -44,15 +46,16 @@ int RomDownloadData::AddEmptyPages(const RomLayout& layout) {
     if (result != flash_error::kNone) break;
     const RomSectionLayout& row = kRomSections[section];
     PageList& list = pages_[section];
-    const std::int64_t missing = static_cast<std::int64_t>(layout.SectionPageCount(section)) -
-                                 static_cast<std::int64_t>(list.size());
+    const std::int64_t missing =
+        static_cast<std::int64_t>(layout.SectionPageCount(section)) - static_cast<std::int64_t>(list.size());
     if (missing < 0) {
       result = flash_error::kHexFileTooLarge;
       break;
     }
     std::uint32_t cell = list.empty() ? layout.SectionStart(section)
                                       : static_cast<std::uint32_t>(list.back().Address()) + row.pageCells;
-    const std::vector<std::uint8_t> blank(static_cast<std::size_t>(row.pageCells * row.bytesPerCell), kBlankByte);
+    const std::vector<std::uint8_t> blank(static_cast<std::size_t>(row.pageCells * row.bytesPerCell),
+                                          kBlankByte);
     for (std::int64_t i = 0; i < missing; ++i) {
       list.emplace_back(section, static_cast<std::uint16_t>(cell), blank);
       cell += static_cast<std::uint32_t>(row.pageCells);
@@ -64,7 +67,8 @@ int RomDownloadData::AddEmptyPages(const RomLayout& layout) {
   return result;
 }
 
-MessageList BuildRomWriteMessages(const PageList& pages, const RomSectionLayout& layout, std::uint8_t modeByte) {
+MessageList BuildRomWriteMessages(const PageList& pages, const RomSectionLayout& layout,
+                                  std::uint8_t modeByte) {
   MessageList messages;
   messages.reserve(pages.size());
   const std::size_t cellBytes = static_cast<std::size_t>(layout.bytesPerCell);
@@ -79,12 +83,13 @@ MessageList BuildRomWriteMessages(const PageList& pages, const RomSectionLayout&
     for (std::size_t p = group; p < end; ++p) {
       const std::vector<std::uint8_t>& bytes = pages[p].Bytes();
       for (std::size_t c = 0; (c + 1) * cellBytes <= bytes.size(); ++c) {
-        const std::uint32_t offset = static_cast<std::uint32_t>(pages[p].Address()) + static_cast<std::uint32_t>(c) -
-                                     groupStart;
+        const std::uint32_t offset =
+            static_cast<std::uint32_t>(pages[p].Address()) + static_cast<std::uint32_t>(c) - groupStart;
         if (offset < groupCells) cells[offset] = &bytes[c * cellBytes];
       }
     }
-    const std::uint32_t groupEnd = static_cast<std::uint32_t>((end - group) * static_cast<std::size_t>(layout.pageCells));
+    const std::uint32_t groupEnd =
+        static_cast<std::uint32_t>((end - group) * static_cast<std::size_t>(layout.pageCells));
     for (std::uint32_t a = 0; a < static_cast<std::uint32_t>(kRomCellStride) && a < groupEnd; ++a) {
       const std::uint32_t address = groupStart + a;
       std::vector<std::uint8_t> message = {modeByte, static_cast<std::uint8_t>(address >> 8),
@@ -146,7 +151,8 @@ int ParseRomHexFile(RomDownloadData& download, const HexFile& hexFile, const Rom
       if (result == flash_error::kNone) result = download.AddEmptyPages(layout);
       if (result == flash_error::kNone) {
         download.SetParsed(true);
-        result = download.PrepareQuickSend(writeModeBytes[FlashSectionProgram], writeModeBytes[FlashSectionPacket26],
+        result = download.PrepareQuickSend(writeModeBytes[FlashSectionProgram],
+                                           writeModeBytes[FlashSectionPacket26],
                                            writeModeBytes[FlashSectionCharacter]);
       }
     }

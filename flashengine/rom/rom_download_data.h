@@ -33,7 +33,8 @@ class RomDownloadData {
   // not blank gives 24 too: it would be neither written nor verified.
   int AddEmptyPages(const RomLayout& layout);
   // When parsed: the write messages of every section.  Gives 0.
-  int PrepareQuickSend(std::uint8_t programModeByte, std::uint8_t packet26ModeByte, std::uint8_t characterModeByte);
+  int PrepareQuickSend(std::uint8_t programModeByte, std::uint8_t packet26ModeByte,
+                       std::uint8_t characterModeByte);
 
   bool IsParsed() const { return parsed_; }
   void SetParsed(bool parsed) { parsed_ = parsed; }
@@ -53,7 +54,8 @@ class RomDownloadData {
 };
 
 // The write messages of one section's pages (a group of 16 pages at a time).
-MessageList BuildRomWriteMessages(const PageList& pages, const RomSectionLayout& layout, std::uint8_t modeByte);
+MessageList BuildRomWriteMessages(const PageList& pages, const RomSectionLayout& layout,
+                                  std::uint8_t modeByte);
 
 // The ROM family's parse of the HEX file: reading, data pages, padding, messages.  0, 22,
 // 23, 24 or 62 (no file name); after a failure every list is empty and not parsed.

@@ -12,14 +12,16 @@ const RomSectionLayout* RomLayout::Section(std::int32_t section) {
   return nullptr;
 }
 
-int RomLayout::GetAddressRange(std::int32_t section, std::uint32_t& firstCell, std::uint32_t& lastCell) const {
+int RomLayout::GetAddressRange(std::int32_t section, std::uint32_t& firstCell,
+                               std::uint32_t& lastCell) const {
   if (memoryVariant_ != kRomMemoryVariant) {
     Logger::Log(LogError, "Unable to retrieve the address range for an unsupported MCM device");
     return flash_error::kDeviceTypeUndefined;
   }
   const RomSectionLayout* row = Section(section);
   if (row == nullptr) {
-    Logger::Log(LogError, "Unable to retrieve the address range for an unsupported Flash section in M1 Zenth 64K.");
+    Logger::Log(LogError,
+                "Unable to retrieve the address range for an unsupported Flash section in M1 Zenth 64K.");
     return flash_error::kSectionUndefined;
   }
   firstCell = row->firstCell;

@@ -17,7 +17,7 @@ constexpr std::int32_t kRomDelayVariant = 3;
 constexpr std::int32_t kRomSectionCount = 3;  // Program, Packet26, Character; no Test
 
 struct RomSectionLayout {
-  std::int32_t section;       // FlashSection
+  std::int32_t section;  // FlashSection
   std::uint32_t firstCell;
   std::uint32_t lastCell;
   std::int32_t pageCells;     // cells per page (and page step of the addresses)

@@ -33,8 +33,8 @@ constexpr std::int32_t kSectionOrder[] = {FlashSectionProgram, FlashSectionPacke
 // The ROM form of CombinedResults: Program, Packet26, Character.
 std::string CombinedRomResults(const std::int32_t (&results)[3]) {
   char text[64];
-  std::snprintf(text, sizeof text, "%i%s%i%s%i", static_cast<int>(results[0]), "@@@", static_cast<int>(results[1]),
-                "@@@", static_cast<int>(results[2]));
+  std::snprintf(text, sizeof text, "%i%s%i%s%i", static_cast<int>(results[0]), "@@@",
+                static_cast<int>(results[1]), "@@@", static_cast<int>(results[2]));
   return text;
 }
 
@@ -46,14 +46,23 @@ RomMcmDevice::~RomMcmDevice() = default;
 
 // ---------------------------------------------------------------- small operations
 
-std::int32_t RomMcmDevice::GetDelayDefault(std::int32_t activity, std::int16_t& delay, std::int16_t& powerOfTen) {
+std::int32_t RomMcmDevice::GetDelayDefault(std::int32_t activity, std::int16_t& delay,
+                                           std::int16_t& powerOfTen) {
   return layout_.GetDelayDefault(activity, delay, powerOfTen);
 }
 
-void RomMcmDevice::SetDelayVariant(std::int32_t variant) { layout_.SetDelayVariant(variant); }
-void RomMcmDevice::SetMemoryVariant(std::int32_t variant) { layout_.SetMemoryVariant(variant); }
-std::string RomMcmDevice::GetHexFileName() const { return hexFile_.Path(); }
-void RomMcmDevice::SetHexFileName(const std::string& name) { hexFile_.SetPath(name); }
+void RomMcmDevice::SetDelayVariant(std::int32_t variant) {
+  layout_.SetDelayVariant(variant);
+}
+void RomMcmDevice::SetMemoryVariant(std::int32_t variant) {
+  layout_.SetMemoryVariant(variant);
+}
+std::string RomMcmDevice::GetHexFileName() const {
+  return hexFile_.Path();
+}
+void RomMcmDevice::SetHexFileName(const std::string& name) {
+  hexFile_.SetPath(name);
+}
 
 std::int32_t RomMcmDevice::GetModeByte(std::int32_t task, std::uint8_t& modeByte) {
   // The entry code is asked only for task 0: it is a setting the host reads.
@@ -61,9 +70,13 @@ std::int32_t RomMcmDevice::GetModeByte(std::int32_t task, std::uint8_t& modeByte
   return layout_.GetModeByte(task, entry, modeByte);
 }
 
-std::int32_t RomMcmDevice::RemoveCrcFile(bool) { return flash_error::kNone; }
+std::int32_t RomMcmDevice::RemoveCrcFile(bool) {
+  return flash_error::kNone;
+}
 
-std::int32_t RomMcmDevice::GetSectorRange(std::int32_t, std::int32_t&, std::int32_t&) { return flash_error::kNone; }
+std::int32_t RomMcmDevice::GetSectorRange(std::int32_t, std::int32_t&, std::int32_t&) {
+  return flash_error::kNone;
+}
 
 std::int32_t RomMcmDevice::ParseHexFile() {
   std::array<std::uint8_t, kRomSectionCount> modes{};
@@ -211,9 +224,9 @@ std::int32_t RomMcmDevice::RomVerifySection(std::int32_t verifyTask, std::int32_
     const std::vector<std::uint8_t>& bytes = page.Bytes();
     for (std::size_t c = 0; result == flash_error::kNone && (c + 1) * cellBytes <= bytes.size(); ++c) {
       const std::uint32_t cell = static_cast<std::uint32_t>(page.Address()) + static_cast<std::uint32_t>(c);
-      result = host_.Bus().WriteRead(
-          {mode, static_cast<std::uint8_t>(cell >> 8), static_cast<std::uint8_t>(cell)}, answer,
-          static_cast<std::int32_t>(cellBytes));
+      result =
+          host_.Bus().WriteRead({mode, static_cast<std::uint8_t>(cell >> 8), static_cast<std::uint8_t>(cell)},
+                                answer, static_cast<std::int32_t>(cellBytes));
       if (result != flash_error::kNone) break;
       bool equal = answer.size() >= cellBytes;
       if (equal && cellBytes == 1) {
@@ -239,7 +252,8 @@ std::int32_t RomMcmDevice::VerifyWrittenSection(std::int32_t section, bool progr
   return RomVerifySection(kRomSections[section].verifyTask, section);
 }
 
-std::int32_t RomMcmDevice::WriteSectionAndVerify(std::int32_t section, std::int32_t delay, bool progressStart) {
+std::int32_t RomMcmDevice::WriteSectionAndVerify(std::int32_t section, std::int32_t delay,
+                                                 bool progressStart) {
   if (progressStart) {
     ProgressTracker::Instance().Init(SectionMessageCount(section), 0, SectionPageCount(section));
   }
@@ -303,8 +317,9 @@ std::int32_t RomMcmDevice::WriteFlash(std::int32_t delay, const std::string&, bo
   return flash_error::kNone;
 }
 
-std::int32_t RomMcmDevice::AutoExecute(const std::string& typeName, std::int32_t writeDelay, bool, bool, bool, bool,
-                                       std::string&, std::string& writtenResults, std::string&, std::string&) {
+std::int32_t RomMcmDevice::AutoExecute(const std::string& typeName, std::int32_t writeDelay, bool, bool, bool,
+                                       bool, std::string&, std::string& writtenResults, std::string&,
+                                       std::string&) {
   ProgressTracker::Instance().Init(AllMessages(), 0, AllPages());
   std::int32_t codes[3] = {kNotExecuted, kNotExecuted, kNotExecuted};
   std::int32_t result = EnterISP(0);
@@ -346,7 +361,8 @@ std::int32_t RomMcmDevice::CreateDumpFile(const std::string& hexFileName, const 
 std::int32_t RomMcmDevice::EraseFlashCharacter(std::int32_t, const std::string&, bool, std::string&, bool) {
   return kNotSupported;
 }
-std::int32_t RomMcmDevice::EraseFlash(std::int32_t, const std::string&, bool, bool, std::string&, std::string&) {
+std::int32_t RomMcmDevice::EraseFlash(std::int32_t, const std::string&, bool, bool, std::string&,
+                                      std::string&) {
   return kNotSupported;
 }
 std::int32_t RomMcmDevice::EraseFlashManual(std::int32_t, std::int32_t, std::int32_t, std::int32_t, bool) {
@@ -364,7 +380,8 @@ std::int32_t RomMcmDevice::EraseFlashTest(std::int32_t, const std::string&, bool
 std::int32_t RomMcmDevice::VerifyErasedFlashCharacter(std::int32_t, const std::string&, std::string&) {
   return kNotSupported;
 }
-std::int32_t RomMcmDevice::VerifyErasedFlash(std::int32_t, const std::string&, bool, std::string&, std::string&) {
+std::int32_t RomMcmDevice::VerifyErasedFlash(std::int32_t, const std::string&, bool, std::string&,
+                                             std::string&) {
   return kNotSupported;
 }
 std::int32_t RomMcmDevice::VerifyErasedFlashManual(std::int32_t, std::int32_t, std::int32_t, std::int32_t,

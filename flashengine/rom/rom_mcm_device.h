@@ -28,8 +28,8 @@ class RomMcmDevice : public McmDevice {
   RomMcmDevice(const RomMcmDevice&) = delete;
   RomMcmDevice& operator=(const RomMcmDevice&) = delete;
 
-  std::int32_t AutoExecute(const std::string& typeName, std::int32_t writeDelay, bool enterIsp, bool quickErase,
-                           bool includeTest, bool blankCheck, std::string& erasedResults,
+  std::int32_t AutoExecute(const std::string& typeName, std::int32_t writeDelay, bool enterIsp,
+                           bool quickErase, bool includeTest, bool blankCheck, std::string& erasedResults,
                            std::string& writtenResults, std::string& erasedMisrs,
                            std::string& writtenMisrs) override;
   std::int32_t CreateDumpFile(const std::string& hexFileName, const std::string& typeName) override;
@@ -75,7 +75,8 @@ class RomMcmDevice : public McmDevice {
   std::int32_t GetModeByte(std::int32_t task, std::uint8_t& modeByte) override;
   std::int32_t ParseHexFile() override;
   std::int32_t RemoveCrcFile(bool removeAlways) override;
-  std::int32_t GetSectorRange(std::int32_t section, std::int32_t& firstSector, std::int32_t& lastSector) override;
+  std::int32_t GetSectorRange(std::int32_t section, std::int32_t& firstSector,
+                              std::int32_t& lastSector) override;
   void SetHexFileName(const std::string& name) override;
 
   // Internal steps, public for the tests.

@@ -19,7 +19,8 @@ constexpr std::uint8_t kBlankByte = 0xFF;
 // of wrapping onto cell 0.
 class PageStream {
  public:
-  PageStream(std::int32_t state, std::size_t pageBytes, std::uint32_t endCell, PageList& pages, bool* beyondEnd)
+  PageStream(std::int32_t state, std::size_t pageBytes, std::uint32_t endCell, PageList& pages,
+             bool* beyondEnd)
       : state_(state), pageBytes_(pageBytes), endCell_(endCell), pages_(pages), beyondEnd_(beyondEnd) {}
 
   void Append(const std::vector<std::uint8_t>& bytes) {
@@ -72,8 +73,9 @@ int PostProcessCharacter(const PageList& lower, const PageList& upper, PageList&
   for (const DataPage& p : lower) low.insert(low.end(), p.Bytes().begin(), p.Bytes().end());
   for (const DataPage& p : upper) high.insert(high.end(), p.Bytes().begin(), p.Bytes().end());
   if (low.size() != high.size()) {
-    Logger::Log(LogError,
-                "Post Processing error occured caused by different number of lower and upper Character pages");
+    Logger::Log(
+        LogError,
+        "Post Processing error occured caused by different number of lower and upper Character pages");
     return flash_error::kHexFileParse;
   }
   const RomSectionLayout& layout = kRomSections[FlashSectionCharacter];
@@ -98,13 +100,14 @@ int BuildRomDataPages(const RawRecordList& records, RomDataPages& pages) {
   Logger::Log(LogDetail, "Constructing the datapages...");
   const RomSectionLayout& programLayout = kRomSections[FlashSectionProgram];
   const RomSectionLayout& packet26Layout = kRomSections[FlashSectionPacket26];
-  const std::size_t halfPageBytes = static_cast<std::size_t>(kRomSections[FlashSectionCharacter].pageCells * 2);
+  const std::size_t halfPageBytes =
+      static_cast<std::size_t>(kRomSections[FlashSectionCharacter].pageCells * 2);
   PageList lower;
   PageList upper;
   // Only Program is cut at its end here; Packet26 and Character pages past their section
   // are refused when the pages are padded (24).
-  PageStream program(FlashSectionProgram, static_cast<std::size_t>(programLayout.pageCells), programLayout.lastCell,
-                     pages.program, &pages.programBeyondEnd);
+  PageStream program(FlashSectionProgram, static_cast<std::size_t>(programLayout.pageCells),
+                     programLayout.lastCell, pages.program, &pages.programBeyondEnd);
   PageStream characterLower(FlashSectionCharacter, halfPageBytes, UINT32_MAX, lower, nullptr);
   PageStream characterUpper(FlashSectionCharacter, halfPageBytes, UINT32_MAX, upper, nullptr);
   PageStream packet26(FlashSectionPacket26, static_cast<std::size_t>(packet26Layout.pageCells), UINT32_MAX,
@@ -130,7 +133,8 @@ int BuildRomDataPages(const RawRecordList& records, RomDataPages& pages) {
       const std::uint32_t bank =
           type == HexRecordExtendedLinear ? record.ExtendedLinearValue() : record.ExtendedSegmentValue();
       if (bank > kHighestBank) {
-        Logger::Log(LogError, "Constructing the datapages failed because record %u selects bank %u (0 to 6 are known).",
+        Logger::Log(LogError,
+                    "Constructing the datapages failed because record %u selects bank %u (0 to 6 are known).",
                     static_cast<unsigned>(index + 1), bank);
         return flash_error::kHexFileParse;
       }
@@ -139,7 +143,8 @@ int BuildRomDataPages(const RawRecordList& records, RomDataPages& pages) {
     } else if (type == HexRecordData) {
       if (target == nullptr) {
         Logger::Log(LogError,
-                    "Constructing the datapages failed because data record %u comes before any extended address record.",
+                    "Constructing the datapages failed because data record %u comes before any extended "
+                    "address record.",
                     static_cast<unsigned>(index + 1));
         return flash_error::kHexFileParse;
       }
@@ -149,7 +154,8 @@ int BuildRomDataPages(const RawRecordList& records, RomDataPages& pages) {
   program.Flush();
   packet26.Flush();
   if (!characterLower.Empty() || !characterUpper.Empty()) {
-    Logger::Log(LogError, "Constructing the datapages failed because the Character data has no end-of-file record.");
+    Logger::Log(LogError,
+                "Constructing the datapages failed because the Character data has no end-of-file record.");
     return flash_error::kHexFileParse;
   }
   return flash_error::kNone;

@@ -13,7 +13,8 @@ class CalculatorReferenceMisrs final : public ReferenceMisrs {
   std::int32_t GetReferenceMisr(const std::string& hexFileName, const FlashDownloadData& data,
                                 std::int32_t firstLine, std::int32_t lastLine, std::int32_t section,
                                 std::int32_t state, const std::string& typeName, ByteSeq& out) override {
-    return calculator_.GetReferenceMisr(hexFileName, data, firstLine, lastLine, section, state, typeName, out);
+    return calculator_.GetReferenceMisr(hexFileName, data, firstLine, lastLine, section, state, typeName,
+                                        out);
   }
   std::int32_t Calculate(const FlashDownloadData& data, std::int32_t firstLine, std::int32_t lastLine,
                          std::int32_t section, std::int32_t state, ByteSeq& out) override {

@@ -8,9 +8,13 @@ CallGate::CallGate() : event_(CreateEventW(nullptr, FALSE, TRUE, nullptr)) {
   if (!event_) throw std::bad_alloc();
 }
 
-CallGate::~CallGate() { CloseHandle(event_); }
+CallGate::~CallGate() {
+  CloseHandle(event_);
+}
 
-bool CallGate::HeldByThisThread() const { return owner_.load() == GetCurrentThreadId(); }
+bool CallGate::HeldByThisThread() const {
+  return owner_.load() == GetCurrentThreadId();
+}
 
 bool CallGate::Enter() {
   if (HeldByThisThread()) return false;

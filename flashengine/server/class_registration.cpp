@@ -89,11 +89,13 @@ LONG RegisterClassKeys(const ComClass& c, const std::wstring& serverPath) {
   if ((rc = DeleteTree(HKEY_CLASSES_ROOT, classKey)) != ERROR_SUCCESS) return rc;
   if ((rc = SetKey(HKEY_CLASSES_ROOT, classKey, c.name)) != ERROR_SUCCESS) return rc;
   if ((rc = SetKey(HKEY_CLASSES_ROOT, classKey + L"\\ProgID", versioned.c_str())) != ERROR_SUCCESS) return rc;
-  if ((rc = SetKey(HKEY_CLASSES_ROOT, classKey + L"\\VersionIndependentProgID", progId.c_str())) != ERROR_SUCCESS)
+  if ((rc = SetKey(HKEY_CLASSES_ROOT, classKey + L"\\VersionIndependentProgID", progId.c_str())) !=
+      ERROR_SUCCESS)
     return rc;
   if ((rc = SetKey(HKEY_CLASSES_ROOT, classKey + L"\\Programmable", nullptr)) != ERROR_SUCCESS) return rc;
   HKEY inproc = nullptr;
-  if ((rc = SetKey(HKEY_CLASSES_ROOT, classKey + L"\\InprocServer32", serverPath.c_str(), &inproc)) != ERROR_SUCCESS)
+  if ((rc = SetKey(HKEY_CLASSES_ROOT, classKey + L"\\InprocServer32", serverPath.c_str(), &inproc)) !=
+      ERROR_SUCCESS)
     return rc;
   rc = SetNamedValue(inproc, L"ThreadingModel", L"Apartment");
   RegCloseKey(inproc);

@@ -39,7 +39,9 @@ constexpr DefaultEntry kSectionEntries[] = {
 
 DeviceDatabase::DeviceDatabase() : DeviceDatabase(FlashUtil::ExeDirectory() + "\\devices.cfg") {}
 
-DeviceDatabase::DeviceDatabase(std::string path) : path_(std::move(path)) { OpenOrCreate(); }
+DeviceDatabase::DeviceDatabase(std::string path) : path_(std::move(path)) {
+  OpenOrCreate();
+}
 
 void DeviceDatabase::OpenOrCreate() const {
   if (FILE* f = std::fopen(path_.c_str(), "r")) {
@@ -48,8 +50,8 @@ void DeviceDatabase::OpenOrCreate() const {
   }
   Logger::Log(LogDetail, "The device database file %s cannot be opened", path_.c_str());
   // Create when missing, never truncate.
-  HANDLE h = CreateFileA(path_.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                         OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE h = CreateFileA(path_.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                         nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
     Logger::Log(LogError, "Unable to create the device database: %s", path_.c_str());
     Logger::Log(LogError, "Unable to create device database: %s", path_.c_str());
@@ -64,7 +66,9 @@ std::string DeviceDatabase::ReadValue(const char* section, const char* key) cons
   return buffer;
 }
 
-bool DeviceDatabase::HasValue(const char* section, const char* key) const { return !ReadValue(section, key).empty(); }
+bool DeviceDatabase::HasValue(const char* section, const char* key) const {
+  return !ReadValue(section, key).empty();
+}
 
 bool DeviceDatabase::HasSection(const char* section) const {
   char buffer[kProfileBufferSize] = {};

@@ -33,7 +33,9 @@ extern "C" HRESULT WINAPI DllGetClassObject(REFCLSID clsid, REFIID riid, void** 
   }
 }
 
-extern "C" HRESULT WINAPI DllCanUnloadNow() { return ServerCanUnload() ? S_OK : S_FALSE; }
+extern "C" HRESULT WINAPI DllCanUnloadNow() {
+  return ServerCanUnload() ? S_OK : S_FALSE;
+}
 
 extern "C" HRESULT WINAPI DllRegisterServer() {
   try {

@@ -39,7 +39,9 @@ FlashContext::FlashContext(McmDeviceType type) {
   ParseHexFile();
 }
 
-FlashContext::~FlashContext() { device_.reset(); }
+FlashContext::~FlashContext() {
+  device_.reset();
+}
 
 std::int32_t FlashContext::SetMcmTypeCore(McmDeviceType type) {
   const McmDeviceTypeInfo* info = FindMcmDeviceType(type);
@@ -155,7 +157,9 @@ std::string FlashContext::GetErrorMessage(std::int32_t number) const {
   return FormatLine(kErrorMessageFallback, number);
 }
 
-std::int32_t FlashContext::SetLogging(std::int32_t level) { return Logger::SetLevel(level); }
+std::int32_t FlashContext::SetLogging(std::int32_t level) {
+  return Logger::SetLevel(level);
+}
 
 std::int32_t FlashContext::WriteLogline(const std::string& text) {
   Logger::LogText(LogUserLine, text);
@@ -169,16 +173,21 @@ std::int32_t FlashContext::SetProgressCallback(std::int32_t address) {
   return ProgressTracker::Instance().SetCallback(callback);
 }
 
-void FlashContext::DelayMs(std::int32_t ms) { FlashUtil::DelayMs(ms); }
+void FlashContext::DelayMs(std::int32_t ms) {
+  FlashUtil::DelayMs(ms);
+}
 
-std::unique_ptr<ReferenceMisrs> FlashContext::MakeReferenceMisrs() { return std::make_unique<CalculatorReferenceMisrs>(); }
+std::unique_ptr<ReferenceMisrs> FlashContext::MakeReferenceMisrs() {
+  return std::make_unique<CalculatorReferenceMisrs>();
+}
 
 std::uint8_t FlashContext::FlashIspEntryCode() {
   const std::string text = link_.Database().ReadValue(kIspSettingsSection, kFlashEntryCodeKey);
   if (text.empty()) return kDefaultFlashEntryCode;
   std::uint8_t code = kDefaultFlashEntryCode;
   if (!ParseEntryCode(text, &code)) {
-    Logger::Log(LogError, "The value %s of %s in section [%s] of %s is no number 0..255; the default 0x%02X is used.",
+    Logger::Log(LogError,
+                "The value %s of %s in section [%s] of %s is no number 0..255; the default 0x%02X is used.",
                 text.c_str(), kFlashEntryCodeKey, kIspSettingsSection, link_.Database().Path().c_str(),
                 kDefaultFlashEntryCode);
     return kDefaultFlashEntryCode;
@@ -188,16 +197,17 @@ std::uint8_t FlashContext::FlashIspEntryCode() {
 
 // --- device operations: each forwards to the device object of the selected type.
 
-#define ORVIK_DEVICE_OR_77()                              \
-  McmDevice* device = Device();                           \
+#define ORVIK_DEVICE_OR_77()    \
+  McmDevice* device = Device(); \
   if (!device) return kNotSupportedByDevice
 
-std::int32_t FlashContext::AutoExecute(std::int32_t writeDelay, bool enterIsp, bool quickErase, bool includeTest,
-                                       bool blankCheck, std::string& erasedResults, std::string& writtenResults,
-                                       std::string& erasedMisrs, std::string& writtenMisrs) {
+std::int32_t FlashContext::AutoExecute(std::int32_t writeDelay, bool enterIsp, bool quickErase,
+                                       bool includeTest, bool blankCheck, std::string& erasedResults,
+                                       std::string& writtenResults, std::string& erasedMisrs,
+                                       std::string& writtenMisrs) {
   ORVIK_DEVICE_OR_77();
-  return device->AutoExecute(McmTypeName(), writeDelay, enterIsp, quickErase, includeTest, blankCheck, erasedResults,
-                             writtenResults, erasedMisrs, writtenMisrs);
+  return device->AutoExecute(McmTypeName(), writeDelay, enterIsp, quickErase, includeTest, blankCheck,
+                             erasedResults, writtenResults, erasedMisrs, writtenMisrs);
 }
 
 std::int32_t FlashContext::EnterISP(std::int32_t delay) {
@@ -210,8 +220,8 @@ std::int32_t FlashContext::LeaveISP() {
   return device->LeaveISP();
 }
 
-std::int32_t FlashContext::EraseFlash(std::int32_t delay, bool blankCheck, bool includeTest, std::string& results,
-                                      std::string& misrs) {
+std::int32_t FlashContext::EraseFlash(std::int32_t delay, bool blankCheck, bool includeTest,
+                                      std::string& results, std::string& misrs) {
   ORVIK_DEVICE_OR_77();
   return device->EraseFlash(delay, McmTypeName(), blankCheck, includeTest, results, misrs);
 }
@@ -240,8 +250,9 @@ std::int32_t FlashContext::EraseFlashTest(std::int32_t delay, bool blankCheck, s
   return device->EraseFlashTest(delay, McmTypeName(), blankCheck, misr, progressStart);
 }
 
-std::int32_t FlashContext::EraseFlashManual(std::int32_t delay, std::int32_t modeByte, std::int32_t firstSector,
-                                            std::int32_t lastSector, bool progressStart) {
+std::int32_t FlashContext::EraseFlashManual(std::int32_t delay, std::int32_t modeByte,
+                                            std::int32_t firstSector, std::int32_t lastSector,
+                                            bool progressStart) {
   ORVIK_DEVICE_OR_77();
   return device->EraseFlashManual(delay, modeByte, firstSector, lastSector, progressStart);
 }
@@ -298,8 +309,9 @@ std::int32_t FlashContext::VerifyErasedFlashTest(std::int32_t delay, std::string
   return device->VerifyErasedFlashTest(delay, McmTypeName(), misr);
 }
 
-std::int32_t FlashContext::VerifyErasedFlashManual(std::int32_t delay, std::int32_t modeByte, std::int32_t firstLine,
-                                                   std::int32_t lastLine, std::string& misr) {
+std::int32_t FlashContext::VerifyErasedFlashManual(std::int32_t delay, std::int32_t modeByte,
+                                                   std::int32_t firstLine, std::int32_t lastLine,
+                                                   std::string& misr) {
   ORVIK_DEVICE_OR_77();
   return device->VerifyErasedFlashManual(delay, modeByte, firstLine, lastLine, misr);
 }
@@ -310,17 +322,20 @@ std::int32_t FlashContext::VerifyWrittenFlash(std::int32_t delay, bool includeTe
   return device->VerifyWrittenFlash(delay, McmTypeName(), includeTest, results, misrs, progressStart);
 }
 
-std::int32_t FlashContext::VerifyWrittenFlashCharacter(std::int32_t delay, std::string& misr, bool progressStart) {
+std::int32_t FlashContext::VerifyWrittenFlashCharacter(std::int32_t delay, std::string& misr,
+                                                       bool progressStart) {
   ORVIK_DEVICE_OR_77();
   return device->VerifyWrittenFlashCharacter(delay, McmTypeName(), misr, progressStart);
 }
 
-std::int32_t FlashContext::VerifyWrittenFlashPacket26(std::int32_t delay, std::string& misr, bool progressStart) {
+std::int32_t FlashContext::VerifyWrittenFlashPacket26(std::int32_t delay, std::string& misr,
+                                                      bool progressStart) {
   ORVIK_DEVICE_OR_77();
   return device->VerifyWrittenFlashPacket26(delay, McmTypeName(), misr, progressStart);
 }
 
-std::int32_t FlashContext::VerifyWrittenFlashProgram(std::int32_t delay, std::string& misr, bool progressStart) {
+std::int32_t FlashContext::VerifyWrittenFlashProgram(std::int32_t delay, std::string& misr,
+                                                     bool progressStart) {
   ORVIK_DEVICE_OR_77();
   return device->VerifyWrittenFlashProgram(delay, McmTypeName(), misr, progressStart);
 }
@@ -339,6 +354,8 @@ std::int32_t FlashContext::VerifyWrittenFlashManual(std::int32_t delay, std::int
 
 #undef ORVIK_DEVICE_OR_77
 
-std::uint8_t FlashContext::RomIspEntryCode() { return ReadRomEntryCode(link_.Database()); }
+std::uint8_t FlashContext::RomIspEntryCode() {
+  return ReadRomEntryCode(link_.Database());
+}
 
 }  // namespace orvik::flash

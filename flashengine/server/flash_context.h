@@ -64,7 +64,8 @@ class FlashContext : public DeviceHost, public RomDeviceHost {
   std::int32_t LeaveISP();
   std::int32_t EraseFlash(std::int32_t delay, bool blankCheck, bool includeTest, std::string& results,
                           std::string& misrs);
-  std::int32_t EraseFlashCharacter(std::int32_t delay, bool blankCheck, std::string& misr, bool progressStart);
+  std::int32_t EraseFlashCharacter(std::int32_t delay, bool blankCheck, std::string& misr,
+                                   bool progressStart);
   std::int32_t EraseFlashPacket26(std::int32_t delay, bool blankCheck, std::string& misr, bool progressStart);
   std::int32_t EraseFlashProgram(std::int32_t delay, bool blankCheck, std::string& misr, bool progressStart);
   std::int32_t EraseFlashTest(std::int32_t delay, bool blankCheck, std::string& misr, bool progressStart);
@@ -75,15 +76,16 @@ class FlashContext : public DeviceHost, public RomDeviceHost {
   std::int32_t WriteFlashPacket26(std::int32_t delay, std::string& misr, bool progressStart);
   std::int32_t WriteFlashProgram(std::int32_t delay, std::string& misr, bool progressStart);
   std::int32_t WriteFlashTest(std::int32_t delay, std::string& misr, bool progressStart);
-  std::int32_t VerifyErasedFlash(std::int32_t delay, bool includeTest, std::string& results, std::string& misrs);
+  std::int32_t VerifyErasedFlash(std::int32_t delay, bool includeTest, std::string& results,
+                                 std::string& misrs);
   std::int32_t VerifyErasedFlashCharacter(std::int32_t delay, std::string& misr);
   std::int32_t VerifyErasedFlashPacket26(std::int32_t delay, std::string& misr);
   std::int32_t VerifyErasedFlashProgram(std::int32_t delay, std::string& misr);
   std::int32_t VerifyErasedFlashTest(std::int32_t delay, std::string& misr);
   std::int32_t VerifyErasedFlashManual(std::int32_t delay, std::int32_t modeByte, std::int32_t firstLine,
                                        std::int32_t lastLine, std::string& misr);
-  std::int32_t VerifyWrittenFlash(std::int32_t delay, bool includeTest, std::string& results, std::string& misrs,
-                                  bool progressStart);
+  std::int32_t VerifyWrittenFlash(std::int32_t delay, bool includeTest, std::string& results,
+                                  std::string& misrs, bool progressStart);
   std::int32_t VerifyWrittenFlashCharacter(std::int32_t delay, std::string& misr, bool progressStart);
   std::int32_t VerifyWrittenFlashPacket26(std::int32_t delay, std::string& misr, bool progressStart);
   std::int32_t VerifyWrittenFlashProgram(std::int32_t delay, std::string& misr, bool progressStart);

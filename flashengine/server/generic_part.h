@@ -16,14 +16,15 @@ class GenericPart final : public DispatchPart<IGeneric, TypeInfoId::Generic> {
 
   STDMETHODIMP CreateDumpFile(int a_nMcmType, BSTR* a_pbstrFilename, int* a_pnResult) override {
     const std::string name = NarrowText(a_pbstrFilename);
-    const std::string start = FormatLine(
-        "Start execution of CreateDumpFile (MCM device type = %i, Hexfile name: %s )", a_nMcmType, name.c_str());
+    const std::string start =
+        FormatLine("Start execution of CreateDumpFile (MCM device type = %i, Hexfile name: %s )", a_nMcmType,
+                   name.c_str());
     return core_.frame.Run({"CreateDumpFile", InterfaceKind::Generic, false}, &start, a_pnResult, {},
                            [&] { return core_.context.CreateDumpFile(a_nMcmType, name); });
   }
 
-  STDMETHODIMP DelayDefaultGet(int a_nMcmType, int a_nActivity, short* a_psDelayDefault, short* a_psPowerTenDefault,
-                               int* a_pnResult) override {
+  STDMETHODIMP DelayDefaultGet(int a_nMcmType, int a_nActivity, short* a_psDelayDefault,
+                               short* a_psPowerTenDefault, int* a_pnResult) override {
     if (!a_psDelayDefault || !a_psPowerTenDefault) return E_POINTER;
     return core_.frame.Run({nullptr, InterfaceKind::Generic, false}, nullptr, a_pnResult, {}, [&] {
       // Both outputs are stored whatever the result; values the operation did not reach
@@ -84,7 +85,7 @@ class GenericPart final : public DispatchPart<IGeneric, TypeInfoId::Generic> {
       const FlashContext& c = core_.context;
       *a_nMcmDeviceInterface = c.IsInterfaceAllowed(static_cast<int>(InterfaceKind::SelaIII))     ? 1
                                : c.IsInterfaceAllowed(static_cast<int>(InterfaceKind::SelaZenth)) ? 2
-                                                                                                   : 0;
+                                                                                                  : 0;
       return 0;
     });
   }
@@ -95,8 +96,8 @@ class GenericPart final : public DispatchPart<IGeneric, TypeInfoId::Generic> {
     const std::string start = FormatLine("Start execution of GetNextInterfaceName (%s)", name.c_str());
     OutText next{a_pbstrNextInterfaceName};
     next.inOut = true;
-    return core_.frame.Run({"GetNextInterfaceName", InterfaceKind::Generic, false}, &start, a_pnResult, {&next},
-                           [&] {
+    return core_.frame.Run({"GetNextInterfaceName", InterfaceKind::Generic, false}, &start, a_pnResult,
+                           {&next}, [&] {
                              next.text = name;
                              return core_.context.GetNextInterface(next.text);
                            });
@@ -105,15 +106,17 @@ class GenericPart final : public DispatchPart<IGeneric, TypeInfoId::Generic> {
   STDMETHODIMP MessageBoxesEnabled(short* a_psEnabled, int* a_pnResult) override {
     if (!a_psEnabled) return E_POINTER;
     const std::string start = "Start execution of MessageBoxesEnabled";
-    return core_.frame.Run({"MessageBoxesEnabled", InterfaceKind::Generic, false}, &start, a_pnResult, {}, [&] {
-      std::int16_t enabled = *a_psEnabled;
-      const std::int32_t rc = core_.context.MessageBoxesEnabled(enabled);
-      *a_psEnabled = enabled;
-      return rc;
-    });
+    return core_.frame.Run({"MessageBoxesEnabled", InterfaceKind::Generic, false}, &start, a_pnResult, {},
+                           [&] {
+                             std::int16_t enabled = *a_psEnabled;
+                             const std::int32_t rc = core_.context.MessageBoxesEnabled(enabled);
+                             *a_psEnabled = enabled;
+                             return rc;
+                           });
   }
 
-  STDMETHODIMP SelectHexFile(BSTR* a_pbstrFilename, VARIANT_BOOL a_vbMISRFileRemoveAlways, int* a_pnResult) override {
+  STDMETHODIMP SelectHexFile(BSTR* a_pbstrFilename, VARIANT_BOOL a_vbMISRFileRemoveAlways,
+                             int* a_pnResult) override {
     const std::string name = NarrowText(a_pbstrFilename);
     const bool removeAlways = Flag(a_vbMISRFileRemoveAlways);
     const std::string start = FormatLine("Start execution of SelectHexFile (Hexfile name: %s)", name.c_str());

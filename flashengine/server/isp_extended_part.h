@@ -20,10 +20,13 @@ class IspExtendedPart final : public DispatchPart<IISPExtended, TypeInfoId::IspE
       : DispatchPart(owner), core_(core), generic_(owner, core), selaIII_(owner, core) {}
 
   // Slots 7 to 27: device methods.
-  STDMETHODIMP EnterISP(int a_nDelay, int* a_pnResult) override { return selaIII_.EnterISP(a_nDelay, a_pnResult); }
+  STDMETHODIMP EnterISP(int a_nDelay, int* a_pnResult) override {
+    return selaIII_.EnterISP(a_nDelay, a_pnResult);
+  }
   STDMETHODIMP EraseFlash(int a_nDelay, VARIANT_BOOL a_vbBlankCheck, VARIANT_BOOL a_vbIncludeTest,
                           BSTR* a_pbstrResults, BSTR* a_pbstrMisrs, int* a_pnResult) override {
-    return selaIII_.EraseFlash(a_nDelay, a_vbBlankCheck, a_vbIncludeTest, a_pbstrResults, a_pbstrMisrs, a_pnResult);
+    return selaIII_.EraseFlash(a_nDelay, a_vbBlankCheck, a_vbIncludeTest, a_pbstrResults, a_pbstrMisrs,
+                               a_pnResult);
   }
   STDMETHODIMP EraseFlashProgram(int a_nDelay, VARIANT_BOOL a_vbBlankCheck, BSTR* a_pbstrMisr,
                                  int* a_pnResult) override {
@@ -41,8 +44,8 @@ class IspExtendedPart final : public DispatchPart<IISPExtended, TypeInfoId::IspE
                               int* a_pnResult) override {
     return selaIII_.EraseFlashTest(a_nDelay, a_vbBlankCheck, a_pbstrMisr, a_pnResult);
   }
-  STDMETHODIMP WriteFlash(int a_nDelay, VARIANT_BOOL a_vbIncludeTest, BSTR* a_pbstrResults, BSTR* a_pbstrMisrs,
-                          int* a_pnResult) override {
+  STDMETHODIMP WriteFlash(int a_nDelay, VARIANT_BOOL a_vbIncludeTest, BSTR* a_pbstrResults,
+                          BSTR* a_pbstrMisrs, int* a_pnResult) override {
     return selaIII_.WriteFlash(a_nDelay, a_vbIncludeTest, a_pbstrResults, a_pbstrMisrs, a_pnResult);
   }
   STDMETHODIMP WriteFlashProgram(int a_nDelay, BSTR* a_pbstrMisr, int* a_pnResult) override {
@@ -91,7 +94,8 @@ class IspExtendedPart final : public DispatchPart<IISPExtended, TypeInfoId::IspE
   }
 
   // Slots 28 to 33: settings.
-  STDMETHODIMP SelectHexFile(BSTR* a_pbstrFilename, VARIANT_BOOL a_vbMISRFileRemoveAlways, int* a_pnResult) override {
+  STDMETHODIMP SelectHexFile(BSTR* a_pbstrFilename, VARIANT_BOOL a_vbMISRFileRemoveAlways,
+                             int* a_pnResult) override {
     return generic_.SelectHexFile(a_pbstrFilename, a_vbMISRFileRemoveAlways, a_pnResult);
   }
   STDMETHODIMP SetMirellType(int a_nMirellType, int* a_pnResult) override {
@@ -114,29 +118,31 @@ class IspExtendedPart final : public DispatchPart<IISPExtended, TypeInfoId::IspE
   // Slots 34 to 39.
   STDMETHODIMP VerifyErasedFlashManual(int a_nDelay, int a_nModeByte, int a_nStartAddress, int a_nEndAddress,
                                        BSTR* a_pbstrMisr, int* a_pnResult) override {
-    return selaIII_.VerifyErasedFlashManual(a_nDelay, a_nModeByte, a_nStartAddress, a_nEndAddress, a_pbstrMisr,
-                                            a_pnResult);
+    return selaIII_.VerifyErasedFlashManual(a_nDelay, a_nModeByte, a_nStartAddress, a_nEndAddress,
+                                            a_pbstrMisr, a_pnResult);
   }
   STDMETHODIMP VerifyWrittenFlashManual(int a_nDelay, int a_nModeByte, int a_nStartAddress, int a_nEndAddress,
                                         BSTR* a_pbstrMisr, int* a_pnResult) override {
-    return selaIII_.VerifyWrittenFlashManual(a_nDelay, a_nModeByte, a_nStartAddress, a_nEndAddress, a_pbstrMisr,
-                                             a_pnResult);
+    return selaIII_.VerifyWrittenFlashManual(a_nDelay, a_nModeByte, a_nStartAddress, a_nEndAddress,
+                                             a_pbstrMisr, a_pnResult);
   }
   STDMETHODIMP EraseFlashManual(int a_nDelay, int a_nModeByte, int a_nStartSector, int a_nEndSector,
                                 int* a_pnResult) override {
     return selaIII_.EraseFlashManual(a_nDelay, a_nModeByte, a_nStartSector, a_nEndSector, a_pnResult);
   }
-  STDMETHODIMP GetElapsedTime(long* a_plElapsedTime) override { return generic_.GetElapsedTime(a_plElapsedTime); }
+  STDMETHODIMP GetElapsedTime(long* a_plElapsedTime) override {
+    return generic_.GetElapsedTime(a_plElapsedTime);
+  }
   STDMETHODIMP GetErrorMessage(int a_nErrorNumber, BSTR* a_pbstrErrorMessage) override {
     return generic_.GetErrorMessage(a_nErrorNumber, a_pbstrErrorMessage);
   }
   STDMETHODIMP AutoExecute(int a_nWriteDelay, VARIANT_BOOL a_vbEnterISP, VARIANT_BOOL a_vbQuickErase,
-                           VARIANT_BOOL a_vbIncludeTest, VARIANT_BOOL a_vbBlankCheck, BSTR* a_pbstrErasedResults,
-                           BSTR* a_pbstrErasedMisrs, BSTR* a_pbstrWrittenResults, BSTR* a_pbstrWrittenMisrs,
-                           int* a_pnResult) override {
+                           VARIANT_BOOL a_vbIncludeTest, VARIANT_BOOL a_vbBlankCheck,
+                           BSTR* a_pbstrErasedResults, BSTR* a_pbstrErasedMisrs, BSTR* a_pbstrWrittenResults,
+                           BSTR* a_pbstrWrittenMisrs, int* a_pnResult) override {
     return selaIII_.AutoExecute(a_nWriteDelay, a_vbEnterISP, a_vbQuickErase, a_vbIncludeTest, a_vbBlankCheck,
-                                a_pbstrErasedResults, a_pbstrErasedMisrs, a_pbstrWrittenResults, a_pbstrWrittenMisrs,
-                                a_pnResult);
+                                a_pbstrErasedResults, a_pbstrErasedMisrs, a_pbstrWrittenResults,
+                                a_pbstrWrittenMisrs, a_pnResult);
   }
 
   // Slots 40 to 46.
@@ -152,7 +158,8 @@ class IspExtendedPart final : public DispatchPart<IISPExtended, TypeInfoId::IspE
   STDMETHODIMP EnableMessageBoxes(VARIANT_BOOL a_vbEnable, int* a_pnResult) override {
     return generic_.EnableMessageBoxes(a_vbEnable, a_pnResult);
   }
-  STDMETHODIMP DelayDefaultGet(int a_nMcmType, int a_nActivity, short* a_psDelayDefault, int* a_pnResult) override {
+  STDMETHODIMP DelayDefaultGet(int a_nMcmType, int a_nActivity, short* a_psDelayDefault,
+                               int* a_pnResult) override {
     if (!a_psDelayDefault) return E_POINTER;
     return core_.frame.Run({nullptr, InterfaceKind::IspExtended, false}, nullptr, a_pnResult, {}, [&] {
       // Only the delay goes out (the power of ten is dropped); stored whatever the result.

@@ -66,7 +66,8 @@ class IspPart final : public DispatchPart<IISP, TypeInfoId::Isp> {
     return Run(a_pnResult, [&] { return context().VerifyErasedFlashTest(a_nDelay, text_); });
   }
   STDMETHODIMP VerifyWrittenFlash(int a_nDelay, int* a_pnResult) override {
-    return Run(a_pnResult, [&] { return context().VerifyWrittenFlash(a_nDelay, true, text_, text2_, false); });
+    return Run(a_pnResult,
+               [&] { return context().VerifyWrittenFlash(a_nDelay, true, text_, text2_, false); });
   }
   STDMETHODIMP VerifyWrittenFlashProgram(int a_nDelay, int* a_pnResult) override {
     return Run(a_pnResult, [&] { return context().VerifyWrittenFlashProgram(a_nDelay, text_, false); });
@@ -89,16 +90,17 @@ class IspPart final : public DispatchPart<IISP, TypeInfoId::Isp> {
   // recover, this one method is checked with kind 1 (it passes for every type).
   STDMETHODIMP SetMirellType(int a_nMirellType, int* a_pnResult) override {
     text_.clear();
-    return RunSilent(core_.gate, core_.context, a_pnResult, [&] { return context().SetMirellType(a_nMirellType); },
-                     nullptr, InterfaceKind::Generic);
+    return RunSilent(
+        core_.gate, core_.context, a_pnResult, [&] { return context().SetMirellType(a_nMirellType); },
+        nullptr, InterfaceKind::Generic);
   }
   STDMETHODIMP GetNextInterface(BSTR* a_pbstrNextInterfaceName, int* a_pnResult) override {
     if (!a_pbstrNextInterfaceName) return E_POINTER;
     OutText next{a_pbstrNextInterfaceName};
     next.inOut = true;
     next.text = NarrowText(a_pbstrNextInterfaceName);
-    return RunSilent(core_.gate, core_.context, a_pnResult, [&] { return context().GetNextInterface(next.text); },
-                     &next);
+    return RunSilent(
+        core_.gate, core_.context, a_pnResult, [&] { return context().GetNextInterface(next.text); }, &next);
   }
   STDMETHODIMP SetI2CConfiguration(BSTR* a_pbstrInterfaceName, int a_pnPCPort, int a_pnKBitrate,
                                    int* a_pnResult) override {

@@ -70,7 +70,8 @@ std::int32_t MethodFrame::RunChecked(const MethodTraits& traits, const Operation
   } catch (const std::bad_alloc&) {
     Logger::Log(LogError, "%s ran out of memory.", traits.name ? traits.name : "The engine");
   } catch (...) {
-    Logger::Log(LogError, "%s stopped on an unexpected internal error.", traits.name ? traits.name : "The engine");
+    Logger::Log(LogError, "%s stopped on an unexpected internal error.",
+                traits.name ? traits.name : "The engine");
   }
   return kInternalErrorResult;
 }
@@ -82,7 +83,8 @@ void MethodFrame::LogReentered(const MethodTraits& traits) {
               traits.name ? traits.name : "A method");
 }
 
-void MethodFrame::EndLines(const MethodTraits& traits, std::int32_t result, std::initializer_list<OutText*> outs) {
+void MethodFrame::EndLines(const MethodTraits& traits, std::int32_t result,
+                           std::initializer_list<OutText*> outs) {
   if (traits.fixedEndLine) {
     Logger::LogText(LogApiTrace, traits.fixedEndLine);
   } else if (traits.name) {

@@ -41,8 +41,12 @@ constexpr std::int32_t kInternalErrorResult = 6;
 // null string or a failed narrowing gives an empty text.
 std::string NarrowText(const BSTR* text);
 // VARIANT_BOOL: any non-zero value is true (-1 and 1 alike).
-inline bool Flag(VARIANT_BOOL value) { return value != 0; }
-inline const char* FlagText(bool value) { return value ? "TRUE" : "FALSE"; }
+inline bool Flag(VARIANT_BOOL value) {
+  return value != 0;
+}
+inline const char* FlagText(bool value) {
+  return value ? "TRUE" : "FALSE";
+}
 // printf-style formatting of a log line.
 std::string FormatLine(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
@@ -50,19 +54,19 @@ std::string FormatLine(const char* format, ...) __attribute__((format(printf, 1,
 struct OutText {
   explicit OutText(BSTR* target, const char* line = nullptr) : target(target), line(line) {}
 
-  BSTR* target;                   // the caller's parameter
-  const char* line;               // further line after the end line ("MISR: %s"), or none
-  bool inOut = false;             // [in, out]: the caller's old string is freed
-  std::string text;               // filled by the operation; empty when it did not
+  BSTR* target;        // the caller's parameter
+  const char* line;    // further line after the end line ("MISR: %s"), or none
+  bool inOut = false;  // [in, out]: the caller's old string is freed
+  std::string text;    // filled by the operation; empty when it did not
 };
 
 struct MethodTraits {
-  const char* name;               // method name of the end line; null: no end line
-  InterfaceKind kind;             // None: no check
+  const char* name;    // method name of the end line; null: no end line
+  InterfaceKind kind;  // None: no check
   bool timed;
   const char* fixedEndLine = nullptr;  // used instead of "<name> finished with ..."
-  bool readOnly = false;          // answers even from inside a running call of the object
-  bool hasResult = true;          // the method has an a_pnResult
+  bool readOnly = false;               // answers even from inside a running call of the object
+  bool hasResult = true;               // the method has an a_pnResult
 };
 
 class MethodFrame {

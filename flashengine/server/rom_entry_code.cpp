@@ -13,7 +13,8 @@ std::uint8_t ReadRomEntryCode(const DeviceDatabase& database) {
   std::uint8_t code = kDefaultRomEntryCode;
   if (!ParseEntryCode(text, &code)) {
     Logger::Log(LogError, "The value \"%s\" of %s in section [%s] of %s is no entry code; using 0x%02X.",
-                text.c_str(), kRomEntryCodeKey, kIspSettingsSection, database.Path().c_str(), kDefaultRomEntryCode);
+                text.c_str(), kRomEntryCodeKey, kIspSettingsSection, database.Path().c_str(),
+                kDefaultRomEntryCode);
     return kDefaultRomEntryCode;
   }
   return code;

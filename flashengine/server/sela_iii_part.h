@@ -14,23 +14,26 @@ class SelaIIIPart final : public DispatchPart<ISelaIII, TypeInfoId::SelaIII> {
   SelaIIIPart(ComIdentity& owner, EngineObjectCore& core) : DispatchPart(owner), core_(core) {}
 
   STDMETHODIMP AutoExecute(int a_nWriteDelay, VARIANT_BOOL a_vbEnterISP, VARIANT_BOOL a_vbQuickErase,
-                           VARIANT_BOOL a_vbIncludeTest, VARIANT_BOOL a_vbBlankCheck, BSTR* a_pbstrErasedResults,
-                           BSTR* a_pbstrErasedMisrs, BSTR* a_pbstrWrittenResults, BSTR* a_pbstrWrittenMisrs,
-                           int* a_pnResult) override {
+                           VARIANT_BOOL a_vbIncludeTest, VARIANT_BOOL a_vbBlankCheck,
+                           BSTR* a_pbstrErasedResults, BSTR* a_pbstrErasedMisrs, BSTR* a_pbstrWrittenResults,
+                           BSTR* a_pbstrWrittenMisrs, int* a_pnResult) override {
     const bool enterIsp = Flag(a_vbEnterISP), quickErase = Flag(a_vbQuickErase);
     const bool includeTest = Flag(a_vbIncludeTest), blankCheck = Flag(a_vbBlankCheck);
     const std::string start = FormatLine(
-        "Start execution of AutoExecute cycle (Write delay: %i, EnterISP: %s, QuickErase: %s, IncludeTest: %s, "
+        "Start execution of AutoExecute cycle (Write delay: %i, EnterISP: %s, QuickErase: %s, IncludeTest: "
+        "%s, "
         "BlankCheck: %s)",
         a_nWriteDelay, FlagText(enterIsp), FlagText(quickErase), FlagText(includeTest), FlagText(blankCheck));
     OutText erasedResults{a_pbstrErasedResults, "Combined erase results: %s"};
     OutText erasedMisrs{a_pbstrErasedMisrs, "Combined erase MISRs: %s"};
     OutText writtenResults{a_pbstrWrittenResults, "Combined write results: %s"};
     OutText writtenMisrs{a_pbstrWrittenMisrs, "Combined write MISRs: %s"};
-    return Run("AutoExecute", start, a_pnResult, {&erasedResults, &erasedMisrs, &writtenResults, &writtenMisrs}, [&] {
-      return core_.context.AutoExecute(a_nWriteDelay, enterIsp, quickErase, includeTest, blankCheck,
-                                       erasedResults.text, writtenResults.text, erasedMisrs.text, writtenMisrs.text);
-    });
+    return Run("AutoExecute", start, a_pnResult,
+               {&erasedResults, &erasedMisrs, &writtenResults, &writtenMisrs}, [&] {
+                 return core_.context.AutoExecute(a_nWriteDelay, enterIsp, quickErase, includeTest,
+                                                  blankCheck, erasedResults.text, writtenResults.text,
+                                                  erasedMisrs.text, writtenMisrs.text);
+               });
   }
 
   STDMETHODIMP EnterISP(int a_nDelay, int* a_pnResult) override {
@@ -42,8 +45,9 @@ class SelaIIIPart final : public DispatchPart<ISelaIII, TypeInfoId::SelaIII> {
   STDMETHODIMP EraseFlash(int a_nDelay, VARIANT_BOOL a_vbBlankCheck, VARIANT_BOOL a_vbIncludeTest,
                           BSTR* a_pbstrResults, BSTR* a_pbstrMisrs, int* a_pnResult) override {
     const bool blankCheck = Flag(a_vbBlankCheck), includeTest = Flag(a_vbIncludeTest);
-    const std::string start = FormatLine("Start execution of EraseFlash (Delay: %i, BlankCheck: %s, IncludeTest: %s)",
-                                         a_nDelay, FlagText(blankCheck), FlagText(includeTest));
+    const std::string start =
+        FormatLine("Start execution of EraseFlash (Delay: %i, BlankCheck: %s, IncludeTest: %s)", a_nDelay,
+                   FlagText(blankCheck), FlagText(includeTest));
     OutText results{a_pbstrResults, "Combined results: %s"};
     OutText misrs{a_pbstrMisrs, "Combined MISRs: %s"};
     return Run("EraseFlash", start, a_pnResult, {&results, &misrs}, [&] {
@@ -54,8 +58,8 @@ class SelaIIIPart final : public DispatchPart<ISelaIII, TypeInfoId::SelaIII> {
   STDMETHODIMP EraseFlashManual(int a_nDelay, int a_nModeByte, int a_nStartSector, int a_nEndSector,
                                 int* a_pnResult) override {
     const std::string start = FormatLine(
-        "Start execution of EraseFlashManual (Delay: %i, ModeByte: %x, StartSector: %x, EndSector: %x)", a_nDelay,
-        a_nModeByte, a_nStartSector, a_nEndSector);
+        "Start execution of EraseFlashManual (Delay: %i, ModeByte: %x, StartSector: %x, EndSector: %x)",
+        a_nDelay, a_nModeByte, a_nStartSector, a_nEndSector);
     return Run("EraseFlashManual", start, a_pnResult, {}, [&] {
       return core_.context.EraseFlashManual(a_nDelay, a_nModeByte, a_nStartSector, a_nEndSector, true);
     });
@@ -78,37 +82,38 @@ class SelaIIIPart final : public DispatchPart<ISelaIII, TypeInfoId::SelaIII> {
   }
   STDMETHODIMP EraseFlashTest(int a_nDelay, VARIANT_BOOL a_vbBlankCheck, BSTR* a_pbstrMisr,
                               int* a_pnResult) override {
-    return EraseSection("EraseFlashTest", &FlashContext::EraseFlashTest, a_nDelay, a_vbBlankCheck, a_pbstrMisr,
-                        a_pnResult);
+    return EraseSection("EraseFlashTest", &FlashContext::EraseFlashTest, a_nDelay, a_vbBlankCheck,
+                        a_pbstrMisr, a_pnResult);
   }
 
-  STDMETHODIMP WriteFlash(int a_nDelay, VARIANT_BOOL a_vbIncludeTest, BSTR* a_pbstrResults, BSTR* a_pbstrMisrs,
-                          int* a_pnResult) override {
+  STDMETHODIMP WriteFlash(int a_nDelay, VARIANT_BOOL a_vbIncludeTest, BSTR* a_pbstrResults,
+                          BSTR* a_pbstrMisrs, int* a_pnResult) override {
     return AllSections("WriteFlash", a_nDelay, a_vbIncludeTest, a_pbstrResults, a_pbstrMisrs, a_pnResult,
                        [this](std::int32_t d, bool t, std::string& r, std::string& m) {
                          return core_.context.WriteFlash(d, t, r, m);
                        });
   }
   STDMETHODIMP WriteFlashCharacter(int a_nDelay, BSTR* a_pbstrMisr, int* a_pnResult) override {
-    return ProgressSection("WriteFlashCharacter", &FlashContext::WriteFlashCharacter, true, a_nDelay, a_pbstrMisr,
-                           a_pnResult);
+    return ProgressSection("WriteFlashCharacter", &FlashContext::WriteFlashCharacter, true, a_nDelay,
+                           a_pbstrMisr, a_pnResult);
   }
   STDMETHODIMP WriteFlashPacket26(int a_nDelay, BSTR* a_pbstrMisr, int* a_pnResult) override {
-    return ProgressSection("WriteFlashPacket26", &FlashContext::WriteFlashPacket26, true, a_nDelay, a_pbstrMisr,
-                           a_pnResult);
+    return ProgressSection("WriteFlashPacket26", &FlashContext::WriteFlashPacket26, true, a_nDelay,
+                           a_pbstrMisr, a_pnResult);
   }
   STDMETHODIMP WriteFlashProgram(int a_nDelay, BSTR* a_pbstrMisr, int* a_pnResult) override {
     return ProgressSection("WriteFlashProgram", &FlashContext::WriteFlashProgram, true, a_nDelay, a_pbstrMisr,
                            a_pnResult);
   }
   STDMETHODIMP WriteFlashTest(int a_nDelay, BSTR* a_pbstrMisr, int* a_pnResult) override {
-    return ProgressSection("WriteFlashTest", &FlashContext::WriteFlashTest, true, a_nDelay, a_pbstrMisr, a_pnResult);
+    return ProgressSection("WriteFlashTest", &FlashContext::WriteFlashTest, true, a_nDelay, a_pbstrMisr,
+                           a_pnResult);
   }
 
   STDMETHODIMP VerifyErasedFlash(int a_nDelay, VARIANT_BOOL a_vbIncludeTest, BSTR* a_pbstrResults,
                                  BSTR* a_pbstrMisrs, int* a_pnResult) override {
-    return AllSections("VerifyErasedFlash", a_nDelay, a_vbIncludeTest, a_pbstrResults, a_pbstrMisrs, a_pnResult,
-                       [this](std::int32_t d, bool t, std::string& r, std::string& m) {
+    return AllSections("VerifyErasedFlash", a_nDelay, a_vbIncludeTest, a_pbstrResults, a_pbstrMisrs,
+                       a_pnResult, [this](std::int32_t d, bool t, std::string& r, std::string& m) {
                          return core_.context.VerifyErasedFlash(d, t, r, m);
                        });
   }
@@ -126,8 +131,8 @@ class SelaIIIPart final : public DispatchPart<ISelaIII, TypeInfoId::SelaIII> {
                         a_pbstrMisr, a_pnResult);
   }
   STDMETHODIMP VerifyErasedFlashProgram(int a_nDelay, BSTR* a_pbstrMisr, int* a_pnResult) override {
-    return VerifyErased("VerifyErasedFlashProgram", &FlashContext::VerifyErasedFlashProgram, a_nDelay, a_pbstrMisr,
-                        a_pnResult);
+    return VerifyErased("VerifyErasedFlashProgram", &FlashContext::VerifyErasedFlashProgram, a_nDelay,
+                        a_pbstrMisr, a_pnResult);
   }
   STDMETHODIMP VerifyErasedFlashTest(int a_nDelay, BSTR* a_pbstrMisr, int* a_pnResult) override {
     return VerifyErased("VerifyErasedFlashTest", &FlashContext::VerifyErasedFlashTest, a_nDelay, a_pbstrMisr,
@@ -136,8 +141,8 @@ class SelaIIIPart final : public DispatchPart<ISelaIII, TypeInfoId::SelaIII> {
 
   STDMETHODIMP VerifyWrittenFlash(int a_nDelay, VARIANT_BOOL a_vbIncludeTest, BSTR* a_pbstrResults,
                                   BSTR* a_pbstrMisrs, int* a_pnResult) override {
-    return AllSections("VerifyWrittenFlash", a_nDelay, a_vbIncludeTest, a_pbstrResults, a_pbstrMisrs, a_pnResult,
-                       [this](std::int32_t d, bool t, std::string& r, std::string& m) {
+    return AllSections("VerifyWrittenFlash", a_nDelay, a_vbIncludeTest, a_pbstrResults, a_pbstrMisrs,
+                       a_pnResult, [this](std::int32_t d, bool t, std::string& r, std::string& m) {
                          return core_.context.VerifyWrittenFlash(d, t, r, m, false);
                        });
   }
@@ -146,12 +151,12 @@ class SelaIIIPart final : public DispatchPart<ISelaIII, TypeInfoId::SelaIII> {
                            a_nDelay, a_pbstrMisr, a_pnResult);
   }
   STDMETHODIMP VerifyWrittenFlashPacket26(int a_nDelay, BSTR* a_pbstrMisr, int* a_pnResult) override {
-    return ProgressSection("VerifyWrittenFlashPacket26", &FlashContext::VerifyWrittenFlashPacket26, false, a_nDelay,
-                           a_pbstrMisr, a_pnResult);
+    return ProgressSection("VerifyWrittenFlashPacket26", &FlashContext::VerifyWrittenFlashPacket26, false,
+                           a_nDelay, a_pbstrMisr, a_pnResult);
   }
   STDMETHODIMP VerifyWrittenFlashProgram(int a_nDelay, BSTR* a_pbstrMisr, int* a_pnResult) override {
-    return ProgressSection("VerifyWrittenFlashProgram", &FlashContext::VerifyWrittenFlashProgram, false, a_nDelay,
-                           a_pbstrMisr, a_pnResult);
+    return ProgressSection("VerifyWrittenFlashProgram", &FlashContext::VerifyWrittenFlashProgram, false,
+                           a_nDelay, a_pbstrMisr, a_pnResult);
   }
   STDMETHODIMP VerifyWrittenFlashTest(int a_nDelay, BSTR* a_pbstrMisr, int* a_pnResult) override {
     return ProgressSection("VerifyWrittenFlashTest", &FlashContext::VerifyWrittenFlashTest, false, a_nDelay,
@@ -168,7 +173,7 @@ class SelaIIIPart final : public DispatchPart<ISelaIII, TypeInfoId::SelaIII> {
   using SectionWithProgress = std::int32_t (FlashContext::*)(std::int32_t, std::string&, bool);
   using SectionPlain = std::int32_t (FlashContext::*)(std::int32_t, std::string&);
   using ManualRange = std::int32_t (FlashContext::*)(std::int32_t, std::int32_t, std::int32_t, std::int32_t,
-                                                      std::string&);
+                                                     std::string&);
   using AllSectionsOp = std::function<std::int32_t(std::int32_t, bool, std::string&, std::string&)>;
 
   HRESULT Run(const char* name, const std::string& start, int* result, std::initializer_list<OutText*> outs,
@@ -177,18 +182,19 @@ class SelaIIIPart final : public DispatchPart<ISelaIII, TypeInfoId::SelaIII> {
   }
 
   // Erase<Section>(delay, blank check, MISR out); its own progress count.
-  HRESULT EraseSection(const char* name, SectionWithCheck op, int delay, VARIANT_BOOL blankCheckFlag, BSTR* misrOut,
-                       int* result) {
+  HRESULT EraseSection(const char* name, SectionWithCheck op, int delay, VARIANT_BOOL blankCheckFlag,
+                       BSTR* misrOut, int* result) {
     const bool blankCheck = Flag(blankCheckFlag);
     OutText misr{misrOut, "MISR: %s"};
-    return Run(name,
-               FormatLine("Start execution of %s (Delay: %i, BlankCheck: %s)", name, delay, FlagText(blankCheck)),
-               result, {&misr}, [&] { return (core_.context.*op)(delay, blankCheck, misr.text, true); });
+    return Run(
+        name,
+        FormatLine("Start execution of %s (Delay: %i, BlankCheck: %s)", name, delay, FlagText(blankCheck)),
+        result, {&misr}, [&] { return (core_.context.*op)(delay, blankCheck, misr.text, true); });
   }
 
   // Write<Section> and VerifyWritten<Section>(delay, MISR out).
-  HRESULT ProgressSection(const char* name, SectionWithProgress op, bool progressStart, int delay, BSTR* misrOut,
-                          int* result) {
+  HRESULT ProgressSection(const char* name, SectionWithProgress op, bool progressStart, int delay,
+                          BSTR* misrOut, int* result) {
     OutText misr{misrOut, "MISR: %s"};
     return Run(name, FormatLine("Start execution of %s (Delay: %i)", name, delay), result, {&misr},
                [&] { return (core_.context.*op)(delay, misr.text, progressStart); });
@@ -202,24 +208,25 @@ class SelaIIIPart final : public DispatchPart<ISelaIII, TypeInfoId::SelaIII> {
   }
 
   // Verify...FlashManual(delay, mode byte, first line, last line, MISR out).
-  HRESULT Manual(const char* name, ManualRange op, int delay, int modeByte, int first, int last, BSTR* misrOut,
-                 int* result) {
+  HRESULT Manual(const char* name, ManualRange op, int delay, int modeByte, int first, int last,
+                 BSTR* misrOut, int* result) {
     OutText misr{misrOut, "MISR: %s"};
     return Run(name,
-               FormatLine("Start execution of %s (Delay: %i, ModeByte: %x, StartAddress: %x, EndAddress: %x)", name,
-                          delay, modeByte, first, last),
+               FormatLine("Start execution of %s (Delay: %i, ModeByte: %x, StartAddress: %x, EndAddress: %x)",
+                          name, delay, modeByte, first, last),
                result, {&misr}, [&] { return (core_.context.*op)(delay, modeByte, first, last, misr.text); });
   }
 
   // WriteFlash, VerifyErasedFlash, VerifyWrittenFlash(delay, include Test, results, MISRs).
-  HRESULT AllSections(const char* name, int delay, VARIANT_BOOL includeTestFlag, BSTR* resultsOut, BSTR* misrsOut,
-                      int* result, const AllSectionsOp& op) {
+  HRESULT AllSections(const char* name, int delay, VARIANT_BOOL includeTestFlag, BSTR* resultsOut,
+                      BSTR* misrsOut, int* result, const AllSectionsOp& op) {
     const bool includeTest = Flag(includeTestFlag);
     OutText results{resultsOut, "Combined results: %s"};
     OutText misrs{misrsOut, "Combined MISRs: %s"};
-    return Run(name,
-               FormatLine("Start execution of %s (Delay: %i, IncludeTest: %s)", name, delay, FlagText(includeTest)),
-               result, {&results, &misrs}, [&] { return op(delay, includeTest, results.text, misrs.text); });
+    return Run(
+        name,
+        FormatLine("Start execution of %s (Delay: %i, IncludeTest: %s)", name, delay, FlagText(includeTest)),
+        result, {&results, &misrs}, [&] { return op(delay, includeTest, results.text, misrs.text); });
   }
 
   EngineObjectCore& core_;

@@ -17,7 +17,8 @@ class SelaZenthPart final : public DispatchPart<ISelaZenth, TypeInfoId::SelaZent
 
   STDMETHODIMP AutoExecute(int a_nWriteDelay, BSTR* a_pbstrWrittenResults, int* a_pnResult) override {
     OutText written{a_pbstrWrittenResults, "Combined write results: %s"};
-    return Run("AutoExecute", FormatLine("Start execution of AutoExecute cycle (Write delay: %i)", a_nWriteDelay),
+    return Run("AutoExecute",
+               FormatLine("Start execution of AutoExecute cycle (Write delay: %i)", a_nWriteDelay),
                a_pnResult, {&written}, [&] {
                  std::string erasedResults, erasedMisrs, writtenMisrs;
                  return core_.context.AutoExecute(a_nWriteDelay, true, false, false, false, erasedResults,
@@ -43,10 +44,12 @@ class SelaZenthPart final : public DispatchPart<ISelaZenth, TypeInfoId::SelaZent
     });
   }
   STDMETHODIMP VerifyWrittenROMCharacter(int* a_pnResult) override {
-    return Section("VerifyWrittenROMCharacter", &FlashContext::VerifyWrittenFlashCharacter, 0, false, a_pnResult);
+    return Section("VerifyWrittenROMCharacter", &FlashContext::VerifyWrittenFlashCharacter, 0, false,
+                   a_pnResult);
   }
   STDMETHODIMP VerifyWrittenROMPacket26(int* a_pnResult) override {
-    return Section("VerifyWrittenROMPacket26", &FlashContext::VerifyWrittenFlashPacket26, 0, false, a_pnResult);
+    return Section("VerifyWrittenROMPacket26", &FlashContext::VerifyWrittenFlashPacket26, 0, false,
+                   a_pnResult);
   }
   STDMETHODIMP VerifyWrittenROMProgram(int* a_pnResult) override {
     return Section("VerifyWrittenROMProgram", &FlashContext::VerifyWrittenFlashProgram, 0, false, a_pnResult);
@@ -54,8 +57,8 @@ class SelaZenthPart final : public DispatchPart<ISelaZenth, TypeInfoId::SelaZent
 
   STDMETHODIMP WriteROM(int a_nDelay, BSTR* a_pbstrResults, int* a_pnResult) override {
     OutText results{a_pbstrResults, "Combined results: %s"};
-    return Run("WriteROM", FormatLine("Start execution of WriteROM (Delay: %i)", a_nDelay), a_pnResult, {&results},
-               [&] {
+    return Run("WriteROM", FormatLine("Start execution of WriteROM (Delay: %i)", a_nDelay), a_pnResult,
+               {&results}, [&] {
                  std::string misrs;
                  return core_.context.WriteFlash(a_nDelay, false, results.text, misrs);
                });

@@ -10,8 +10,12 @@ std::atomic<long> g_objects{0};
 std::atomic<long> g_locks{0};
 }  // namespace
 
-HMODULE ServerModule() { return g_module; }
-void SetServerModule(HMODULE module) { g_module = module; }
+HMODULE ServerModule() {
+  return g_module;
+}
+void SetServerModule(HMODULE module) {
+  g_module = module;
+}
 
 std::wstring ServerModulePath() {
   std::wstring path(MAX_PATH, L'\0');
@@ -26,8 +30,12 @@ std::wstring ServerModulePath() {
   }
 }
 
-void ServerObjectCreated() { ++g_objects; }
-void ServerObjectDestroyed() { --g_objects; }
+void ServerObjectCreated() {
+  ++g_objects;
+}
+void ServerObjectDestroyed() {
+  --g_objects;
+}
 void ServerLock(bool lock) {
   if (lock) {
     ++g_locks;
@@ -35,6 +43,8 @@ void ServerLock(bool lock) {
     --g_locks;
   }
 }
-bool ServerCanUnload() { return g_objects.load() == 0 && g_locks.load() == 0; }
+bool ServerCanUnload() {
+  return g_objects.load() == 0 && g_locks.load() == 0;
+}
 
 }  // namespace orvik::flash

@@ -12,7 +12,8 @@ namespace orvik::flash {
 
 namespace {
 
-const IID* const kInterfaceIds[] = {&IID_IGeneric, &IID_ISelaIII, &IID_ISelaZenth, &IID_IISP, &IID_IISPExtended};
+const IID* const kInterfaceIds[] = {&IID_IGeneric, &IID_ISelaIII, &IID_ISelaZenth, &IID_IISP,
+                                    &IID_IISPExtended};
 static_assert(sizeof(kInterfaceIds) / sizeof(kInterfaceIds[0]) == static_cast<size_t>(TypeInfoId::Count),
               "one IID per type info id");
 

@@ -33,7 +33,9 @@ constexpr std::int32_t kInvalidCombination = 28;
 constexpr std::int32_t kNoNextInterface = 29;
 constexpr std::int32_t kVexNotLoaded = 75;
 
-std::string SpacedHex(const ByteSeq& bytes) { return FlashUtil::BytesToSpacedHex(bytes); }
+std::string SpacedHex(const ByteSeq& bytes) {
+  return FlashUtil::BytesToSpacedHex(bytes);
+}
 
 // The n bytes received, last one first.
 void StoreReversed(const std::uint8_t* received, std::int32_t n, ByteSeq& out) {
@@ -49,7 +51,9 @@ void FillBuffer(char (&buffer)[kTextBufferSize], const std::string& text) {
 
 }  // namespace
 
-VexLink::VexLink() { Construct(kLibraryName); }
+VexLink::VexLink() {
+  Construct(kLibraryName);
+}
 
 VexLink::VexLink(std::string databasePath, const char* libraryName) : database_(std::move(databasePath)) {
   Construct(libraryName);
@@ -97,7 +101,8 @@ std::int32_t VexLink::Init() {
   device_ = api_.GetDeviceHandle(database_.DeviceName(), &error);
   Logger::Log(LogDetail, "Loading the device settings for %s", database_.DeviceName());
   if (error != 0) {
-    Logger::Log(LogError, "Error loading device settings for %s: %s", database_.DeviceName(), ErrorText(error).c_str());
+    Logger::Log(LogError, "Error loading device settings for %s: %s", database_.DeviceName(),
+                ErrorText(error).c_str());
     return kDeviceSettingsFailed;
   }
   Logger::Log(LogDetail, "Device settings loaded succesfully");
@@ -231,7 +236,8 @@ std::int32_t VexLink::GetNextInterface(std::string& name) {
   return 0;
 }
 
-std::int32_t VexLink::SetI2CConfiguration(const std::string& interfaceName, std::int32_t pcPort, std::int32_t kbit) {
+std::int32_t VexLink::SetI2CConfiguration(const std::string& interfaceName, std::int32_t pcPort,
+                                          std::int32_t kbit) {
   if (!loaded_) return kVexNotLoaded;
   DeviceParameters saved;
   std::memset(&saved, 0, sizeof saved);
@@ -253,7 +259,8 @@ std::int32_t VexLink::SetI2CConfiguration(const std::string& interfaceName, std:
     result = kGetParametersFailed;
   } else if (!IsAllowedI2CCombination(interfaceName, pcPort, kbit)) {
     Logger::Log(LogError,
-                "The combination of Interface, PC Port and bitrate is invalid. (Interface: %s, PC Port: %i, Bitrate: %i",
+                "The combination of Interface, PC Port and bitrate is invalid. (Interface: %s, PC Port: %i, "
+                "Bitrate: %i",
                 interfaceName.c_str(), pcPort, kbit);
     result = kInvalidCombination;
   } else {

@@ -21,9 +21,13 @@ void LogError(const std::string& line) {
 
 }  // namespace
 
-void FlashUtil::SetErrorLog(ErrorLog log) { g_errorLog = log; }
+void FlashUtil::SetErrorLog(ErrorLog log) {
+  g_errorLog = log;
+}
 
-const char* FlashUtil::BoolText(std::int32_t value) { return value == 1 ? "TRUE" : "FALSE"; }
+const char* FlashUtil::BoolText(std::int32_t value) {
+  return value == 1 ? "TRUE" : "FALSE";
+}
 
 std::string FlashUtil::BytesToHex(const std::uint8_t* bytes, std::size_t count) {
   std::string text;
@@ -35,7 +39,9 @@ std::string FlashUtil::BytesToHex(const std::uint8_t* bytes, std::size_t count) 
   return text;
 }
 
-std::string FlashUtil::BytesToHex(const Bytes& bytes) { return BytesToHex(bytes.data(), bytes.size()); }
+std::string FlashUtil::BytesToHex(const Bytes& bytes) {
+  return BytesToHex(bytes.data(), bytes.size());
+}
 
 std::string FlashUtil::BytesToSpacedHex(const std::uint8_t* bytes, std::size_t count) {
   std::string text;

@@ -20,4 +20,6 @@ std::string FormatIntField(std::int32_t value) {
   return text;
 }
 
-std::string FormatStringField(const std::string& value) { return "s\"" + value + "\","; }
+std::string FormatStringField(const std::string& value) {
+  return "s\"" + value + "\",";
+}

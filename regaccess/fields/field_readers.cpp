@@ -46,7 +46,8 @@ int ReadBytesField(std::string& text, std::uint8_t* buffer, int capacity) {
 
   const std::size_t fieldEnd = static_cast<std::size_t>(start) + GetFieldLength(text);
   for (int i = 0; i < count; ++i) {
-    buffer[i] = HexPair(text, static_cast<std::size_t>(start) + 4 + 3 * static_cast<std::size_t>(i), fieldEnd);
+    buffer[i] =
+        HexPair(text, static_cast<std::size_t>(start) + 4 + 3 * static_cast<std::size_t>(i), fieldEnd);
   }
   RemoveFirstField(text);
   return count;

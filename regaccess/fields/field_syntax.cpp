@@ -7,15 +7,22 @@ namespace {
 
 constexpr int kMaxDecimalCharacters = 14;
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
 
 FieldType TypeOfLetter(char c) {
   switch (c) {
-    case 'i': return FieldType::kInt;
-    case 'd': return FieldType::kDouble;
-    case 'b': return FieldType::kBytes;
-    case 's': return FieldType::kString;
-    default: return FieldType::kUnknown;
+    case 'i':
+      return FieldType::kInt;
+    case 'd':
+      return FieldType::kDouble;
+    case 'b':
+      return FieldType::kBytes;
+    case 's':
+      return FieldType::kString;
+    default:
+      return FieldType::kUnknown;
   }
 }
 
@@ -38,11 +45,16 @@ int GetFieldSize(const std::string& text) {
   const int start = FindFieldStart(text);
   if (start < 0) return 0;
   switch (TypeOfLetter(text[start])) {
-    case FieldType::kInt: return 4;
-    case FieldType::kDouble: return 8;
-    case FieldType::kBytes: return ParseDecimal(text, start + 1, 2);
-    case FieldType::kString: return static_cast<int>(text.size()) - start;
-    case FieldType::kUnknown: return 0;
+    case FieldType::kInt:
+      return 4;
+    case FieldType::kDouble:
+      return 8;
+    case FieldType::kBytes:
+      return ParseDecimal(text, start + 1, 2);
+    case FieldType::kString:
+      return static_cast<int>(text.size()) - start;
+    case FieldType::kUnknown:
+      return 0;
   }
   return 0;
 }

@@ -6,14 +6,22 @@
 
 std::unique_ptr<CAccessMethod> CAccessMethod::Create(int kind, DeviceRegisters* device, CMemoryBlock* block) {
   switch (kind) {
-    case 1: return std::make_unique<CRunAccess>(device, block);
-    case 2: return std::make_unique<CBurstAccess>(device, block);
-    case 3: return std::make_unique<CMultiByteAccess>(device, block, false);
-    case 4: return std::make_unique<CMultiByteAccess>(device, block, true);
-    case 5: return std::make_unique<CArrayAccess>(device, block, false, block->GetElementSize());
-    case 6: return std::make_unique<CArrayAccess>(device, block, true, block->GetElementSize());
-    case 7: return std::make_unique<CCommandAccess>(device, block);
-    default: return nullptr;
+    case 1:
+      return std::make_unique<CRunAccess>(device, block);
+    case 2:
+      return std::make_unique<CBurstAccess>(device, block);
+    case 3:
+      return std::make_unique<CMultiByteAccess>(device, block, false);
+    case 4:
+      return std::make_unique<CMultiByteAccess>(device, block, true);
+    case 5:
+      return std::make_unique<CArrayAccess>(device, block, false, block->GetElementSize());
+    case 6:
+      return std::make_unique<CArrayAccess>(device, block, true, block->GetElementSize());
+    case 7:
+      return std::make_unique<CCommandAccess>(device, block);
+    default:
+      return nullptr;
   }
 }
 
@@ -75,8 +83,8 @@ void CRunAccess::Write(const uint8_t*, uint16_t prefixLen, const uint8_t* data, 
   });
 }
 
-void CRunAccess::Read(const uint8_t*, uint16_t prefixLen, uint8_t* data, uint16_t count,
-                      const uint8_t* marks, uint32_t start, int rangeLength) {
+void CRunAccess::Read(const uint8_t*, uint16_t prefixLen, uint8_t* data, uint16_t count, const uint8_t* marks,
+                      uint32_t start, int rangeLength) {
   if (rangeLength >= 0) {
     auto sub = AddressBytes(start, prefixLen);
     SendRead(sub.data(), prefixLen, data, static_cast<uint16_t>(rangeLength));
@@ -158,7 +166,7 @@ void CCommandAccess::Write(const uint8_t* prefix, uint16_t prefixLen, const uint
   SendWrite(prefix, prefixLen, nullptr, 0);
 }
 
-void CCommandAccess::Read(const uint8_t* prefix, uint16_t prefixLen, uint8_t*, uint16_t,
-                          const uint8_t*, uint32_t, int) {
+void CCommandAccess::Read(const uint8_t* prefix, uint16_t prefixLen, uint8_t*, uint16_t, const uint8_t*,
+                          uint32_t, int) {
   SendWrite(prefix, prefixLen, nullptr, 0);
 }

@@ -41,8 +41,8 @@ class CRunAccess : public CAccessMethod {
   using CAccessMethod::CAccessMethod;
   void Write(const uint8_t* prefix, uint16_t prefixLen, const uint8_t* data, uint16_t count,
              const uint8_t* marks, uint32_t start, int rangeLength) override;
-  void Read(const uint8_t* prefix, uint16_t prefixLen, uint8_t* data, uint16_t count,
-            const uint8_t* marks, uint32_t start, int rangeLength) override;
+  void Read(const uint8_t* prefix, uint16_t prefixLen, uint8_t* data, uint16_t count, const uint8_t* marks,
+            uint32_t start, int rangeLength) override;
 };
 
 // Kind 2: one transfer from byte 0 up to the last marked byte.
@@ -51,8 +51,8 @@ class CBurstAccess : public CAccessMethod {
   using CAccessMethod::CAccessMethod;
   void Write(const uint8_t* prefix, uint16_t prefixLen, const uint8_t* data, uint16_t count,
              const uint8_t* marks, uint32_t start, int rangeLength) override;
-  void Read(const uint8_t* prefix, uint16_t prefixLen, uint8_t* data, uint16_t count,
-            const uint8_t* marks, uint32_t start, int rangeLength) override;
+  void Read(const uint8_t* prefix, uint16_t prefixLen, uint8_t* data, uint16_t count, const uint8_t* marks,
+            uint32_t start, int rangeLength) override;
 };
 
 // Kinds 3 and 4: the whole word in one transfer; reversed (big endian) for kind 4.
@@ -62,8 +62,8 @@ class CMultiByteAccess : public CAccessMethod {
       : CAccessMethod(device, block), reversed_(reversed) {}
   void Write(const uint8_t* prefix, uint16_t prefixLen, const uint8_t* data, uint16_t count,
              const uint8_t* marks, uint32_t start, int rangeLength) override;
-  void Read(const uint8_t* prefix, uint16_t prefixLen, uint8_t* data, uint16_t count,
-            const uint8_t* marks, uint32_t start, int rangeLength) override;
+  void Read(const uint8_t* prefix, uint16_t prefixLen, uint8_t* data, uint16_t count, const uint8_t* marks,
+            uint32_t start, int rangeLength) override;
 
  private:
   bool reversed_;
@@ -78,8 +78,8 @@ class CArrayAccess : public CAccessMethod {
       : CAccessMethod(device, block), reversed_(reversed), elementSize_(elementSize) {}
   void Write(const uint8_t* prefix, uint16_t prefixLen, const uint8_t* data, uint16_t count,
              const uint8_t* marks, uint32_t start, int rangeLength) override;
-  void Read(const uint8_t* prefix, uint16_t prefixLen, uint8_t* data, uint16_t count,
-            const uint8_t* marks, uint32_t start, int rangeLength) override;
+  void Read(const uint8_t* prefix, uint16_t prefixLen, uint8_t* data, uint16_t count, const uint8_t* marks,
+            uint32_t start, int rangeLength) override;
 
  private:
   void Reorder(const uint8_t* from, uint8_t* to, uint16_t count) const;
@@ -94,6 +94,6 @@ class CCommandAccess : public CAccessMethod {
   using CAccessMethod::CAccessMethod;
   void Write(const uint8_t* prefix, uint16_t prefixLen, const uint8_t* data, uint16_t count,
              const uint8_t* marks, uint32_t start, int rangeLength) override;
-  void Read(const uint8_t* prefix, uint16_t prefixLen, uint8_t* data, uint16_t count,
-            const uint8_t* marks, uint32_t start, int rangeLength) override;
+  void Read(const uint8_t* prefix, uint16_t prefixLen, uint8_t* data, uint16_t count, const uint8_t* marks,
+            uint32_t start, int rangeLength) override;
 };

@@ -33,7 +33,9 @@ class CCompositeRegister : public CRegister {
   void SetComponent(size_t index, CRegister* component);
   size_t GetCount() const { return components_.size(); }
   size_t GetCapacity() const { return capacity_; }
-  CRegister* GetComponent(size_t index) const { return index < components_.size() ? components_[index] : nullptr; }
+  CRegister* GetComponent(size_t index) const {
+    return index < components_.size() ? components_[index] : nullptr;
+  }
 
  private:
   const CRegister* Component(int index) const;

@@ -98,7 +98,9 @@ void CMemoryBlock::SetByte(uint32_t index, uint8_t value) {
   modified_ = true;
 }
 
-uint8_t CMemoryBlock::GetByte(uint32_t index) const { return index < count_ ? data_[index] : 0; }
+uint8_t CMemoryBlock::GetByte(uint32_t index) const {
+  return index < count_ ? data_[index] : 0;
+}
 
 void CMemoryBlock::SetBits(uint32_t index, uint32_t pos, uint32_t n, uint32_t value) {
   if (pos >= 8 || pos + n > 8 || index >= count_) return;
@@ -143,8 +145,9 @@ void CMemoryBlock::Merge(const std::vector<uint8_t>& scratch, uint32_t first, ui
 
 void CMemoryBlock::WriteAll() {
   if (!Ready()) return;
-  if (!pending_.empty()) method_->Write(prefix_.data(), static_cast<uint16_t>(prefix_.size()), data_.data(),
-                                        count_, pending_.data(), start_, -1);
+  if (!pending_.empty())
+    method_->Write(prefix_.data(), static_cast<uint16_t>(prefix_.size()), data_.data(), count_,
+                   pending_.data(), start_, -1);
   std::fill(pending_.begin(), pending_.end(), 0);
   modified_ = false;
 }
@@ -165,7 +168,8 @@ void CMemoryBlock::ReadModifyWrite() {
     method_->Read(prefix_.data(), plen, scratch.data(), count_, stale_.data(), start_, -1);
     Merge(scratch, 0, count_);
   }
-  if (!pending_.empty()) method_->Write(prefix_.data(), plen, data_.data(), count_, pending_.data(), start_, -1);
+  if (!pending_.empty())
+    method_->Write(prefix_.data(), plen, data_.data(), count_, pending_.data(), start_, -1);
   ClearFlags();
 }
 
@@ -179,7 +183,8 @@ void CMemoryBlock::WriteRange(uint32_t first, uint32_t count) {
   for (uint32_t i = first; i < first + count; ++i) pending |= pending_[i] != 0;
   if (!pending) return;
   method_->Write(prefix_.data(), static_cast<uint16_t>(prefix_.size()), data_.data() + first,
-                 static_cast<uint16_t>(count), pending_.data() + first, start_ + first, static_cast<int>(count));
+                 static_cast<uint16_t>(count), pending_.data() + first, start_ + first,
+                 static_cast<int>(count));
   std::fill(pending_.begin() + first, pending_.begin() + first + count, 0);
   modified_ = AnyPending();
 }

@@ -13,29 +13,35 @@
 
 namespace {
 
-bool Has(const std::string& text, const char* word) { return text.find(word) != std::string::npos; }
+bool Has(const std::string& text, const char* word) {
+  return text.find(word) != std::string::npos;
+}
 
 // "UA_" followed by a decimal number n: (n modulo 16) << 24.
 uint32_t UserAttribute(const std::string& text) {
   size_t at = text.find("UA_");
   if (at == std::string::npos) return 0;
   uint32_t n = 0;
-  for (size_t i = at + 3; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) n = (n * 10 + (text[i] - '0')) % 16;
+  for (size_t i = at + 3; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+    n = (n * 10 + (text[i] - '0')) % 16;
   return n << RegisterFlag::kUserAttributeShift;
 }
 
 // Protocol field: -1 (or absent) and anything outside 0..4 mean 1.
-int ProtocolOf(int32_t field) { return field >= 0 && field <= 4 ? field : 1; }
-
+int ProtocolOf(int32_t field) {
+  return field >= 0 && field <= 4 ? field : 1;
+}
 
 }  // namespace
 
 CRegisterFile::CRegisterFile(DeviceRegisters& device) : device_(device) {}
 
 CRegisterFile::Section CRegisterFile::SectionOfHeader(std::string_view line) {
-  static const std::pair<const char*, Section> kNames[] = {
-      {"Help", Section::kHelp},         {"Values", Section::kValues},        {"Register", Section::kRegister},
-      {"Ranges", Section::kRanges},     {"DeviceInfo", Section::kDeviceInfo}};
+  static const std::pair<const char*, Section> kNames[] = {{"Help", Section::kHelp},
+                                                           {"Values", Section::kValues},
+                                                           {"Register", Section::kRegister},
+                                                           {"Ranges", Section::kRanges},
+                                                           {"DeviceInfo", Section::kDeviceInfo}};
   for (const auto& n : kNames)
     if (line.find(n.first) != std::string_view::npos) return n.second;
   return Section::kNone;
@@ -79,12 +85,23 @@ void CRegisterFile::ParseLine(const std::string& line) {
     return;
   }
   switch (section_) {
-    case Section::kRegister: ParseRegisterLine(line); break;
-    case Section::kHelp: ParseHelpLine(line); break;
-    case Section::kValues: ParseValuesLine(line); break;
-    case Section::kRanges: ParseRangesLine(line); break;
-    case Section::kDeviceInfo: ParseDeviceInfoLine(line); break;
-    case Section::kNone: break;
+    case Section::kRegister:
+      ParseRegisterLine(line);
+      break;
+    case Section::kHelp:
+      ParseHelpLine(line);
+      break;
+    case Section::kValues:
+      ParseValuesLine(line);
+      break;
+    case Section::kRanges:
+      ParseRangesLine(line);
+      break;
+    case Section::kDeviceInfo:
+      ParseDeviceInfoLine(line);
+      break;
+    case Section::kNone:
+      break;
   }
 }
 
@@ -170,8 +187,8 @@ void CRegisterFile::ParseSimpleRegister(uint16_t id, const std::string& name, st
   MarkCell(reg, accessMode, isArray, elementSize, offset, bitField);
 }
 
-void CRegisterFile::MarkCell(CSimpleRegister& reg, int accessMode, bool isArray, int elementSize, uint32_t offset,
-                             int32_t bitField) {
+void CRegisterFile::MarkCell(CSimpleRegister& reg, int accessMode, bool isArray, int elementSize,
+                             uint32_t offset, int32_t bitField) {
   CAddressMap& map = maps_.GetMap(accessMode, reg.GetProtocol());
   uint32_t a = reg.GetSubaddress();
   bool bigEndian = reg.GetFlags() & RegisterFlag::kBigEndian;

@@ -25,7 +25,8 @@ void CRegisterFile::AddBlock(int accessMode, int kind, uint32_t start, int proto
 
 void CRegisterFile::CloseRun(int modeIndex, uint32_t last) {
   if (!runOpen_[modeIndex]) return;
-  AddBlock(kModes[modeIndex], runKind_, runStart_[modeIndex], runProtocol_, last - runStart_[modeIndex] + 1, 1);
+  AddBlock(kModes[modeIndex], runKind_, runStart_[modeIndex], runProtocol_, last - runStart_[modeIndex] + 1,
+           1);
   runOpen_[modeIndex] = false;
 }
 

@@ -5,9 +5,13 @@
 
 namespace rgt {
 
-bool FirstIsInt(const std::string& fields) { return GetFieldType(fields) == FieldType::kInt; }
+bool FirstIsInt(const std::string& fields) {
+  return GetFieldType(fields) == FieldType::kInt;
+}
 
-int32_t ReadInt(std::string& fields, int32_t def) { return ReadIntField(fields, def); }
+int32_t ReadInt(std::string& fields, int32_t def) {
+  return ReadIntField(fields, def);
+}
 
 std::string ReadText(std::string& fields, int32_t capacity, bool* wasText) {
   std::string value;

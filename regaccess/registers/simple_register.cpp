@@ -50,7 +50,8 @@ int32_t CSimpleRegister::GetCachedValue() const {
   uint64_t v = n == 8 ? block_->GetByte(first) : block_->GetBits(first, bitPosition_, n);
   uint32_t shift = n;
   if (last != first) {
-    for (uint32_t i = first + 1; i < last; ++i, shift += 8) v |= static_cast<uint64_t>(block_->GetByte(i)) << shift;
+    for (uint32_t i = first + 1; i < last; ++i, shift += 8)
+      v |= static_cast<uint64_t>(block_->GetByte(i)) << shift;
     uint32_t rest = width_ - shift;
     uint64_t top = rest >= 8 ? block_->GetByte(last) : block_->GetBits(last, 0, rest);
     v |= top << shift;
@@ -103,7 +104,9 @@ void CSimpleRegister::Sync(bool writeOnly) {
   }
 }
 
-DeviceRegisters* CSimpleRegister::GetDevice() const { return block_ ? block_->GetDevice() : nullptr; }
+DeviceRegisters* CSimpleRegister::GetDevice() const {
+  return block_ ? block_->GetDevice() : nullptr;
+}
 
 void CSimpleRegister::BindBlock(CMemoryBlock* block) {
   block_ = block;

@@ -11,11 +11,11 @@ class CSimpleRegister : public CRegister {
  public:
   struct Geometry {
     uint32_t subaddress = 0;
-    uint32_t firstByte = 0;    // offset + bit position / 8
-    uint8_t bitPosition = 0;   // 0..7
-    uint32_t width = 0;        // bits
+    uint32_t firstByte = 0;   // offset + bit position / 8
+    uint8_t bitPosition = 0;  // 0..7
+    uint32_t width = 0;       // bits
     uint32_t layoutBytePosition = 0;
-    bool mappable = true;      // false: bit position negative or width outside 0..32
+    bool mappable = true;  // false: bit position negative or width outside 0..32
   };
 
   CSimpleRegister(uint16_t id, std::string name, uint32_t flags, int32_t defaultValue, const Geometry& g);

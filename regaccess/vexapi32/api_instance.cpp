@@ -7,8 +7,12 @@ namespace {
 ApiInstance* g_instance = nullptr;
 }
 
-ApiInstance* CurrentInstance() { return g_instance; }
-void SetCurrentInstance(ApiInstance* instance) { g_instance = instance; }
+ApiInstance* CurrentInstance() {
+  return g_instance;
+}
+void SetCurrentInstance(ApiInstance* instance) {
+  g_instance = instance;
+}
 
 ApiInstance::ApiInstance(int showErrorBoxes, const std::string& directory, const std::string& file)
     : directory_(directory), file_(file), showErrorBoxes_(showErrorBoxes) {}

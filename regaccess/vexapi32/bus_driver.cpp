@@ -5,7 +5,9 @@ namespace {
 int32_t g_busActivity = 0;
 }
 
-BSTR CBusDriver::GetInterfaceGuid() { return SysAllocStringByteLen("", 0); }
+BSTR CBusDriver::GetInterfaceGuid() {
+  return SysAllocStringByteLen("", 0);
+}
 
 void CBusDriver::NoteTransfer(uint32_t libraryResult) {
   lastTransferFailed_ = libraryResult == 0 ? 1 : 0;

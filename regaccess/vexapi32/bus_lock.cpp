@@ -16,7 +16,9 @@ void BusLock::CreateOnce() {
   g_event = CreateEventA(&inherit, FALSE, TRUE, nullptr);
 }
 
-bool BusLock::Exists() { return g_event != nullptr; }
+bool BusLock::Exists() {
+  return g_event != nullptr;
+}
 
 BusLock::Hold::Hold() : held_(false) {
   if (g_event == nullptr) return;
@@ -38,6 +40,8 @@ void BusLock::ReleaseIfHeld() {
   }
 }
 
-void RecoverAfterFault() { BusLock::ReleaseIfHeld(); }
+void RecoverAfterFault() {
+  BusLock::ReleaseIfHeld();
+}
 
 }  // namespace vexapi

@@ -36,10 +36,12 @@ std::string Decimal(int32_t value) {
 
 }  // namespace
 
-CBusmaster::CBusmaster(const std::string& typeName, const std::string& name,
-                       const std::string& databaseFile)
-    : name_(name), typeName_(typeName), databaseFile_(databaseFile),
-      windows9x_(!IsWindowsNT()), platform_(windows9x_ ? kPlatformThunk : kPlatformNt) {}
+CBusmaster::CBusmaster(const std::string& typeName, const std::string& name, const std::string& databaseFile)
+    : name_(name),
+      typeName_(typeName),
+      databaseFile_(databaseFile),
+      windows9x_(!IsWindowsNT()),
+      platform_(windows9x_ ? kPlatformThunk : kPlatformNt) {}
 
 CBusmaster::~CBusmaster() = default;
 
@@ -66,8 +68,10 @@ bool CBusmaster::CreateDriver() {
     }
     if (!driver_) {
       std::unique_ptr<CBusDriver> driver;
-      if (wanted == kKindThunk) driver = std::make_unique<TolvanDriver>(address);
-      else driver = std::make_unique<OstrelDriver>(address);
+      if (wanted == kKindThunk)
+        driver = std::make_unique<TolvanDriver>(address);
+      else
+        driver = std::make_unique<OstrelDriver>(address);
       if (!driver->LoadFailed()) {
         driver_ = std::move(driver);
         driverKind_ = wanted;
@@ -96,19 +100,19 @@ void CBusmaster::Configure() {
     guid = ReadProfileText(databaseFile_, section, "interfaceGUID", fallback.c_str(), 126);
   }
   if (current.interfaceGuid != nullptr) SysFreeString(reinterpret_cast<BSTR>(current.interfaceGuid));
-  applied.interfaceType = static_cast<uint16_t>(
-      GetPrivateProfileIntA(section, "interface", static_cast<int16_t>(current.interfaceType), databaseFile_.c_str()));
-  if (windows9x_ && driver_->TakesGuids() && applied.interfaceType >= 1 &&
-      applied.interfaceType <= 3)
+  applied.interfaceType = static_cast<uint16_t>(GetPrivateProfileIntA(
+      section, "interface", static_cast<int16_t>(current.interfaceType), databaseFile_.c_str()));
+  if (windows9x_ && driver_->TakesGuids() && applied.interfaceType >= 1 && applied.interfaceType <= 3)
     guid = InterfaceGuidOf(applied.interfaceType);
   applied.interfaceGuid = driver_->TakesGuids() ? &guid[0] : nullptr;
   applied.deviceAddress = current.deviceAddress;
-  applied.bitrate = 1000u * static_cast<uint32_t>(GetPrivateProfileIntA(
-                                section, "bitrate", static_cast<int>(current.bitrate / 1000), databaseFile_.c_str()));
-  applied.pcIoBase = static_cast<uint16_t>(
-      GetPrivateProfileIntA(section, "PCMIOBase", static_cast<int16_t>(current.pcIoBase), databaseFile_.c_str()));
-  applied.printerPort = static_cast<uint16_t>(
-      GetPrivateProfileIntA(section, "printerport", static_cast<int16_t>(current.printerPort), databaseFile_.c_str()));
+  applied.bitrate =
+      1000u * static_cast<uint32_t>(GetPrivateProfileIntA(
+                  section, "bitrate", static_cast<int>(current.bitrate / 1000), databaseFile_.c_str()));
+  applied.pcIoBase = static_cast<uint16_t>(GetPrivateProfileIntA(
+      section, "PCMIOBase", static_cast<int16_t>(current.pcIoBase), databaseFile_.c_str()));
+  applied.printerPort = static_cast<uint16_t>(GetPrivateProfileIntA(
+      section, "printerport", static_cast<int16_t>(current.printerPort), databaseFile_.c_str()));
   applied.saveToDatabase = 1;
   ApplyParameters(&applied, 1);
 }
@@ -142,11 +146,13 @@ uint16_t CBusmaster::LockedTransfer(uint16_t subLen, uint16_t len, Transfer tran
 
 // An empty subaddress reaches the driver as a null pointer.
 uint16_t CBusmaster::Write(const uint8_t* sub, uint16_t subLen, const uint8_t* data, uint16_t len) {
-  return LockedTransfer(subLen, len, [&] { return driver_->Write(subLen == 0 ? nullptr : sub, subLen, data, len); });
+  return LockedTransfer(subLen, len,
+                        [&] { return driver_->Write(subLen == 0 ? nullptr : sub, subLen, data, len); });
 }
 
 uint16_t CBusmaster::Read(const uint8_t* sub, uint16_t subLen, uint8_t* buffer, uint16_t len) {
-  return LockedTransfer(subLen, len, [&] { return driver_->Read(subLen == 0 ? nullptr : sub, subLen, buffer, len); });
+  return LockedTransfer(subLen, len,
+                        [&] { return driver_->Read(subLen == 0 ? nullptr : sub, subLen, buffer, len); });
 }
 
 int CBusmaster::TraceOn(const char* text) {
@@ -198,8 +204,12 @@ int CBusmaster::CheckErrors() {
   return errorFlag_ != 0 || (driver_ && driver_->LastTransferFailed()) ? 1 : 0;
 }
 
-void CBusmaster::SetMessageBoxOnErrors(int on) { g_showBusErrorBoxes = on; }
-int CBusmaster::GetMessageBoxOnErrors() const { return g_showBusErrorBoxes; }
+void CBusmaster::SetMessageBoxOnErrors(int on) {
+  g_showBusErrorBoxes = on;
+}
+int CBusmaster::GetMessageBoxOnErrors() const {
+  return g_showBusErrorBoxes;
+}
 
 int CBusmaster::GetParameters(DeviceParameters* record) {
   if (!driver_) Configure();
@@ -243,7 +253,8 @@ int CBusmaster::ApplyParameters(DeviceParameters* record, int writeCommunication
   const std::string& file = databaseFile_;
   WriteProfileText(file, section, "bitrate", Decimal(static_cast<int32_t>(record->bitrate / 1000)).c_str());
   if (driver_->TakesGuids()) {
-    const char* stored = guid != nullptr ? guid : InterfaceGuidOf(static_cast<int16_t>(record->interfaceType));
+    const char* stored =
+        guid != nullptr ? guid : InterfaceGuidOf(static_cast<int16_t>(record->interfaceType));
     WriteProfileText(file, section, "interfaceGUID", stored);
   }
   WriteProfileText(file, section, "interface", Decimal(static_cast<int16_t>(record->interfaceType)).c_str());

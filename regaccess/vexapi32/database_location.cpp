@@ -11,8 +11,10 @@ DatabaseLocation LocateDatabase(const std::string& path, bool isFile) {
   if (isFile) {
     where.file = path;
     size_t slash = path.size() > 1 ? path.rfind('\\') : std::string::npos;
-    if (slash != std::string::npos && slash >= 1) where.directory = path.substr(0, slash + 1);
-    else where.directory = ".\\";  // only reached when the caller passed a bare name
+    if (slash != std::string::npos && slash >= 1)
+      where.directory = path.substr(0, slash + 1);
+    else
+      where.directory = ".\\";  // only reached when the caller passed a bare name
     return where;
   }
   where.directory = path;

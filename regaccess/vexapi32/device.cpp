@@ -25,8 +25,12 @@ std::string DevicesEntry(const std::string& databaseFile, const std::string& nam
 
 }  // namespace
 
-void SetRegisterModelLoader(RegisterModelLoader loader) { g_registerLoader = loader; }
-RegisterModelLoader GetRegisterModelLoader() { return g_registerLoader; }
+void SetRegisterModelLoader(RegisterModelLoader loader) {
+  g_registerLoader = loader;
+}
+RegisterModelLoader GetRegisterModelLoader() {
+  return g_registerLoader;
+}
 
 std::unique_ptr<CDevice> CDevice::CreateByName(const ApiInstance& instance, const std::string& name,
                                                int* error) {
@@ -42,8 +46,7 @@ std::unique_ptr<CDevice> CDevice::CreateByName(const ApiInstance& instance, cons
     return nullptr;
   }
   *error = 0;
-  return std::make_unique<CDevice>(instance.DatabaseDirectory(), instance.DatabaseFile(), baseName,
-                                   name);
+  return std::make_unique<CDevice>(instance.DatabaseDirectory(), instance.DatabaseFile(), baseName, name);
 }
 
 CDevice::CDevice(const std::string& databaseDirectory, const std::string& databaseFile,
@@ -79,8 +82,10 @@ void CDevice::MakeBusmasters() {
   for (const std::string& bm : names.names) {
     busmasters_.push_back({bm, std::make_unique<CBusmaster>(baseName_, bm, databaseFile_)});
     if (current_ == nullptr) current_ = busmasters_.back().busmaster.get();
-    if (listed_.size() < kMaxListedBusmasters) listed_.push_back(bm);
-    else ShowPlainBox("Too many busmasters", "", 0);
+    if (listed_.size() < kMaxListedBusmasters)
+      listed_.push_back(bm);
+    else
+      ShowPlainBox("Too many busmasters", "", 0);
   }
   std::string chosen = ReadProfileText(databaseFile_, name_.c_str(), "CurrentBusmaster", "", kNameCapacity);
   if (!chosen.empty()) SelectBusmaster(chosen);
@@ -117,7 +122,9 @@ int CDevice::SelectBusmaster(const std::string& name) {
   return 0;
 }
 
-std::string CDevice::GetVersion() const { return registers_ ? registers_->Version() : std::string(); }
+std::string CDevice::GetVersion() const {
+  return registers_ ? registers_->Version() : std::string();
+}
 
 void CDevice::Unlock() {
   locked_ = 0;

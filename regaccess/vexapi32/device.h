@@ -17,10 +17,10 @@ class CDevice {
  public:
   // Device creation by name (behind GetDeviceHandle): null with *error 1 when the entry is
   // missing (box "Could not find configuration for %s") or its first field is no text.
-  static std::unique_ptr<CDevice> CreateByName(const ApiInstance& instance,
-                                               const std::string& name, int* error);
-  CDevice(const std::string& databaseDirectory, const std::string& databaseFile,
-          const std::string& baseName, const std::string& name);
+  static std::unique_ptr<CDevice> CreateByName(const ApiInstance& instance, const std::string& name,
+                                               int* error);
+  CDevice(const std::string& databaseDirectory, const std::string& databaseFile, const std::string& baseName,
+          const std::string& name);
   ~CDevice();
   CDevice(const CDevice&) = delete;
   CDevice& operator=(const CDevice&) = delete;

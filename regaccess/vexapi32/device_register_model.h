@@ -39,7 +39,7 @@ class DeviceRegisterModel {
 // Builds the register model of a device from its register-description file; returns null
 // when the file is missing or unreadable.
 using RegisterModelLoader = std::unique_ptr<DeviceRegisterModel> (*)(const std::string& path,
-                                                                       CDevice& device);
+                                                                     CDevice& device);
 // Installed by the register model's part of the library at load time; without one,
 // devices have no registers.
 void SetRegisterModelLoader(RegisterModelLoader loader);

@@ -19,16 +19,15 @@ void ShowErrorBox(const char* format, ...) {
   ApiInstance* instance = CurrentInstance();
   if (instance != nullptr && instance->ShowErrorBoxes() != 1) return;
   char text[256];
-  snprintf(text, sizeof text, "%s\n\nDisplay this box the next time an\nError has been found ?\n",
-           message);
+  snprintf(text, sizeof text, "%s\n\nDisplay this box the next time an\nError has been found ?\n", message);
   int answer = MessageBoxA(nullptr, text, nullptr, MB_YESNO);
   if (instance != nullptr && instance == CurrentInstance())
     instance->SetShowErrorBoxes(answer == IDYES ? 1 : 0);
 }
 
 int CheckFileWritable(const std::string& path) {
-  HANDLE file = CreateFileA(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                            nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE file = CreateFileA(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                            OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     char text[600];
     snprintf(text, sizeof text, "Error File: %s is write protected", path.c_str());

@@ -31,6 +31,8 @@ static_assert(kCount == 19, "codes 0..18");
 
 }  // namespace
 
-const char* ErrorText(int code) { return code >= 0 && code < kCount ? kTexts[code] : kUnknown; }
+const char* ErrorText(int code) {
+  return code >= 0 && code < kCount ? kTexts[code] : kUnknown;
+}
 
 }  // namespace vexapi

@@ -42,8 +42,8 @@ int BusmasterOrError(VexDeviceHandle handle, CBusmaster** busmaster) {
   return *busmaster != nullptr ? kNoError : kNoDriver;
 }
 
-short Transfer(VexDeviceHandle handle, const uint8_t* sub, short subLen, uint8_t* buffer,
-               const uint8_t* data, short len, bool write) {
+short Transfer(VexDeviceHandle handle, const uint8_t* sub, short subLen, uint8_t* buffer, const uint8_t* data,
+               short len, bool write) {
   short result = 0;
   if (!CatchFaults([&] {
         CBusmaster* bm = CheckedBusmaster(handle);
@@ -291,7 +291,9 @@ void WINAPI VBTrace(int, const char* text) {
   PrintTraceString(0, line.c_str());
 }
 
-void WINAPI VBTracePrint(const char* text) { VBTrace(0, text); }
+void WINAPI VBTracePrint(const char* text) {
+  VBTrace(0, text);
+}
 
 void WINAPI DeviceTraceOn(const char* deviceName, const char* text) {
   if (deviceName != nullptr && *deviceName != '\0') {
@@ -301,13 +303,17 @@ void WINAPI DeviceTraceOn(const char* deviceName, const char* text) {
   TraceOn(0, text);
 }
 
-void WINAPI DeviceTraceOff(const char*) { TraceOff(0); }
+void WINAPI DeviceTraceOff(const char*) {
+  TraceOff(0);
+}
 
 void WINAPI VBTraceOn(const char* text) {
   if (text != nullptr && *text != '\0') TraceOn(0, text);
 }
 
-void WINAPI VBTraceOff(void) { TraceOff(0); }
+void WINAPI VBTraceOff(void) {
+  TraceOff(0);
+}
 
 int WINAPI ErrorsOccurred(VexDeviceHandle handle) {
   CDevice* device = CheckDeviceHandle(handle);
@@ -317,7 +323,9 @@ int WINAPI ErrorsOccurred(VexDeviceHandle handle) {
   return device->GetCurrentBusmaster()->CheckErrors();
 }
 
-int WINAPI GetBusActivity(void) { return TakeBusActivity(); }
+int WINAPI GetBusActivity(void) {
+  return TakeBusActivity();
+}
 
 BSTR WINAPI VBIterateBusmasters(const char* deviceName, int* index) {
   int error = 0;

@@ -101,16 +101,30 @@ CDevice* DeviceByName(const char* name, int* error) {
 
 extern "C" {
 
-BOOL WINAPI DllMain(HINSTANCE, DWORD, LPVOID) { return TRUE; }
+BOOL WINAPI DllMain(HINSTANCE, DWORD, LPVOID) {
+  return TRUE;
+}
 
-const char* WINAPI GetErrorText(int code) { return ErrorText(code); }
+const char* WINAPI GetErrorText(int code) {
+  return ErrorText(code);
+}
 
-BSTR WINAPI VBGetErrorText(int code) { return OleText(ErrorText(code)); }
+BSTR WINAPI VBGetErrorText(int code) {
+  return OleText(ErrorText(code));
+}
 
-int WINAPI VexInitializeEx(int showErrorBoxes, const char* path) { return Initialize(showErrorBoxes, path); }
-int WINAPI VexInitialize(int showErrorBoxes, const char* path) { return Initialize(showErrorBoxes, path); }
-int WINAPI VexFreeEx(void) { return Free(); }
-int WINAPI VexFree(void) { return Free(); }
+int WINAPI VexInitializeEx(int showErrorBoxes, const char* path) {
+  return Initialize(showErrorBoxes, path);
+}
+int WINAPI VexInitialize(int showErrorBoxes, const char* path) {
+  return Initialize(showErrorBoxes, path);
+}
+int WINAPI VexFreeEx(void) {
+  return Free();
+}
+int WINAPI VexFree(void) {
+  return Free();
+}
 
 int WINAPI ReloadDatabase(void) {
   ApiInstance* instance = CurrentInstance();
@@ -137,8 +151,12 @@ void WINAPI VexSaveValues(void) {
   }
 }
 
-short WINAPI GetVexMajorVersion(void) { return kMajorVersion; }
-short WINAPI GetVexMinorVersion(void) { return kMinorVersion; }
+short WINAPI GetVexMajorVersion(void) {
+  return kMajorVersion;
+}
+short WINAPI GetVexMinorVersion(void) {
+  return kMinorVersion;
+}
 
 void WINAPI MessageBoxOnErrors(VexDeviceHandle handle, int on) {
   CDevice* device = CheckDeviceHandle(handle);
@@ -202,8 +220,8 @@ int WINAPI VexReadAppString(const char* section, const char* key, char* buffer, 
 int WINAPI GetRegisterDevices(const char* databaseFile, char* buffer, int size) {
   if (databaseFile == nullptr || buffer == nullptr || size <= 1) return 0;
   // Key names, each ending in a zero, the list ending in one more zero, within size - 1.
-  DWORD n = GetPrivateProfileStringA("Devices", nullptr, "", buffer, static_cast<DWORD>(size - 1),
-                                     databaseFile);
+  DWORD n =
+      GetPrivateProfileStringA("Devices", nullptr, "", buffer, static_cast<DWORD>(size - 1), databaseFile);
   return static_cast<int>(n);
 }
 

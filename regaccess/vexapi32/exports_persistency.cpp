@@ -63,7 +63,9 @@ int WINAPI LoadPersistencyValuesEx(const char* deviceName) {
   });
 }
 
-int WINAPI LoadPersistencyValues(const char* deviceName) { return LoadPersistencyValuesEx(deviceName); }
+int WINAPI LoadPersistencyValues(const char* deviceName) {
+  return LoadPersistencyValuesEx(deviceName);
+}
 
 int WINAPI VBLoadFromFile(const char* deviceName, const char* path) {
   return Guarded<int>(kInvalidDevice, [&]() -> int {
@@ -109,7 +111,9 @@ void WINAPI VBSetDebugLevel(const char* deviceName, short level) {
   });
 }
 
-int WINAPI GetTotalMemory(void) { return 0; }
+int WINAPI GetTotalMemory(void) {
+  return 0;
+}
 
 void WINAPI VBDumpMemoryMap(int) {}
 

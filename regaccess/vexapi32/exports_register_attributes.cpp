@@ -11,10 +11,14 @@ namespace vexapi {
 
 int AccessModeCode(const CRegister* reg) {
   switch (reg->GetAccess()) {
-    case RegisterFlag::kReadOnly: return 1;
-    case RegisterFlag::kWriteOnly: return 2;
-    case RegisterFlag::kReadWrite: return 3;
-    default: return 0;
+    case RegisterFlag::kReadOnly:
+      return 1;
+    case RegisterFlag::kWriteOnly:
+      return 2;
+    case RegisterFlag::kReadWrite:
+      return 3;
+    default:
+      return 0;
   }
 }
 
@@ -69,7 +73,9 @@ void CopyLayout(const RegisterLayoutFields& f, Layout* out) {
   out->width = f.width;
 }
 // Only the long record carries the protocol.
-void CopyProtocol(const RegisterLayoutFields& f, VexRegisterLayout* out) { out->protocol = f.protocol; }
+void CopyProtocol(const RegisterLayoutFields& f, VexRegisterLayout* out) {
+  out->protocol = f.protocol;
+}
 void CopyProtocol(const RegisterLayoutFields&, VexRegisterLayoutShort*) {}
 
 // GetRegLayoutEx and GetRegLayout: the layout of the register (or of its component at
@@ -122,9 +128,12 @@ int WINAPI GetRegisterAddress(VexRegisterHandle handle, int* address) {
   int result = kInvalidParameter;
   if (!CatchFaults([&] {
         RegisterRef r = CheckedRegister(handle);
-        if (!r) result = kInvalidRegisterHandle;
-        else if (address == nullptr) result = kInvalidParameter;
-        else result = RegisterAddressOf(r, address);
+        if (!r)
+          result = kInvalidRegisterHandle;
+        else if (address == nullptr)
+          result = kInvalidParameter;
+        else
+          result = RegisterAddressOf(r, address);
       }))
     return kInvalidParameter;
   return result;

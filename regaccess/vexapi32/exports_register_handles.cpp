@@ -18,7 +18,8 @@ VexRegisterHandle WINAPI DNReg(uint32_t deviceHandle, const char* registerName) 
     CDevice* device = CheckDeviceHandle(deviceHandle);
     if (device == nullptr) return 0;
     DeviceRegisters* registers = RegistersOf(device);
-    CRegister* reg = registers != nullptr && registerName != nullptr ? registers->FindRegister(registerName) : nullptr;
+    CRegister* reg =
+        registers != nullptr && registerName != nullptr ? registers->FindRegister(registerName) : nullptr;
     if (reg == nullptr) {
       ShowErrorBox("\nUnknown Register: %s", registerName != nullptr ? registerName : "");
       return 0;

@@ -14,10 +14,14 @@ namespace {
 // IterateRegister's access code: 2 read-only, 1 write-only, 3 read-write, 0 other.
 short IterationAccessCode(const CRegister* reg) {
   switch (reg->GetAccess()) {
-    case RegisterFlag::kReadOnly: return 2;
-    case RegisterFlag::kWriteOnly: return 1;
-    case RegisterFlag::kReadWrite: return 3;
-    default: return 0;
+    case RegisterFlag::kReadOnly:
+      return 2;
+    case RegisterFlag::kWriteOnly:
+      return 1;
+    case RegisterFlag::kReadWrite:
+      return 3;
+    default:
+      return 0;
   }
 }
 

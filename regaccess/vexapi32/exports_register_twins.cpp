@@ -34,7 +34,8 @@ BSTR WINAPI VBGetListValue(const char* deviceName, const char* registerName, int
   });
 }
 
-int WINAPI VBIterateRanges(const char* deviceName, const char* registerName, int* index, int* low, int* high) {
+int WINAPI VBIterateRanges(const char* deviceName, const char* registerName, int* index, int* low,
+                           int* high) {
   return Guarded<int>(kUnknownRegister, [&]() -> int {
     VexRegisterHandle handle = NNReg(deviceName, registerName);
     if (handle == 0) {
@@ -107,10 +108,12 @@ int WINAPI VBRegEndian(const char* deviceName, const char* registerName) {
 }
 
 int WINAPI VBGetRegisterAddress(const char* deviceName, const char* registerName, int* address) {
-  return Guarded<int>(kInvalidParameter, [&] { return GetRegisterAddress(NNReg(deviceName, registerName), address); });
+  return Guarded<int>(kInvalidParameter,
+                      [&] { return GetRegisterAddress(NNReg(deviceName, registerName), address); });
 }
 
-int WINAPI VBGetRegLayoutEx(const char* deviceName, const char* registerName, int* index, VexRegisterLayout* layout) {
+int WINAPI VBGetRegLayoutEx(const char* deviceName, const char* registerName, int* index,
+                            VexRegisterLayout* layout) {
   return Guarded<int>(kInvalidParameter,
                       [&] { return GetRegLayoutEx(NNReg(deviceName, registerName), index, layout); });
 }

@@ -37,7 +37,8 @@ int GetBytes(VexRegisterHandle handle, unsigned char* bytes, short count) {
   int32_t value = 0;
   int result = GetLongValueOf(r, &value);
   if (count >= 1 && count <= 4 && bytes != nullptr)
-    for (short i = 0; i < count; ++i) bytes[i] = static_cast<unsigned char>(static_cast<uint32_t>(value) >> (8 * i));
+    for (short i = 0; i < count; ++i)
+      bytes[i] = static_cast<unsigned char>(static_cast<uint32_t>(value) >> (8 * i));
   return result;
 }
 
@@ -76,7 +77,9 @@ int WINAPI ForceGetLongValue(VexRegisterHandle handle, int* value) {
   });
 }
 
-int WINAPI SetShortValue(VexRegisterHandle handle, short value) { return SetLongValue(handle, value); }
+int WINAPI SetShortValue(VexRegisterHandle handle, short value) {
+  return SetLongValue(handle, value);
+}
 
 int WINAPI GetShortValue(VexRegisterHandle handle, short* value) {
   int v = 0;

@@ -39,11 +39,9 @@ LONG WINAPI VexFaultFilter(EXCEPTION_POINTERS* info) {
 
 __attribute__((noinline)) int VexRunFaultGuarded(VexGuardedBody body, void* context) {
   volatile int faulted = 1;
-  __try1(VexFaultFilter)
-  body(context);
+  __try1(VexFaultFilter) body(context);
   faulted = 0;
-  __except1
-  return faulted;
+  __except1 return faulted;
 }
 
 #elif defined(__i386__)
@@ -63,8 +61,7 @@ static void __attribute__((regparm(1), noreturn, noinline)) ResumeGuardedFrame(G
 static EXCEPTION_DISPOSITION __cdecl GuardHandler(EXCEPTION_RECORD* rec, void* frame, CONTEXT* ctx,
                                                   void* dispatcher) {
   (void)dispatcher;
-  if (rec->ExceptionFlags & (EXCEPTION_UNWINDING | EXCEPTION_EXIT_UNWIND))
-    return ExceptionContinueSearch;
+  if (rec->ExceptionFlags & (EXCEPTION_UNWINDING | EXCEPTION_EXIT_UNWIND)) return ExceptionContinueSearch;
   if (!IsFault(rec->ExceptionCode)) return ExceptionContinueSearch;
   /* Resume in ResumeGuardedFrame, with room below the faulting stack pointer (the frames
      between it and the guarded frame are abandoned). */

@@ -14,8 +14,8 @@ struct OstrelDriver::Api {
   uint32_t(WINAPI* I2cClose)(BusHandle);
   uint32_t(WINAPI* I2cRead)(BusHandle, uint32_t length, uint8_t* buffer);
   uint32_t(WINAPI* I2cWrite)(BusHandle, uint32_t length, const uint8_t* bytes);
-  uint32_t(WINAPI* I2cReadAfterRestart)(BusHandle, uint32_t subLength, const uint8_t* sub,
-                                        uint32_t length, uint8_t* buffer);
+  uint32_t(WINAPI* I2cReadAfterRestart)(BusHandle, uint32_t subLength, const uint8_t* sub, uint32_t length,
+                                        uint8_t* buffer);
   BSTR(WINAPI* I2cGetInterfaceType)(BusHandle);
   uint32_t(WINAPI* I2cSetInterfaceType)(BusHandle, const char* guid);
   uint32_t(WINAPI* I2cGetErrorNumber)(BusHandle);
@@ -36,8 +36,8 @@ struct OstrelDriver::Api {
   uint32_t(WINAPI* I2cSetAddressWidth)(BusHandle, uint32_t subLength);
   uint32_t(WINAPI* I2cGetDriverMetrics)(BusHandle, uint32_t metric);
   // Looked up, never called.
-  FARPROC I2cWriteAfterRestart, I2cGetVersionString, I2cGetVersion, I2cGetIOAddress,
-      I2cSetIOAddress, I2cTraceTime, I2cGetNumberOfPrinterPorts, I2cGetInterfaceTypeAtIOAddress;
+  FARPROC I2cWriteAfterRestart, I2cGetVersionString, I2cGetVersion, I2cGetIOAddress, I2cSetIOAddress,
+      I2cTraceTime, I2cGetNumberOfPrinterPorts, I2cGetInterfaceTypeAtIOAddress;
 };
 
 namespace {
@@ -129,13 +129,25 @@ uint16_t OstrelDriver::Read(const uint8_t* sub, uint16_t subLen, uint8_t* buffer
   return len;
 }
 
-void OstrelDriver::TraceOn(const char* text) { api_->I2cSwitchTraceOn(handle_, text); }
-void OstrelDriver::TraceOff() { api_->I2cSwitchTraceOff(handle_); }
-void OstrelDriver::TracePrint(const char* text) { api_->I2cTracePrint(handle_, text); }
+void OstrelDriver::TraceOn(const char* text) {
+  api_->I2cSwitchTraceOn(handle_, text);
+}
+void OstrelDriver::TraceOff() {
+  api_->I2cSwitchTraceOff(handle_);
+}
+void OstrelDriver::TracePrint(const char* text) {
+  api_->I2cTracePrint(handle_, text);
+}
 
-void OstrelDriver::SetBitrate(int32_t v) { api_->I2cSetBitrate(handle_, static_cast<uint32_t>(v)); }
-void OstrelDriver::SetDeviceAddress(int32_t v) { api_->I2cSetDeviceAddress(handle_, static_cast<uint32_t>(v)); }
-void OstrelDriver::SetPrinterPort(int32_t v) { api_->I2cSetPrinterPort(handle_, static_cast<uint32_t>(v)); }
+void OstrelDriver::SetBitrate(int32_t v) {
+  api_->I2cSetBitrate(handle_, static_cast<uint32_t>(v));
+}
+void OstrelDriver::SetDeviceAddress(int32_t v) {
+  api_->I2cSetDeviceAddress(handle_, static_cast<uint32_t>(v));
+}
+void OstrelDriver::SetPrinterPort(int32_t v) {
+  api_->I2cSetPrinterPort(handle_, static_cast<uint32_t>(v));
+}
 void OstrelDriver::SetInterfaceType(int32_t number) {
   api_->I2cSetInterfaceType(handle_, InterfaceGuidOf(number));
 }
@@ -143,9 +155,15 @@ void OstrelDriver::SetInterfaceGuid(const char* guid) {
   if (guid != nullptr) api_->I2cSetInterfaceType(handle_, guid);
 }
 
-int32_t OstrelDriver::GetBitrate() { return static_cast<int32_t>(api_->I2cGetBitrate(handle_)); }
-int32_t OstrelDriver::GetDeviceAddress() { return static_cast<int32_t>(api_->I2cGetDeviceAddress(handle_)); }
-int32_t OstrelDriver::GetPrinterPort() { return static_cast<int32_t>(api_->I2cGetPrinterPort(handle_)); }
+int32_t OstrelDriver::GetBitrate() {
+  return static_cast<int32_t>(api_->I2cGetBitrate(handle_));
+}
+int32_t OstrelDriver::GetDeviceAddress() {
+  return static_cast<int32_t>(api_->I2cGetDeviceAddress(handle_));
+}
+int32_t OstrelDriver::GetPrinterPort() {
+  return static_cast<int32_t>(api_->I2cGetPrinterPort(handle_));
+}
 
 int32_t OstrelDriver::GetInterfaceType() {
   BSTR guid = api_->I2cGetInterfaceType(handle_);
@@ -159,7 +177,9 @@ BSTR OstrelDriver::GetInterfaceGuid() {
   return guid != nullptr ? guid : OleText("");
 }
 
-int OstrelDriver::SettingsAreValid() { return api_->I2cSettingsAreValid(handle_) == 0 ? 1 : 0; }
+int OstrelDriver::SettingsAreValid() {
+  return api_->I2cSettingsAreValid(handle_) == 0 ? 1 : 0;
+}
 
 const char* OstrelDriver::GetErrorMessage() {
   BSTR text = api_->I2cGetErrorMessage(handle_);
@@ -168,14 +188,20 @@ const char* OstrelDriver::GetErrorMessage() {
   return message_.c_str();
 }
 
-int16_t OstrelDriver::GetErrorNumber() { return static_cast<int16_t>(api_->I2cGetErrorNumber(handle_)); }
+int16_t OstrelDriver::GetErrorNumber() {
+  return static_cast<int16_t>(api_->I2cGetErrorNumber(handle_));
+}
 
 uint32_t OstrelDriver::GetDriverMetrics(int32_t metric) {
   if (api_->I2cGetDriverMetrics == nullptr) return 0;
   return api_->I2cGetDriverMetrics(handle_, static_cast<uint32_t>(metric));
 }
 
-void OstrelDriver::SetTimeout(int32_t ticks) { api_->I2cSetTimeout(handle_, static_cast<uint32_t>(ticks)); }
-int32_t OstrelDriver::GetTimeout() { return static_cast<int32_t>(api_->I2cGetTimeout(handle_)); }
+void OstrelDriver::SetTimeout(int32_t ticks) {
+  api_->I2cSetTimeout(handle_, static_cast<uint32_t>(ticks));
+}
+int32_t OstrelDriver::GetTimeout() {
+  return static_cast<int32_t>(api_->I2cGetTimeout(handle_));
+}
 
 }  // namespace vexapi

@@ -9,8 +9,7 @@ namespace vexapi {
 std::string ReadProfileText(const std::string& file, const char* section, const char* key,
                             const char* fallback, size_t capacity);
 // Writes one entry; true on success.
-bool WriteProfileText(const std::string& file, const char* section, const char* key,
-                      const char* value);
+bool WriteProfileText(const std::string& file, const char* section, const char* key, const char* value);
 // Every key name of a section, in file order, however long the list is.
 std::vector<std::string> ProfileKeys(const std::string& file, const char* section);
 

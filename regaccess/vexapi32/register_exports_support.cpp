@@ -13,14 +13,18 @@ CDevice* DeviceOfHandle(uint32_t handle) {
   return instance != nullptr && handle != 0 ? instance->DeviceOf(handle) : nullptr;
 }
 
-CDevice* DeviceNamed(const char* name, int* error) { return DeviceByName(name, error); }
+CDevice* DeviceNamed(const char* name, int* error) {
+  return DeviceByName(name, error);
+}
 
 uint32_t HandleOfDevice(const CDevice* device) {
   ApiInstance* instance = CurrentInstance();
   return instance != nullptr && device != nullptr ? instance->HandleOf(device) : 0;
 }
 
-RegisterRef RegisterOfHandle(uint32_t handle) { return RegisterHandles::Instance().Find(handle); }
+RegisterRef RegisterOfHandle(uint32_t handle) {
+  return RegisterHandles::Instance().Find(handle);
+}
 
 RegisterRef CheckedRegister(uint32_t handle) {
   RegisterRef r = RegisterOfHandle(handle);
@@ -40,7 +44,8 @@ uint32_t RegisterHandleByNames(const char* deviceName, const char* registerName)
     return 0;
   }
   DeviceRegisters* registers = RegistersOf(device);
-  CRegister* reg = registers != nullptr && registerName != nullptr ? registers->FindRegister(registerName) : nullptr;
+  CRegister* reg =
+      registers != nullptr && registerName != nullptr ? registers->FindRegister(registerName) : nullptr;
   if (reg == nullptr) {
     ShowErrorBox("\nUnknown Register: %s", registerName != nullptr ? registerName : "");
     return 0;
@@ -63,7 +68,8 @@ int BusResultAfter(CDevice* device) {
 int WriteRegisterSetOf(CDevice* device) {
   ClearTransferFailures(device);
   if (DeviceRegisters* registers = RegistersOf(device))
-    for (CRegister* r = registers->PreviousRegister(nullptr); r != nullptr; r = registers->PreviousRegister(r))
+    for (CRegister* r = registers->PreviousRegister(nullptr); r != nullptr;
+         r = registers->PreviousRegister(r))
       r->MarkForWriting();
   device->WriteAll();
   return BusResultAfter(device);

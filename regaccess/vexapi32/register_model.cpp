@@ -31,11 +31,17 @@ void RegisterModel::SetCachedValue(const std::string& name, uint32_t value) {
   if (CRegister* r = registers_.FindRegister(name)) r->SetCachedValue(static_cast<int32_t>(value));
 }
 
-void RegisterModel::ClearBlockMarks() { registers_.ClearBlockMarks(); }
+void RegisterModel::ClearBlockMarks() {
+  registers_.ClearBlockMarks();
+}
 
-void RegisterModel::SyncPersistent(bool writeOnly) { registers_.SyncClassRT(writeOnly); }
+void RegisterModel::SyncPersistent(bool writeOnly) {
+  registers_.SyncClassRT(writeOnly);
+}
 
-std::string RegisterModel::Version() const { return registers_.Version() ? *registers_.Version() : std::string(); }
+std::string RegisterModel::Version() const {
+  return registers_.Version() ? *registers_.Version() : std::string();
+}
 
 DeviceRegisters* RegistersOf(const CDevice* device) {
   if (device == nullptr) return nullptr;

@@ -5,16 +5,16 @@ namespace vexapi {
 
 enum ResultCode : int {
   kNoError = 0,
-  kConfigurationMissing = 1,     // no usable [Devices] entry / database not found
+  kConfigurationMissing = 1,  // no usable [Devices] entry / database not found
   kUnknownBusmaster = 2,
-  kInvalidDevice = 4,            // unusable device handle or device name
+  kInvalidDevice = 4,  // unusable device handle or device name
   kUnknownRegister = 5,
   kNotInitialized = 13,
   kNoRegisterAddress = 14,
-  kNoDriver = 15,                // no busmaster or no bus driver
+  kNoDriver = 15,  // no busmaster or no bus driver
   kTransmissionError = 16,
   kInvalidRegisterHandle = 17,
-  kInvalidParameter = 18,        // a fault was caught
+  kInvalidParameter = 18,  // a fault was caught
 };
 
 }  // namespace vexapi

@@ -57,7 +57,8 @@ uint32_t TolvanDriverMetric(int32_t interfaceNumber, int32_t metric) {
   static const uint32_t kSingleOrHardwarelessRow[4] = {0, 1000, 100000, 32752};
   static const uint32_t kMultiMasterRow[4] = {0, 1600, 98000, 255};
   if (metric < 0 || metric > 3) return 0;
-  if (interfaceNumber == kHardwareless || interfaceNumber == kSingleMaster) return kSingleOrHardwarelessRow[metric];
+  if (interfaceNumber == kHardwareless || interfaceNumber == kSingleMaster)
+    return kSingleOrHardwarelessRow[metric];
   if (interfaceNumber == kMultiMaster) return kMultiMasterRow[metric];
   return 0;
 }
@@ -134,19 +135,39 @@ uint16_t TolvanDriver::Read(const uint8_t* sub, uint16_t subLen, uint8_t* buffer
   return len;
 }
 
-void TolvanDriver::TraceOn(const char* text) { api_->i2cSwitchTraceOn(text); }
-void TolvanDriver::TraceOff() { api_->i2cSwitchTraceOff(); }
-void TolvanDriver::TracePrint(const char* text) { api_->i2cTracePrint(text); }
+void TolvanDriver::TraceOn(const char* text) {
+  api_->i2cSwitchTraceOn(text);
+}
+void TolvanDriver::TraceOff() {
+  api_->i2cSwitchTraceOff();
+}
+void TolvanDriver::TracePrint(const char* text) {
+  api_->i2cTracePrint(text);
+}
 
-void TolvanDriver::SetBitrate(int32_t v) { api_->i2cSetBitrate(handle_, static_cast<uint32_t>(v)); }
-void TolvanDriver::SetDeviceAddress(int32_t v) { api_->i2cSetDeviceAddress(handle_, static_cast<uint32_t>(v)); }
-void TolvanDriver::SetInterfaceType(int32_t v) { api_->i2cSetInterfaceType(handle_, static_cast<uint32_t>(v)); }
-void TolvanDriver::SetPrinterPort(int32_t v) { api_->i2cSetPrinterPort(handle_, static_cast<uint32_t>(v)); }
+void TolvanDriver::SetBitrate(int32_t v) {
+  api_->i2cSetBitrate(handle_, static_cast<uint32_t>(v));
+}
+void TolvanDriver::SetDeviceAddress(int32_t v) {
+  api_->i2cSetDeviceAddress(handle_, static_cast<uint32_t>(v));
+}
+void TolvanDriver::SetInterfaceType(int32_t v) {
+  api_->i2cSetInterfaceType(handle_, static_cast<uint32_t>(v));
+}
+void TolvanDriver::SetPrinterPort(int32_t v) {
+  api_->i2cSetPrinterPort(handle_, static_cast<uint32_t>(v));
+}
 
-int32_t TolvanDriver::GetBitrate() { return static_cast<int32_t>(api_->i2cGetBitrate(handle_)); }
+int32_t TolvanDriver::GetBitrate() {
+  return static_cast<int32_t>(api_->i2cGetBitrate(handle_));
+}
 // Only the low 16 bits of the interface number are defined.
-int32_t TolvanDriver::GetInterfaceType() { return static_cast<int32_t>(api_->i2cGetInterfaceType(handle_) & 0xFFFF); }
-int32_t TolvanDriver::GetDeviceAddress() { return api_->i2cGetDeviceAddress(handle_); }
+int32_t TolvanDriver::GetInterfaceType() {
+  return static_cast<int32_t>(api_->i2cGetInterfaceType(handle_) & 0xFFFF);
+}
+int32_t TolvanDriver::GetDeviceAddress() {
+  return api_->i2cGetDeviceAddress(handle_);
+}
 int32_t TolvanDriver::GetPrinterPort() {
   return api_->getPortNumberOfIOAddress(static_cast<uint32_t>(api_->i2cGetIOAddress(handle_)));
 }
@@ -156,14 +177,26 @@ int TolvanDriver::SettingsAreValid() {
   return api_->i2cSettingsAreValid(handle_, &scratch) != 0 ? 1 : 0;
 }
 
-const char* TolvanDriver::GetErrorMessage() { return api_->i2cGetErrorMessage(); }
-int16_t TolvanDriver::GetErrorNumber() { return static_cast<int16_t>(api_->i2cGetErrorNumber()); }
+const char* TolvanDriver::GetErrorMessage() {
+  return api_->i2cGetErrorMessage();
+}
+int16_t TolvanDriver::GetErrorNumber() {
+  return static_cast<int16_t>(api_->i2cGetErrorNumber());
+}
 
-BSTR TolvanDriver::GetInterfaceGuid() { return OleText(InterfaceGuidOf(GetInterfaceType())); }
+BSTR TolvanDriver::GetInterfaceGuid() {
+  return OleText(InterfaceGuidOf(GetInterfaceType()));
+}
 
-uint32_t TolvanDriver::GetDriverMetrics(int32_t metric) { return TolvanDriverMetric(GetInterfaceType(), metric); }
+uint32_t TolvanDriver::GetDriverMetrics(int32_t metric) {
+  return TolvanDriverMetric(GetInterfaceType(), metric);
+}
 
-void TolvanDriver::SetTimeout(int32_t ticks) { api_->i2cSetTimeout(handle_, static_cast<uint32_t>(ticks)); }
-int32_t TolvanDriver::GetTimeout() { return api_->i2cGetTimeout(handle_); }
+void TolvanDriver::SetTimeout(int32_t ticks) {
+  api_->i2cSetTimeout(handle_, static_cast<uint32_t>(ticks));
+}
+int32_t TolvanDriver::GetTimeout() {
+  return api_->i2cGetTimeout(handle_);
+}
 
 }  // namespace vexapi

@@ -6,7 +6,9 @@
 namespace vexapi {
 
 // The library's 16-bit length argument as the unsigned count the bus library gets.
-inline uint32_t BusCount(int16_t length) { return static_cast<uint16_t>(length); }
+inline uint32_t BusCount(int16_t length) {
+  return static_cast<uint16_t>(length);
+}
 
 // Subaddress + data as one bus message: the sum in 32 bits; false when it does not fit
 // the 16-bit count of the bus library (the transfer must then not be made at all).

@@ -10,7 +10,9 @@ bool TakeTextField(std::string& list, size_t capacity, std::string* text) {
   return ReadStringField(list, *text, static_cast<int>(capacity)) == 1;
 }
 
-int32_t TakeIntField(std::string& list, int32_t fallback) { return ReadIntField(list, fallback); }
+int32_t TakeIntField(std::string& list, int32_t fallback) {
+  return ReadIntField(list, fallback);
+}
 
 int TakeBytesField(std::string& list, uint8_t* bytes, int capacity) {
   return ReadBytesField(list, bytes, capacity);

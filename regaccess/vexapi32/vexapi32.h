@@ -18,24 +18,28 @@ typedef uint32_t VexDeviceHandle;  // 0 = none
 // pointer-sized, so the 64-bit build has 4 bytes of padding before it.
 struct DeviceParameters {
   uint32_t reserved1;
-  uint16_t filledMark;       // 1 after GetDeviceParameters
+  uint16_t filledMark;  // 1 after GetDeviceParameters
   uint16_t reserved2;
-  uint32_t saveToDatabase;   // exactly 1: SetDeviceParameters also stores into devices.cfg
-  uint32_t filledConstant;   // 16 after GetDeviceParameters
-  uint32_t bitrate;          // bit/s
-  uint16_t deviceAddress;    // 7-bit I2C address
-  uint16_t interfaceType;    // InterfaceType
+  uint32_t saveToDatabase;  // exactly 1: SetDeviceParameters also stores into devices.cfg
+  uint32_t filledConstant;  // 16 after GetDeviceParameters
+  uint32_t bitrate;         // bit/s
+  uint16_t deviceAddress;   // 7-bit I2C address
+  uint16_t interfaceType;   // InterfaceType
   uint16_t pcIoBase;
   uint16_t printerPort;
-  char* interfaceGuid;       // braced GUID text; after a get an OLE string the caller frees
+  char* interfaceGuid;  // braced GUID text; after a get an OLE string the caller frees
 };
 #if defined(__i386__)
 static_assert(sizeof(DeviceParameters) == 32, "DeviceParameters is 32 bytes");
 static_assert(offsetof(DeviceParameters, interfaceGuid) == 28, "GUID pointer at offset 28");
 #endif
 
-enum InterfaceType { kInterfaceNone = 0, kInterfaceHardwareless = 1, kInterfaceSingleMaster = 2,
-                     kInterfaceMultiMaster = 3 };
+enum InterfaceType {
+  kInterfaceNone = 0,
+  kInterfaceHardwareless = 1,
+  kInterfaceSingleMaster = 2,
+  kInterfaceMultiMaster = 3
+};
 
 extern "C" {
 
@@ -70,8 +74,8 @@ VexDeviceHandle WINAPI GetDeviceHandle(const char* deviceName, int* error);
 // Lengths are 16-bit counts; subaddress + data must fit one.
 short WINAPI VexWrite(VexDeviceHandle device, const uint8_t* data, short length);
 short WINAPI VexRead(VexDeviceHandle device, uint8_t* buffer, short length);
-short WINAPI VexReadAfterRestart(VexDeviceHandle device, const uint8_t* sub, short subLength,
-                                 uint8_t* buffer, short length);
+short WINAPI VexReadAfterRestart(VexDeviceHandle device, const uint8_t* sub, short subLength, uint8_t* buffer,
+                                 short length);
 short WINAPI VexWriteAfterRestart(VexDeviceHandle device, const uint8_t* sub, short subLength,
                                   const uint8_t* data, short length);
 // Automation twins: device by name, one-dimensional arrays of one-byte elements

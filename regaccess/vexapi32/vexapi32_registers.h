@@ -117,7 +117,8 @@ int WINAPI VBRegOrgAccessMode(const char* deviceName, const char* registerName);
 int WINAPI VBRegType(const char* deviceName, const char* registerName);
 int WINAPI VBRegEndian(const char* deviceName, const char* registerName);
 int WINAPI VBGetRegisterAddress(const char* deviceName, const char* registerName, int* address);
-int WINAPI VBGetRegLayoutEx(const char* deviceName, const char* registerName, int* index, VexRegisterLayout* layout);
+int WINAPI VBGetRegLayoutEx(const char* deviceName, const char* registerName, int* index,
+                            VexRegisterLayout* layout);
 int WINAPI VBGetRegLayout(const char* deviceName, const char* registerName, int* index,
                           VexRegisterLayoutShort* layout);
 

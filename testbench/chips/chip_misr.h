@@ -10,15 +10,15 @@
 namespace orvik::bench {
 
 class ChipMisr {
-public:
-    void reset() { low_ = high_ = 0; }
-    void clock(const uint8_t line[16]);
-    // Byte j holds register bits 8j .. 8j + 7 (bit 8j as its bit 0); the chip sends byte 0 first.
-    std::array<uint8_t, 16> bytes() const;
+ public:
+  void reset() { low_ = high_ = 0; }
+  void clock(const uint8_t line[16]);
+  // Byte j holds register bits 8j .. 8j + 7 (bit 8j as its bit 0); the chip sends byte 0 first.
+  std::array<uint8_t, 16> bytes() const;
 
-private:
-    uint64_t low_ = 0;   // register bits 0..63
-    uint64_t high_ = 0;  // register bits 64..127
+ private:
+  uint64_t low_ = 0;   // register bits 0..63
+  uint64_t high_ = 0;  // register bits 64..127
 };
 
 }  // namespace orvik::bench

@@ -31,67 +31,67 @@ namespace orvik::bench {
 constexpr uint8_t kDefaultFlashEntryCode = 0xA5;
 
 struct FlashChipSettings {
-    FlashVariant variant = FlashVariant::N2_256K;
-    uint8_t entryCode = kDefaultFlashEntryCode;
-    uint64_t busyEraseNs = 0;
-    uint64_t busyWriteNs = 0;
-    uint64_t busyMisrNs = 0;
+  FlashVariant variant = FlashVariant::N2_256K;
+  uint8_t entryCode = kDefaultFlashEntryCode;
+  uint64_t busyEraseNs = 0;
+  uint64_t busyWriteNs = 0;
+  uint64_t busyMisrNs = 0;
 };
 
 class FlashTvChip : public BenchChip {
-public:
-    static constexpr size_t kPageMessageBytes = 3 + kFlashPageLines * kFlashLineBytes;  // 259
+ public:
+  static constexpr size_t kPageMessageBytes = 3 + kFlashPageLines * kFlashLineBytes;  // 259
 
-    explicit FlashTvChip(const FlashChipSettings& settings);
+  explicit FlashTvChip(const FlashChipSettings& settings);
 
-    bool onStart(bool read, uint64_t nowNs) override;
-    bool onWrite(uint8_t byte) override;
-    uint8_t onRead() override;
-    void onStop(uint64_t nowNs) override;
+  bool onStart(bool read, uint64_t nowNs) override;
+  bool onWrite(uint8_t byte) override;
+  uint8_t onRead() override;
+  void onStop(uint64_t nowNs) override;
 
-    std::string model() const override { return "flash"; }
-    std::string info() const override;
-    size_t readMemory(const std::string& area, size_t offset, uint8_t* out, size_t length) const override;
-    size_t writeMemory(const std::string& area, size_t offset, const uint8_t* data, size_t length) override;
-    bool armStuck(const std::string& area, size_t offset, uint32_t mask, bool value) override;
-    bool setState(const std::string& key, uint64_t value, uint64_t nowNs) override;
+  std::string model() const override { return "flash"; }
+  std::string info() const override;
+  size_t readMemory(const std::string& area, size_t offset, uint8_t* out, size_t length) const override;
+  size_t writeMemory(const std::string& area, size_t offset, const uint8_t* data, size_t length) override;
+  bool armStuck(const std::string& area, size_t offset, uint32_t mask, bool value) override;
+  bool setState(const std::string& key, uint64_t value, uint64_t nowNs) override;
 
-    bool inIsp() const { return inIsp_; }
-    uint64_t rejected() const { return rejected_; }
-    const std::string& lastReject() const { return lastReject_; }
-    const NorArray& large() const { return large_; }
-    const NorArray& character() const { return character_; }
-    // The MISR the chip computes over a line range of one of its arrays (bench view).
-    std::array<uint8_t, 16> misrOf(bool characterFlash, uint32_t firstLine, uint32_t lastLine) const;
+  bool inIsp() const { return inIsp_; }
+  uint64_t rejected() const { return rejected_; }
+  const std::string& lastReject() const { return lastReject_; }
+  const NorArray& large() const { return large_; }
+  const NorArray& character() const { return character_; }
+  // The MISR the chip computes over a line range of one of its arrays (bench view).
+  std::array<uint8_t, 16> misrOf(bool characterFlash, uint32_t firstLine, uint32_t lastLine) const;
 
-private:
-    void endMessage(uint64_t nowNs);
-    void act(uint64_t nowNs);
-    bool refuse(const std::string& why);
-    size_t longestMessageFor(uint8_t firstByte) const;
-    bool eraseSector(bool characterFlash, unsigned number, std::string& why);
-    bool linesExist(bool characterFlash, uint32_t first, uint32_t last) const;
-    void requestMisr(bool characterFlash, uint32_t first, uint32_t last, uint64_t nowNs);
-    void programPage(bool characterFlash, uint32_t line, const uint8_t* data, uint64_t nowNs);
-    NorArray* array(const std::string& area);
-    const NorArray* array(const std::string& area) const;
+ private:
+  void endMessage(uint64_t nowNs);
+  void act(uint64_t nowNs);
+  bool refuse(const std::string& why);
+  size_t longestMessageFor(uint8_t firstByte) const;
+  bool eraseSector(bool characterFlash, unsigned number, std::string& why);
+  bool linesExist(bool characterFlash, uint32_t first, uint32_t last) const;
+  void requestMisr(bool characterFlash, uint32_t first, uint32_t last, uint64_t nowNs);
+  void programPage(bool characterFlash, uint32_t line, const uint8_t* data, uint64_t nowNs);
+  NorArray* array(const std::string& area);
+  const NorArray* array(const std::string& area) const;
 
-    FlashChipSettings settings_;
-    const FlashVariantLayout& layout_;
-    NorArray large_;
-    NorArray character_;
-    bool inIsp_ = false;
-    std::vector<uint8_t> message_;
-    bool messageOpen_ = false;    // a write segment is collecting bytes
-    bool messageBroken_ = false;  // a byte was refused: the message is dropped
-    std::optional<std::array<uint8_t, 16>> misr_;
-    size_t readIndex_ = 0;
-    uint64_t busyUntilNs_ = 0;
-    uint64_t erases_ = 0;
-    uint64_t pages_ = 0;
-    uint64_t misrs_ = 0;
-    uint64_t rejected_ = 0;
-    std::string lastReject_;
+  FlashChipSettings settings_;
+  const FlashVariantLayout& layout_;
+  NorArray large_;
+  NorArray character_;
+  bool inIsp_ = false;
+  std::vector<uint8_t> message_;
+  bool messageOpen_ = false;    // a write segment is collecting bytes
+  bool messageBroken_ = false;  // a byte was refused: the message is dropped
+  std::optional<std::array<uint8_t, 16>> misr_;
+  size_t readIndex_ = 0;
+  uint64_t busyUntilNs_ = 0;
+  uint64_t erases_ = 0;
+  uint64_t pages_ = 0;
+  uint64_t misrs_ = 0;
+  uint64_t rejected_ = 0;
+  std::string lastReject_;
 };
 
 }  // namespace orvik::bench

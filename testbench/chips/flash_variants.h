@@ -11,16 +11,16 @@ namespace orvik::bench {
 enum class FlashVariant { N1, N2_128K, N2_256K };
 
 struct FlashSector {
-    unsigned number;
-    uint32_t firstLine;
-    uint32_t lastLine;
+  unsigned number;
+  uint32_t firstLine;
+  uint32_t lastLine;
 };
 
 struct FlashVariantLayout {
-    FlashVariant variant;
-    const char* name;                     // as in the bench configuration
-    std::vector<FlashSector> largeSectors;  // sectors that exist, by number
-    unsigned highestSectorNumber;         // numbering of the large flash (absent ones included)
+  FlashVariant variant;
+  const char* name;                       // as in the bench configuration
+  std::vector<FlashSector> largeSectors;  // sectors that exist, by number
+  unsigned highestSectorNumber;           // numbering of the large flash (absent ones included)
 };
 
 constexpr uint32_t kFlashLineBytes = 16;

@@ -14,40 +14,40 @@
 namespace orvik::bench {
 
 struct RegisterRamSettings {
-    unsigned subaddressBytes = 1;  // 0..4
-    size_t size = 256;             // bytes, >= 1
-    uint8_t fill = 0x00;
+  unsigned subaddressBytes = 1;  // 0..4
+  size_t size = 256;             // bytes, >= 1
+  uint8_t fill = 0x00;
 };
 
 class RegisterRamChip : public BenchChip {
-public:
-    explicit RegisterRamChip(const RegisterRamSettings& settings);
+ public:
+  explicit RegisterRamChip(const RegisterRamSettings& settings);
 
-    bool onStart(bool read, uint64_t nowNs) override;
-    bool onWrite(uint8_t byte) override;
-    uint8_t onRead() override;
-    void onStop(uint64_t nowNs) override;
+  bool onStart(bool read, uint64_t nowNs) override;
+  bool onWrite(uint8_t byte) override;
+  uint8_t onRead() override;
+  void onStop(uint64_t nowNs) override;
 
-    std::string model() const override { return "ram"; }
-    std::string info() const override;
-    size_t readMemory(const std::string& area, size_t offset, uint8_t* out, size_t length) const override;
-    size_t writeMemory(const std::string& area, size_t offset, const uint8_t* data, size_t length) override;
-    bool armStuck(const std::string& area, size_t offset, uint32_t mask, bool value) override;
-    bool setState(const std::string& key, uint64_t value, uint64_t nowNs) override;
+  std::string model() const override { return "ram"; }
+  std::string info() const override;
+  size_t readMemory(const std::string& area, size_t offset, uint8_t* out, size_t length) const override;
+  size_t writeMemory(const std::string& area, size_t offset, const uint8_t* data, size_t length) override;
+  bool armStuck(const std::string& area, size_t offset, uint32_t mask, bool value) override;
+  bool setState(const std::string& key, uint64_t value, uint64_t nowNs) override;
 
-    size_t pointer() const { return pointer_; }
+  size_t pointer() const { return pointer_; }
 
-private:
-    void store(size_t offset, uint8_t value);
+ private:
+  void store(size_t offset, uint8_t value);
 
-    RegisterRamSettings settings_;
-    std::vector<uint8_t> memory_;
-    StuckCells stuck_;
-    size_t pointer_ = 0;
-    unsigned subaddressSeen_ = 0;
-    uint64_t subaddress_ = 0;
-    uint64_t writes_ = 0;
-    uint64_t reads_ = 0;
+  RegisterRamSettings settings_;
+  std::vector<uint8_t> memory_;
+  StuckCells stuck_;
+  size_t pointer_ = 0;
+  unsigned subaddressSeen_ = 0;
+  uint64_t subaddress_ = 0;
+  uint64_t writes_ = 0;
+  uint64_t reads_ = 0;
 };
 
 }  // namespace orvik::bench

@@ -18,294 +18,300 @@ constexpr uint16_t kWordMask = 0x0FFF;
 // end; gives the number of bytes visited.
 template <class Visit>
 size_t walkBytes(const RomSection& s, size_t offset, size_t length, Visit visit) {
-    const size_t width = s.wordCells ? 2 : 1;
-    size_t n = 0;
-    for (; n < length; ++n) {
-        const size_t cell = (offset + n) / width;
-        if (cell >= s.cells) {
-            break;
-        }
-        visit(n, cell, width == 2 && (offset + n) % 2 == 1);
+  const size_t width = s.wordCells ? 2 : 1;
+  size_t n = 0;
+  for (; n < length; ++n) {
+    const size_t cell = (offset + n) / width;
+    if (cell >= s.cells) {
+      break;
     }
-    return n;
+    visit(n, cell, width == 2 && (offset + n) % 2 == 1);
+  }
+  return n;
 }
 
 }  // namespace
 
 const std::vector<RomSection>& romSections() {
-    static const std::vector<RomSection> sections = {
-        {"program", 0x88, 0x08, 0x10000, 8, false},
-        {"packet26", 0x98, 0x18, 0x1000, 4, false},
-        {"character", 0x90, 0x10, 0x2400, 4, true},
-    };
-    return sections;
+  static const std::vector<RomSection> sections = {
+      {"program", 0x88, 0x08, 0x10000, 8, false},
+      {"packet26", 0x98, 0x18, 0x1000, 4, false},
+      {"character", 0x90, 0x10, 0x2400, 4, true},
+  };
+  return sections;
 }
 
 RomTvChip::RomTvChip(const RomChipSettings& settings) : settings_(settings) {
-    for (size_t i = 0; i < romSections().size(); ++i) {
-        memory_.emplace_back(romSections()[i].cells, blank(i));
-    }
-    stuck_.resize(romSections().size());
+  for (size_t i = 0; i < romSections().size(); ++i) {
+    memory_.emplace_back(romSections()[i].cells, blank(i));
+  }
+  stuck_.resize(romSections().size());
 }
 
-uint16_t RomTvChip::blank(size_t section) const { return romSections()[section].wordCells ? kWordMask : 0xFF; }
+uint16_t RomTvChip::blank(size_t section) const {
+  return romSections()[section].wordCells ? kWordMask : 0xFF;
+}
 
 int RomTvChip::sectionByMode(uint8_t mode, bool write) const {
-    for (size_t i = 0; i < romSections().size(); ++i) {
-        if ((write ? romSections()[i].writeMode : romSections()[i].verifyMode) == mode) {
-            return static_cast<int>(i);
-        }
+  for (size_t i = 0; i < romSections().size(); ++i) {
+    if ((write ? romSections()[i].writeMode : romSections()[i].verifyMode) == mode) {
+      return static_cast<int>(i);
     }
-    return -1;
+  }
+  return -1;
 }
 
 int RomTvChip::sectionByArea(const std::string& area) const {
-    for (size_t i = 0; i < romSections().size(); ++i) {
-        if (area == romSections()[i].area) {
-            return static_cast<int>(i);
-        }
+  for (size_t i = 0; i < romSections().size(); ++i) {
+    if (area == romSections()[i].area) {
+      return static_cast<int>(i);
     }
-    return -1;
+  }
+  return -1;
 }
 
 size_t RomTvChip::expectedLength(uint8_t command) const {
-    if (command == settings_.entryCode || command == kStatus || command == kLeave) {
-        return 1;
-    }
-    if (command == kPulse) {
-        return 2;
-    }
-    const int w = sectionByMode(command, true);
-    if (w >= 0) {
-        const RomSection& s = romSections()[w];
-        return 3 + s.cellsPerMessage * (s.wordCells ? 2 : 1);
-    }
-    if (sectionByMode(command, false) >= 0) {
-        return 3;
-    }
-    return 0;
+  if (command == settings_.entryCode || command == kStatus || command == kLeave) {
+    return 1;
+  }
+  if (command == kPulse) {
+    return 2;
+  }
+  const int w = sectionByMode(command, true);
+  if (w >= 0) {
+    const RomSection& s = romSections()[w];
+    return 3 + s.cellsPerMessage * (s.wordCells ? 2 : 1);
+  }
+  if (sectionByMode(command, false) >= 0) {
+    return 3;
+  }
+  return 0;
 }
 
 bool RomTvChip::refuse(const std::string& why) {
-    ++rejected_;
-    lastReject_ = why;
-    refusedSinceEntry_ = true;
-    return false;
+  ++rejected_;
+  lastReject_ = why;
+  refusedSinceEntry_ = true;
+  return false;
 }
 
 bool RomTvChip::onStart(bool read, uint64_t nowNs) {
-    endMessage(nowNs);
-    startNs_ = nowNs;
-    if (!read) {
-        message_.clear();
-        messageOpen_ = true;
-        messageBroken_ = false;
-        return true;
-    }
-    answer_.clear();
-    answerIndex_ = 0;
-    switch (pending_) {
-    case Pending::None: return false;
+  endMessage(nowNs);
+  startNs_ = nowNs;
+  if (!read) {
+    message_.clear();
+    messageOpen_ = true;
+    messageBroken_ = false;
+    return true;
+  }
+  answer_.clear();
+  answerIndex_ = 0;
+  switch (pending_) {
+    case Pending::None:
+      return false;
     case Pending::Status:
-        answer_.push_back(static_cast<uint8_t>((inIsp_ ? kStatusInIsp : 0) | (refusedSinceEntry_ ? kStatusRefused : 0) |
-                                               (busy(nowNs) ? kStatusBusy : 0)));
-        return true;
+      answer_.push_back(static_cast<uint8_t>((inIsp_ ? kStatusInIsp : 0) |
+                                             (refusedSinceEntry_ ? kStatusRefused : 0) |
+                                             (busy(nowNs) ? kStatusBusy : 0)));
+      return true;
     case Pending::Pulse:
-        if (busy(nowNs)) return false;
-        answer_.push_back(pulse_);
-        return true;
+      if (busy(nowNs)) return false;
+      answer_.push_back(pulse_);
+      return true;
     case Pending::Cell: {
-        if (busy(nowNs)) return false;
-        const uint16_t v = memory_[pendingSection_][pendingAddress_];
-        if (romSections()[pendingSection_].wordCells) {
-            answer_.push_back(static_cast<uint8_t>((v >> 8) | 0xF0));
-            answer_.push_back(static_cast<uint8_t>(v & 0xFF));
-        } else {
-            answer_.push_back(static_cast<uint8_t>(v));
-        }
-        ++reads_;
-        return true;
+      if (busy(nowNs)) return false;
+      const uint16_t v = memory_[pendingSection_][pendingAddress_];
+      if (romSections()[pendingSection_].wordCells) {
+        answer_.push_back(static_cast<uint8_t>((v >> 8) | 0xF0));
+        answer_.push_back(static_cast<uint8_t>(v & 0xFF));
+      } else {
+        answer_.push_back(static_cast<uint8_t>(v));
+      }
+      ++reads_;
+      return true;
     }
-    }
-    return false;
+  }
+  return false;
 }
 
 bool RomTvChip::onWrite(uint8_t byte) {
-    if (!messageOpen_ || messageBroken_) {
-        return false;
+  if (!messageOpen_ || messageBroken_) {
+    return false;
+  }
+  bool ack = true;
+  if (message_.empty()) {
+    const bool always = byte == kStatus || (!inIsp_ && byte == settings_.entryCode);
+    if (!always && !inIsp_) {
+      ack = refuse("message before ISP entry");
+    } else if (!always && busy(startNs_)) {
+      ack = refuse("message during the busy window");
+    } else if (expectedLength(byte) == 0) {
+      ack = refuse("unknown command byte");
     }
-    bool ack = true;
-    if (message_.empty()) {
-        const bool always = byte == kStatus || (!inIsp_ && byte == settings_.entryCode);
-        if (!always && !inIsp_) {
-            ack = refuse("message before ISP entry");
-        } else if (!always && busy(startNs_)) {
-            ack = refuse("message during the busy window");
-        } else if (expectedLength(byte) == 0) {
-            ack = refuse("unknown command byte");
-        }
-    } else if (message_.size() >= expectedLength(message_[0])) {
-        ack = refuse("message longer than " + std::to_string(message_.size()) + " bytes");
-    }
-    if (ack) {
-        message_.push_back(byte);
-    } else {
-        messageBroken_ = true;
-    }
-    return ack;
+  } else if (message_.size() >= expectedLength(message_[0])) {
+    ack = refuse("message longer than " + std::to_string(message_.size()) + " bytes");
+  }
+  if (ack) {
+    message_.push_back(byte);
+  } else {
+    messageBroken_ = true;
+  }
+  return ack;
 }
 
 uint8_t RomTvChip::onRead() {
-    if (answerIndex_ >= answer_.size()) {
-        return 0xFF;
-    }
-    return answer_[answerIndex_++];
+  if (answerIndex_ >= answer_.size()) {
+    return 0xFF;
+  }
+  return answer_[answerIndex_++];
 }
 
-void RomTvChip::onStop(uint64_t nowNs) { endMessage(nowNs); }
+void RomTvChip::onStop(uint64_t nowNs) {
+  endMessage(nowNs);
+}
 
 void RomTvChip::endMessage(uint64_t nowNs) {
-    if (!messageOpen_) {
-        return;
-    }
-    messageOpen_ = false;
-    if (messageBroken_ || message_.empty()) {
-        return;
-    }
-    pending_ = Pending::None;
-    act(nowNs);
+  if (!messageOpen_) {
+    return;
+  }
+  messageOpen_ = false;
+  if (messageBroken_ || message_.empty()) {
+    return;
+  }
+  pending_ = Pending::None;
+  act(nowNs);
 }
 
 void RomTvChip::store(size_t section, uint32_t address, uint16_t value) {
-    memory_[section][address] = static_cast<uint16_t>(stuck_[section].apply(address, value) & blank(section));
+  memory_[section][address] = static_cast<uint16_t>(stuck_[section].apply(address, value) & blank(section));
 }
 
 void RomTvChip::act(uint64_t nowNs) {
-    const std::vector<uint8_t>& m = message_;
-    const uint8_t command = m[0];
-    const bool pulseQuery = command == kPulse && m.size() == 1;
-    if (m.size() != expectedLength(command) && !pulseQuery) {
-        refuse(std::to_string(m.size()) + "-byte message for command " + std::to_string(command));
-        return;
+  const std::vector<uint8_t>& m = message_;
+  const uint8_t command = m[0];
+  const bool pulseQuery = command == kPulse && m.size() == 1;
+  if (m.size() != expectedLength(command) && !pulseQuery) {
+    refuse(std::to_string(m.size()) + "-byte message for command " + std::to_string(command));
+    return;
+  }
+  if (command == kStatus) {
+    pending_ = Pending::Status;
+    return;
+  }
+  if (!inIsp_) {
+    inIsp_ = true;  // only the entry code gets this far outside ISP
+    refusedSinceEntry_ = false;
+    return;
+  }
+  if (command == settings_.entryCode) {
+    return;
+  }
+  if (command == kLeave) {
+    inIsp_ = false;
+    return;
+  }
+  if (pulseQuery) {
+    pending_ = Pending::Pulse;
+    return;
+  }
+  if (command == kPulse) {
+    pulse_ = m[1];
+    return;
+  }
+  const uint32_t address = static_cast<uint32_t>(m[1] << 8 | m[2]);
+  const int verify = sectionByMode(command, false);
+  if (verify >= 0) {
+    if (address >= romSections()[verify].cells) {
+      refuse("cell address outside the section");
+      return;
     }
-    if (command == kStatus) {
-        pending_ = Pending::Status;
-        return;
+    pending_ = Pending::Cell;
+    pendingSection_ = verify;
+    pendingAddress_ = address;
+    return;
+  }
+  const int section = sectionByMode(command, true);
+  const RomSection& s = romSections()[section];
+  if (pulse_ == 0) {
+    refuse("programming without a pulse width");
+    return;
+  }
+  const uint32_t last = address + 16 * (s.cellsPerMessage - 1);
+  if (last >= s.cells) {
+    refuse("write message reaches beyond the section");
+    return;
+  }
+  for (unsigned k = 0; k < s.cellsPerMessage; ++k) {
+    const uint32_t a = address + 16 * k;
+    uint16_t value;
+    if (s.wordCells) {
+      value = static_cast<uint16_t>(m[3 + 2 * k] | ((m[4 + 2 * k] & 0x0F) << 8));
+    } else {
+      value = m[3 + k];
     }
-    if (!inIsp_) {
-        inIsp_ = true;  // only the entry code gets this far outside ISP
-        refusedSinceEntry_ = false;
-        return;
-    }
-    if (command == settings_.entryCode) {
-        return;
-    }
-    if (command == kLeave) {
-        inIsp_ = false;
-        return;
-    }
-    if (pulseQuery) {
-        pending_ = Pending::Pulse;
-        return;
-    }
-    if (command == kPulse) {
-        pulse_ = m[1];
-        return;
-    }
-    const uint32_t address = static_cast<uint32_t>(m[1] << 8 | m[2]);
-    const int verify = sectionByMode(command, false);
-    if (verify >= 0) {
-        if (address >= romSections()[verify].cells) {
-            refuse("cell address outside the section");
-            return;
-        }
-        pending_ = Pending::Cell;
-        pendingSection_ = verify;
-        pendingAddress_ = address;
-        return;
-    }
-    const int section = sectionByMode(command, true);
-    const RomSection& s = romSections()[section];
-    if (pulse_ == 0) {
-        refuse("programming without a pulse width");
-        return;
-    }
-    const uint32_t last = address + 16 * (s.cellsPerMessage - 1);
-    if (last >= s.cells) {
-        refuse("write message reaches beyond the section");
-        return;
-    }
-    for (unsigned k = 0; k < s.cellsPerMessage; ++k) {
-        const uint32_t a = address + 16 * k;
-        uint16_t value;
-        if (s.wordCells) {
-            value = static_cast<uint16_t>(m[3 + 2 * k] | ((m[4 + 2 * k] & 0x0F) << 8));
-        } else {
-            value = m[3 + k];
-        }
-        store(section, a, static_cast<uint16_t>(memory_[section][a] & value));
-    }
-    ++writes_;
-    busyUntilNs_ = nowNs + settings_.busyWriteNs;
+    store(section, a, static_cast<uint16_t>(memory_[section][a] & value));
+  }
+  ++writes_;
+  busyUntilNs_ = nowNs + settings_.busyWriteNs;
 }
 
 std::string RomTvChip::info() const {
-    return std::string("model=rom isp=") + (inIsp_ ? "1" : "0") + " pulse=" + std::to_string(pulse_) +
-           " writes=" + std::to_string(writes_) + " reads=" + std::to_string(reads_) +
-           " rejected=" + std::to_string(rejected_) + " last-reject=" + lastReject_;
+  return std::string("model=rom isp=") + (inIsp_ ? "1" : "0") + " pulse=" + std::to_string(pulse_) +
+         " writes=" + std::to_string(writes_) + " reads=" + std::to_string(reads_) +
+         " rejected=" + std::to_string(rejected_) + " last-reject=" + lastReject_;
 }
 
 size_t RomTvChip::readMemory(const std::string& area, size_t offset, uint8_t* out, size_t length) const {
-    const int section = sectionByArea(area);
-    if (section < 0) {
-        return 0;
-    }
-    return walkBytes(romSections()[section], offset, length, [&](size_t n, size_t cell, bool highByte) {
-        const uint16_t v = memory_[section][cell];
-        out[n] = static_cast<uint8_t>(highByte ? v >> 8 : v & 0xFF);
-    });
+  const int section = sectionByArea(area);
+  if (section < 0) {
+    return 0;
+  }
+  return walkBytes(romSections()[section], offset, length, [&](size_t n, size_t cell, bool highByte) {
+    const uint16_t v = memory_[section][cell];
+    out[n] = static_cast<uint8_t>(highByte ? v >> 8 : v & 0xFF);
+  });
 }
 
 size_t RomTvChip::writeMemory(const std::string& area, size_t offset, const uint8_t* data, size_t length) {
-    const int section = sectionByArea(area);
-    if (section < 0) {
-        return 0;
+  const int section = sectionByArea(area);
+  if (section < 0) {
+    return 0;
+  }
+  const RomSection& s = romSections()[section];
+  return walkBytes(s, offset, length, [&](size_t n, size_t cell, bool highByte) {
+    uint16_t v = memory_[section][cell];
+    if (highByte) {
+      v = static_cast<uint16_t>((v & 0x00FF) | (data[n] << 8));
+    } else if (s.wordCells) {
+      v = static_cast<uint16_t>((v & 0xFF00) | data[n]);
+    } else {
+      v = data[n];
     }
-    const RomSection& s = romSections()[section];
-    return walkBytes(s, offset, length, [&](size_t n, size_t cell, bool highByte) {
-        uint16_t v = memory_[section][cell];
-        if (highByte) {
-            v = static_cast<uint16_t>((v & 0x00FF) | (data[n] << 8));
-        } else if (s.wordCells) {
-            v = static_cast<uint16_t>((v & 0xFF00) | data[n]);
-        } else {
-            v = data[n];
-        }
-        store(section, static_cast<uint32_t>(cell), v);
-    });
+    store(section, static_cast<uint32_t>(cell), v);
+  });
 }
 
 bool RomTvChip::armStuck(const std::string& area, size_t offset, uint32_t mask, bool value) {
-    const int section = sectionByArea(area);
-    if (section < 0 || offset >= romSections()[section].cells || (mask & blank(section)) == 0) {
-        return false;
-    }
-    stuck_[section].arm(offset, mask & blank(section), value);
-    store(section, static_cast<uint32_t>(offset), memory_[section][offset]);
-    return true;
+  const int section = sectionByArea(area);
+  if (section < 0 || offset >= romSections()[section].cells || (mask & blank(section)) == 0) {
+    return false;
+  }
+  stuck_[section].arm(offset, mask & blank(section), value);
+  store(section, static_cast<uint32_t>(offset), memory_[section][offset]);
+  return true;
 }
 
 bool RomTvChip::setState(const std::string& key, uint64_t value, uint64_t nowNs) {
-    if (key == "isp") {
-        inIsp_ = value != 0;
-        refusedSinceEntry_ = false;
-        return true;
-    }
-    if (key == "busy-us") {
-        busyUntilNs_ = nowNs + value * 1000;
-        return true;
-    }
-    return false;
+  if (key == "isp") {
+    inIsp_ = value != 0;
+    refusedSinceEntry_ = false;
+    return true;
+  }
+  if (key == "busy-us") {
+    busyUntilNs_ = nowNs + value * 1000;
+    return true;
+  }
+  return false;
 }
 
 }  // namespace orvik::bench

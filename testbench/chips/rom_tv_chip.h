@@ -28,76 +28,76 @@ namespace orvik::bench {
 constexpr uint8_t kDefaultRomEntryCode = 0xC3;
 
 struct RomChipSettings {
-    uint8_t entryCode = kDefaultRomEntryCode;
-    uint64_t busyWriteNs = 0;
+  uint8_t entryCode = kDefaultRomEntryCode;
+  uint64_t busyWriteNs = 0;
 };
 
 // One section of the ROM chip's memory.
 struct RomSection {
-    const char* area;     // bench area name
-    uint8_t writeMode;
-    uint8_t verifyMode;
-    uint32_t cells;
-    unsigned cellsPerMessage;
-    bool wordCells;       // 12-bit cells sent as two bytes
+  const char* area;  // bench area name
+  uint8_t writeMode;
+  uint8_t verifyMode;
+  uint32_t cells;
+  unsigned cellsPerMessage;
+  bool wordCells;  // 12-bit cells sent as two bytes
 };
 
 const std::vector<RomSection>& romSections();
 
 class RomTvChip : public BenchChip {
-public:
-    explicit RomTvChip(const RomChipSettings& settings);
+ public:
+  explicit RomTvChip(const RomChipSettings& settings);
 
-    bool onStart(bool read, uint64_t nowNs) override;
-    bool onWrite(uint8_t byte) override;
-    uint8_t onRead() override;
-    void onStop(uint64_t nowNs) override;
+  bool onStart(bool read, uint64_t nowNs) override;
+  bool onWrite(uint8_t byte) override;
+  uint8_t onRead() override;
+  void onStop(uint64_t nowNs) override;
 
-    std::string model() const override { return "rom"; }
-    std::string info() const override;
-    size_t readMemory(const std::string& area, size_t offset, uint8_t* out, size_t length) const override;
-    size_t writeMemory(const std::string& area, size_t offset, const uint8_t* data, size_t length) override;
-    bool armStuck(const std::string& area, size_t offset, uint32_t mask, bool value) override;
-    bool setState(const std::string& key, uint64_t value, uint64_t nowNs) override;
+  std::string model() const override { return "rom"; }
+  std::string info() const override;
+  size_t readMemory(const std::string& area, size_t offset, uint8_t* out, size_t length) const override;
+  size_t writeMemory(const std::string& area, size_t offset, const uint8_t* data, size_t length) override;
+  bool armStuck(const std::string& area, size_t offset, uint32_t mask, bool value) override;
+  bool setState(const std::string& key, uint64_t value, uint64_t nowNs) override;
 
-    bool inIsp() const { return inIsp_; }
-    uint8_t pulseWidth() const { return pulse_; }
-    uint64_t rejected() const { return rejected_; }
-    // A cell as stored (12 bits for Character).
-    uint16_t cell(size_t section, uint32_t address) const { return memory_[section][address]; }
+  bool inIsp() const { return inIsp_; }
+  uint8_t pulseWidth() const { return pulse_; }
+  uint64_t rejected() const { return rejected_; }
+  // A cell as stored (12 bits for Character).
+  uint16_t cell(size_t section, uint32_t address) const { return memory_[section][address]; }
 
-private:
-    void endMessage(uint64_t nowNs);
-    void act(uint64_t nowNs);
-    bool refuse(const std::string& why);
-    size_t expectedLength(uint8_t command) const;
-    int sectionByMode(uint8_t mode, bool write) const;
-    bool busy(uint64_t nowNs) const { return nowNs < busyUntilNs_; }
-    int sectionByArea(const std::string& area) const;
-    uint16_t blank(size_t section) const;
-    void store(size_t section, uint32_t address, uint16_t value);
+ private:
+  void endMessage(uint64_t nowNs);
+  void act(uint64_t nowNs);
+  bool refuse(const std::string& why);
+  size_t expectedLength(uint8_t command) const;
+  int sectionByMode(uint8_t mode, bool write) const;
+  bool busy(uint64_t nowNs) const { return nowNs < busyUntilNs_; }
+  int sectionByArea(const std::string& area) const;
+  uint16_t blank(size_t section) const;
+  void store(size_t section, uint32_t address, uint16_t value);
 
-    RomChipSettings settings_;
-    std::vector<std::vector<uint16_t>> memory_;  // by section
-    std::vector<StuckCells> stuck_;
-    bool inIsp_ = false;
-    bool refusedSinceEntry_ = false;
-    uint8_t pulse_ = 0;
-    std::vector<uint8_t> message_;
-    bool messageOpen_ = false;
-    bool messageBroken_ = false;
-    enum class Pending { None, Status, Pulse, Cell };
-    Pending pending_ = Pending::None;  // what a read returns
-    int pendingSection_ = 0;
-    uint32_t pendingAddress_ = 0;
-    std::vector<uint8_t> answer_;
-    size_t answerIndex_ = 0;
-    uint64_t startNs_ = 0;
-    uint64_t busyUntilNs_ = 0;
-    uint64_t writes_ = 0;
-    uint64_t reads_ = 0;
-    uint64_t rejected_ = 0;
-    std::string lastReject_;
+  RomChipSettings settings_;
+  std::vector<std::vector<uint16_t>> memory_;  // by section
+  std::vector<StuckCells> stuck_;
+  bool inIsp_ = false;
+  bool refusedSinceEntry_ = false;
+  uint8_t pulse_ = 0;
+  std::vector<uint8_t> message_;
+  bool messageOpen_ = false;
+  bool messageBroken_ = false;
+  enum class Pending { None, Status, Pulse, Cell };
+  Pending pending_ = Pending::None;  // what a read returns
+  int pendingSection_ = 0;
+  uint32_t pendingAddress_ = 0;
+  std::vector<uint8_t> answer_;
+  size_t answerIndex_ = 0;
+  uint64_t startNs_ = 0;
+  uint64_t busyUntilNs_ = 0;
+  uint64_t writes_ = 0;
+  uint64_t reads_ = 0;
+  uint64_t rejected_ = 0;
+  std::string lastReject_;
 };
 
 }  // namespace orvik::bench

@@ -8,19 +8,19 @@
 namespace orvik::bench {
 
 class StuckCells {
-public:
-    // Bits of `mask` at `offset` keep `value` from now on (added to earlier stuck bits).
-    void arm(size_t offset, uint32_t mask, bool value);
-    // The level a cell really holds when `stored` is put into it.
-    uint32_t apply(size_t offset, uint32_t stored) const;
-    bool empty() const { return cells_.empty(); }
+ public:
+  // Bits of `mask` at `offset` keep `value` from now on (added to earlier stuck bits).
+  void arm(size_t offset, uint32_t mask, bool value);
+  // The level a cell really holds when `stored` is put into it.
+  uint32_t apply(size_t offset, uint32_t stored) const;
+  bool empty() const { return cells_.empty(); }
 
-private:
-    struct Stuck {
-        uint32_t ones = 0;   // bits stuck at 1
-        uint32_t zeros = 0;  // bits stuck at 0
-    };
-    std::map<size_t, Stuck> cells_;
+ private:
+  struct Stuck {
+    uint32_t ones = 0;   // bits stuck at 1
+    uint32_t zeros = 0;  // bits stuck at 0
+  };
+  std::map<size_t, Stuck> cells_;
 };
 
 }  // namespace orvik::bench

@@ -6,43 +6,46 @@ namespace orvik::bench {
 namespace {
 
 std::unique_ptr<BenchChip> makeChip(const ChipConfig& c) {
-    switch (c.model) {
-    case ChipModel::Flash: return std::make_unique<FlashTvChip>(c.flash);
-    case ChipModel::Rom: return std::make_unique<RomTvChip>(c.rom);
-    case ChipModel::Ram: return std::make_unique<RegisterRamChip>(c.ram);
-    }
-    return nullptr;
+  switch (c.model) {
+    case ChipModel::Flash:
+      return std::make_unique<FlashTvChip>(c.flash);
+    case ChipModel::Rom:
+      return std::make_unique<RomTvChip>(c.rom);
+    case ChipModel::Ram:
+      return std::make_unique<RegisterRamChip>(c.ram);
+  }
+  return nullptr;
 }
 
 }  // namespace
 
 bool buildBench(const BenchConfig& config, I2cBus& bus, std::string& error) {
-    bus.removeAll();
-    bus.faults().clear();
-    bus.faults().setSeed(config.bus.seed);
-    bus.setTiming(WireTiming{config.bus.busFreeNs});
-    bus.log().setLimit(static_cast<size_t>(config.bus.logLimit));
-    bus.resetLog();
-    for (const ChipConfig& c : config.chips) {
-        std::unique_ptr<BenchChip> chip = makeChip(c);
-        BenchChip* raw = chip.get();
-        bus.attach(c.address, std::move(chip));
-        for (const StuckSpec& s : c.stuck) {
-            if (!raw->armStuck(s.area, s.offset, s.mask, s.value)) {
-                error = "chip at " + std::to_string(c.address) + ": no stuck cell '" + s.area + "' at offset " +
-                        std::to_string(s.offset) + " (mask " + std::to_string(s.mask) + ")";
-                return false;
-            }
-        }
+  bus.removeAll();
+  bus.faults().clear();
+  bus.faults().setSeed(config.bus.seed);
+  bus.setTiming(WireTiming{config.bus.busFreeNs});
+  bus.log().setLimit(static_cast<size_t>(config.bus.logLimit));
+  bus.resetLog();
+  for (const ChipConfig& c : config.chips) {
+    std::unique_ptr<BenchChip> chip = makeChip(c);
+    BenchChip* raw = chip.get();
+    bus.attach(c.address, std::move(chip));
+    for (const StuckSpec& s : c.stuck) {
+      if (!raw->armStuck(s.area, s.offset, s.mask, s.value)) {
+        error = "chip at " + std::to_string(c.address) + ": no stuck cell '" + s.area + "' at offset " +
+                std::to_string(s.offset) + " (mask " + std::to_string(s.mask) + ")";
+        return false;
+      }
     }
-    for (const FaultRule& f : config.faults) {
-        std::string why;
-        if (bus.armFault(f, why) == 0) {
-            error = "fault " + f.name + ": " + why;
-            return false;
-        }
+  }
+  for (const FaultRule& f : config.faults) {
+    std::string why;
+    if (bus.armFault(f, why) == 0) {
+      error = "fault " + f.name + ": " + why;
+      return false;
     }
-    return true;
+  }
+  return true;
 }
 
 }  // namespace orvik::bench

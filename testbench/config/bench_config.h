@@ -13,38 +13,38 @@
 namespace orvik::bench {
 
 struct BusSettings {
-    uint32_t bitrate = 100000;     // bit/s of new handles
-    uint64_t busFreeNs = 4700;
-    bool hostClock = true;         // Clock=host
-    uint64_t logLimit = 200000;    // 0 = unlimited
-    uint32_t maxTransfer = 32752;
-    uint32_t minBitrate = 1000;
-    uint32_t maxBitrate = 1000000;
-    uint64_t seed = 1;
+  uint32_t bitrate = 100000;  // bit/s of new handles
+  uint64_t busFreeNs = 4700;
+  bool hostClock = true;       // Clock=host
+  uint64_t logLimit = 200000;  // 0 = unlimited
+  uint32_t maxTransfer = 32752;
+  uint32_t minBitrate = 1000;
+  uint32_t maxBitrate = 1000000;
+  uint64_t seed = 1;
 };
 
 enum class ChipModel { Flash, Rom, Ram };
 
 struct StuckSpec {
-    std::string area;
-    size_t offset = 0;
-    uint32_t mask = 0;
-    bool value = false;
+  std::string area;
+  size_t offset = 0;
+  uint32_t mask = 0;
+  bool value = false;
 };
 
 struct ChipConfig {
-    uint8_t address = 0;
-    ChipModel model = ChipModel::Flash;
-    FlashChipSettings flash;
-    RomChipSettings rom;
-    RegisterRamSettings ram;
-    std::vector<StuckSpec> stuck;
+  uint8_t address = 0;
+  ChipModel model = ChipModel::Flash;
+  FlashChipSettings flash;
+  RomChipSettings rom;
+  RegisterRamSettings ram;
+  std::vector<StuckSpec> stuck;
 };
 
 struct BenchConfig {
-    BusSettings bus;
-    std::vector<ChipConfig> chips;
-    std::vector<FaultRule> faults;
+  BusSettings bus;
+  std::vector<ChipConfig> chips;
+  std::vector<FaultRule> faults;
 };
 
 // The configuration without a file: a flash-family chip (N2_256K) at 41, nothing else.

@@ -8,15 +8,15 @@
 namespace orvik::bench {
 
 struct IniEntry {
-    std::string key;    // as written
-    std::string value;  // trimmed
-    int line = 0;
+  std::string key;    // as written
+  std::string value;  // trimmed
+  int line = 0;
 };
 
 struct IniSection {
-    std::string name;   // as written, trimmed, without brackets
-    int line = 0;
-    std::vector<IniEntry> entries;
+  std::string name;  // as written, trimmed, without brackets
+  int line = 0;
+  std::vector<IniEntry> entries;
 };
 
 // Parses the text; false with "line N: ..." in `error` on a malformed line, a key outside

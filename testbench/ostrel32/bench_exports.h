@@ -10,18 +10,18 @@ namespace orvik::bench {
 // One log entry as BenchGetLogEntry fills it (56 bytes; the caller sets `size`).  A caller
 // that sets `size` to 48 gets the first record without the address-width fields.
 struct BenchLogEntry {
-    uint32_t size;          // sizeof(BenchLogEntry), set by the caller
-    uint32_t kind;          // 1 write, 2 read, 3 write-read, 4 write-write, 5 note
-    uint32_t address;       // 7-bit
-    uint32_t writeLength;   // bytes the master clocked out
-    uint32_t readLength;    // bytes asked for
-    uint32_t outcome;       // 0 ok, 1 nack-address, 2 nack-data, 3 short-read, 4 refused
-    uint32_t index;         // byte index of the NACK / bytes delivered
-    uint32_t flags;         // bit 0 dropped, bit 1 corrupted, bit 2 a fault fired
-    uint64_t startNs;       // bus clock at the start
-    uint64_t durationNs;    // wire time of the transfer
-    uint32_t addressWidth;     // subaddress length in force (I2cSetAddressWidth) on the handle
-    uint32_t addressWidthSet;  // 1: I2cSetAddressWidth was called on that handle since its previous transfer
+  uint32_t size;             // sizeof(BenchLogEntry), set by the caller
+  uint32_t kind;             // 1 write, 2 read, 3 write-read, 4 write-write, 5 note
+  uint32_t address;          // 7-bit
+  uint32_t writeLength;      // bytes the master clocked out
+  uint32_t readLength;       // bytes asked for
+  uint32_t outcome;          // 0 ok, 1 nack-address, 2 nack-data, 3 short-read, 4 refused
+  uint32_t index;            // byte index of the NACK / bytes delivered
+  uint32_t flags;            // bit 0 dropped, bit 1 corrupted, bit 2 a fault fired
+  uint64_t startNs;          // bus clock at the start
+  uint64_t durationNs;       // wire time of the transfer
+  uint32_t addressWidth;     // subaddress length in force (I2cSetAddressWidth) on the handle
+  uint32_t addressWidthSet;  // 1: I2cSetAddressWidth was called on that handle since its previous transfer
 };
 static_assert(sizeof(BenchLogEntry) == 56, "BenchLogEntry is a 56-byte record");
 constexpr uint32_t kBenchLogEntryFirstSize = 48;  // the record before the address-width fields
@@ -49,8 +49,9 @@ typedef uint32_t(ORVIK_BENCH_CALL* BenchClearFaultsFn)();
 typedef uint32_t(ORVIK_BENCH_CALL* BenchGetFaultHitsFn)(uint32_t id);
 typedef uint32_t(ORVIK_BENCH_CALL* BenchReadChipMemoryFn)(uint32_t address, const char* area, uint32_t offset,
                                                           uint8_t* buffer, uint32_t length);
-typedef uint32_t(ORVIK_BENCH_CALL* BenchWriteChipMemoryFn)(uint32_t address, const char* area, uint32_t offset,
-                                                           const uint8_t* data, uint32_t length);
+typedef uint32_t(ORVIK_BENCH_CALL* BenchWriteChipMemoryFn)(uint32_t address, const char* area,
+                                                           uint32_t offset, const uint8_t* data,
+                                                           uint32_t length);
 typedef uint32_t(ORVIK_BENCH_CALL* BenchGetChipInfoFn)(uint32_t address, char* buffer, uint32_t size);
 typedef uint32_t(ORVIK_BENCH_CALL* BenchSetChipStateFn)(uint32_t address, const char* key, uint32_t value);
 }

@@ -17,15 +17,15 @@ namespace orvik::bench {
 
 // Error numbers of a bus handle (I2cGetErrorNumber).
 enum BusError : uint32_t {
-    kNoError = 0,
-    kNackAddress = 1,
-    kNackData = 2,
-    kReadEndedEarly = 3,
-    kInvalidArgument = 4,
-    kTransferTooLong = 5,
-    kInvalidSettings = 6,
-    kUnknownHandle = 7,
-    kConfigurationError = 8,
+  kNoError = 0,
+  kNackAddress = 1,
+  kNackData = 2,
+  kReadEndedEarly = 3,
+  kInvalidArgument = 4,
+  kTransferTooLong = 5,
+  kInvalidSettings = 6,
+  kUnknownHandle = 7,
+  kConfigurationError = 8,
 };
 
 const char* busErrorText(uint32_t number);
@@ -35,68 +35,68 @@ extern const char* const kMultiMasterGuid;
 extern const char* const kHardwarelessGuid;
 
 struct BusHandleSettings {
-    uint32_t address = 0;
-    uint32_t bitrate = 100000;
-    std::string interfaceGuid;
-    uint32_t printerPort = 1;
-    uint32_t timeout = 100;
-    uint32_t addressWidth = 0;
-    bool addressWidthSet = false;  // I2cSetAddressWidth called since the last logged transfer
-    uint32_t lastError = kNoError;
-    bool tracing = false;
-    std::string traceFile;  // empty: trace into the log only
+  uint32_t address = 0;
+  uint32_t bitrate = 100000;
+  std::string interfaceGuid;
+  uint32_t printerPort = 1;
+  uint32_t timeout = 100;
+  uint32_t addressWidth = 0;
+  bool addressWidthSet = false;  // I2cSetAddressWidth called since the last logged transfer
+  uint32_t lastError = kNoError;
+  bool tracing = false;
+  std::string traceFile;  // empty: trace into the log only
 };
 
 class BenchSession {
-public:
-    BenchSession();
+ public:
+  BenchSession();
 
-    // Replaces chips, faults and settings by a configuration text.  On failure the bus is
-    // left empty, every handle reports kConfigurationError and `lastError()` says why.
-    bool configureText(const std::string& text);
-    // The built-in configuration (flash TV chip at 41).
-    void configureDefault();
-    // Marks the configuration as failed for a reason found outside the text (unreadable file).
-    void configurationFailed(const std::string& why);
-    bool configured() const { return configured_; }
-    const std::string& lastError() const { return lastError_; }
-    void setLastError(const std::string& text) { lastError_ = text; }
-    const BusSettings& busSettings() const { return config_.bus; }
+  // Replaces chips, faults and settings by a configuration text.  On failure the bus is
+  // left empty, every handle reports kConfigurationError and `lastError()` says why.
+  bool configureText(const std::string& text);
+  // The built-in configuration (flash TV chip at 41).
+  void configureDefault();
+  // Marks the configuration as failed for a reason found outside the text (unreadable file).
+  void configurationFailed(const std::string& why);
+  bool configured() const { return configured_; }
+  const std::string& lastError() const { return lastError_; }
+  void setLastError(const std::string& text) { lastError_ = text; }
+  const BusSettings& busSettings() const { return config_.bus; }
 
-    uint32_t open(uint32_t address);
-    bool close(uint32_t handle);
-    BusHandleSettings* handle(uint32_t handle);
-    size_t openHandles() const { return handles_.size(); }
-    // Every handle's error number back to 0 (or to the configuration error).
-    void clearHandleErrors();
+  uint32_t open(uint32_t address);
+  bool close(uint32_t handle);
+  BusHandleSettings* handle(uint32_t handle);
+  size_t openHandles() const { return handles_.size(); }
+  // Every handle's error number back to 0 (or to the configuration error).
+  void clearHandleErrors();
 
-    // Transfers: true on success; the handle's error number tells why not.
-    bool write(uint32_t handle, const uint8_t* data, uint32_t length);
-    bool read(uint32_t handle, uint8_t* buffer, uint32_t length);
-    bool readAfterRestart(uint32_t handle, const uint8_t* subaddress, uint32_t subaddressLength, uint8_t* buffer,
-                          uint32_t length);
-    bool writeAfterRestart(uint32_t handle, const uint8_t* subaddress, uint32_t subaddressLength,
-                           const uint8_t* data, uint32_t length);
+  // Transfers: true on success; the handle's error number tells why not.
+  bool write(uint32_t handle, const uint8_t* data, uint32_t length);
+  bool read(uint32_t handle, uint8_t* buffer, uint32_t length);
+  bool readAfterRestart(uint32_t handle, const uint8_t* subaddress, uint32_t subaddressLength,
+                        uint8_t* buffer, uint32_t length);
+  bool writeAfterRestart(uint32_t handle, const uint8_t* subaddress, uint32_t subaddressLength,
+                         const uint8_t* data, uint32_t length);
 
-    // 0 when the handle's settings are usable, else the error number that says why not.
-    uint32_t settingsError(uint32_t handle);
-    uint32_t driverMetric(uint32_t index) const;
-    // A text line into the log (and the handle's trace file when tracing).
-    void tracePrint(uint32_t handle, const std::string& text);
+  // 0 when the handle's settings are usable, else the error number that says why not.
+  uint32_t settingsError(uint32_t handle);
+  uint32_t driverMetric(uint32_t index) const;
+  // A text line into the log (and the handle's trace file when tracing).
+  void tracePrint(uint32_t handle, const std::string& text);
 
-    I2cBus& bus() { return bus_; }
+  I2cBus& bus() { return bus_; }
 
-private:
-    bool carry(uint32_t handle, TransferRequest& request, uint8_t* readBuffer);
-    void trace(const BusHandleSettings& h, const std::string& line);
+ private:
+  bool carry(uint32_t handle, TransferRequest& request, uint8_t* readBuffer);
+  void trace(const BusHandleSettings& h, const std::string& line);
 
-    I2cBus bus_;
-    BenchConfig config_;
-    bool configured_ = false;
-    bool configFailed_ = false;
-    std::string lastError_;
-    std::map<uint32_t, BusHandleSettings> handles_;
-    uint32_t nextHandle_ = 1;
+  I2cBus bus_;
+  BenchConfig config_;
+  bool configured_ = false;
+  bool configFailed_ = false;
+  std::string lastError_;
+  std::map<uint32_t, BusHandleSettings> handles_;
+  uint32_t nextHandle_ = 1;
 };
 
 }  // namespace orvik::bench

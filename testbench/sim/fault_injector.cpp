@@ -4,74 +4,79 @@ namespace orvik::bench {
 namespace {
 
 bool kindMatches(FaultKindFilter filter, TransferKind kind) {
-    switch (filter) {
-    case FaultKindFilter::Any: return true;
-    case FaultKindFilter::Write: return kind == TransferKind::Write;
-    case FaultKindFilter::Read: return kind == TransferKind::Read;
-    case FaultKindFilter::WriteRead: return kind == TransferKind::WriteRead;
-    case FaultKindFilter::WriteWrite: return kind == TransferKind::WriteWrite;
-    }
-    return false;
+  switch (filter) {
+    case FaultKindFilter::Any:
+      return true;
+    case FaultKindFilter::Write:
+      return kind == TransferKind::Write;
+    case FaultKindFilter::Read:
+      return kind == TransferKind::Read;
+    case FaultKindFilter::WriteRead:
+      return kind == TransferKind::WriteRead;
+    case FaultKindFilter::WriteWrite:
+      return kind == TransferKind::WriteWrite;
+  }
+  return false;
 }
 
 }  // namespace
 
 uint32_t FaultInjector::arm(const FaultRule& rule) {
-    Armed a;
-    a.rule = rule;
-    a.id = nextId_++;
-    faults_.push_back(a);
-    return a.id;
+  Armed a;
+  a.rule = rule;
+  a.id = nextId_++;
+  faults_.push_back(a);
+  return a.id;
 }
 
 uint64_t FaultInjector::hits(uint32_t id) const {
-    for (const Armed& a : faults_) {
-        if (a.id == id) {
-            return a.hits;
-        }
+  for (const Armed& a : faults_) {
+    if (a.id == id) {
+      return a.hits;
     }
-    return 0;
+  }
+  return 0;
 }
 
 bool FaultInjector::chance(double probability) {
-    if (probability >= 1.0) {
-        return true;
-    }
-    // 53 random bits as a fraction in [0, 1): the same sequence on every platform.
-    const double draw = static_cast<double>(random_() >> 11) * (1.0 / 9007199254740992.0);
-    return draw < probability;
+  if (probability >= 1.0) {
+    return true;
+  }
+  // 53 random bits as a fraction in [0, 1): the same sequence on every platform.
+  const double draw = static_cast<double>(random_() >> 11) * (1.0 / 9007199254740992.0);
+  return draw < probability;
 }
 
 std::vector<FaultRule> FaultInjector::fire(uint64_t transferNumber, uint8_t address, TransferKind kind) {
-    std::vector<FaultRule> fired;
-    for (Armed& a : faults_) {
-        const FaultRule& s = a.rule;
-        if (s.effect == FaultEffect::Stuck) {
-            continue;
-        }
-        if (s.trigger == FaultTrigger::Transfer && s.transfer != transferNumber) {
-            continue;
-        }
-        if (s.address >= 0 && s.address != address) {
-            continue;
-        }
-        if (!kindMatches(s.kind, kind)) {
-            continue;
-        }
-        if (s.count != 0 && a.hits >= s.count) {
-            continue;
-        }
-        ++a.matched;
-        if (a.matched <= s.skip) {
-            continue;
-        }
-        if (!chance(s.probability)) {
-            continue;
-        }
-        ++a.hits;
-        fired.push_back(s);
+  std::vector<FaultRule> fired;
+  for (Armed& a : faults_) {
+    const FaultRule& s = a.rule;
+    if (s.effect == FaultEffect::Stuck) {
+      continue;
     }
-    return fired;
+    if (s.trigger == FaultTrigger::Transfer && s.transfer != transferNumber) {
+      continue;
+    }
+    if (s.address >= 0 && s.address != address) {
+      continue;
+    }
+    if (!kindMatches(s.kind, kind)) {
+      continue;
+    }
+    if (s.count != 0 && a.hits >= s.count) {
+      continue;
+    }
+    ++a.matched;
+    if (a.matched <= s.skip) {
+      continue;
+    }
+    if (!chance(s.probability)) {
+      continue;
+    }
+    ++a.hits;
+    fired.push_back(s);
+  }
+  return fired;
 }
 
 }  // namespace orvik::bench

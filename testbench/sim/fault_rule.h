@@ -14,20 +14,20 @@ enum class FaultKindFilter { Any, Write, Read, WriteRead, WriteWrite };
 enum class FaultEffect { NackAddress, NackByte, ShortRead, DropWrite, FlipBits, Stuck };
 
 struct FaultRule {
-    std::string name;
-    FaultTrigger trigger = FaultTrigger::Always;
-    uint64_t transfer = 0;          // Transfer trigger: n-th transfer since the log reset (1-based)
-    int address = -1;               // -1: any address
-    FaultKindFilter kind = FaultKindFilter::Any;
-    uint64_t skip = 0;              // matching transfers let through first
-    uint64_t count = 1;             // firings; 0 = unlimited
-    double probability = 1.0;
-    FaultEffect effect = FaultEffect::NackAddress;
-    size_t byte = 0;                // NackByte: data byte; FlipBits: read byte; ShortRead: bytes delivered
-    uint32_t mask = 0x01;           // FlipBits, Stuck
-    std::string area;               // Stuck
-    size_t offset = 0;              // Stuck
-    bool value = false;             // Stuck: level of the stuck bits
+  std::string name;
+  FaultTrigger trigger = FaultTrigger::Always;
+  uint64_t transfer = 0;  // Transfer trigger: n-th transfer since the log reset (1-based)
+  int address = -1;       // -1: any address
+  FaultKindFilter kind = FaultKindFilter::Any;
+  uint64_t skip = 0;   // matching transfers let through first
+  uint64_t count = 1;  // firings; 0 = unlimited
+  double probability = 1.0;
+  FaultEffect effect = FaultEffect::NackAddress;
+  size_t byte = 0;       // NackByte: data byte; FlipBits: read byte; ShortRead: bytes delivered
+  uint32_t mask = 0x01;  // FlipBits, Stuck
+  std::string area;      // Stuck
+  size_t offset = 0;     // Stuck
+  bool value = false;    // Stuck: level of the stuck bits
 };
 
 using KeyValues = std::vector<std::pair<std::string, std::string>>;

@@ -8,232 +8,244 @@ namespace {
 
 // One addressed part of a transfer: the master writes bytes or reads a number of them.
 struct Segment {
-    bool read = false;
-    const std::vector<uint8_t>* bytes = nullptr;
-    size_t readLength = 0;
+  bool read = false;
+  const std::vector<uint8_t>* bytes = nullptr;
+  size_t readLength = 0;
 };
 
 std::vector<Segment> segmentsOf(const TransferRequest& r) {
-    switch (r.kind) {
-    case TransferKind::Write: return {Segment{false, &r.write, 0}};
-    case TransferKind::Read: return {Segment{true, nullptr, r.readLength}};
-    case TransferKind::WriteRead: return {Segment{false, &r.write, 0}, Segment{true, nullptr, r.readLength}};
-    case TransferKind::WriteWrite: return {Segment{false, &r.write, 0}, Segment{false, &r.write2, 0}};
-    case TransferKind::Note: break;
-    }
-    return {};
+  switch (r.kind) {
+    case TransferKind::Write:
+      return {Segment{false, &r.write, 0}};
+    case TransferKind::Read:
+      return {Segment{true, nullptr, r.readLength}};
+    case TransferKind::WriteRead:
+      return {Segment{false, &r.write, 0}, Segment{true, nullptr, r.readLength}};
+    case TransferKind::WriteWrite:
+      return {Segment{false, &r.write, 0}, Segment{false, &r.write2, 0}};
+    case TransferKind::Note:
+      break;
+  }
+  return {};
 }
 
 // What the fired faults ask of this transfer.
 struct FaultPlan {
-    bool nackAddress = false;
-    bool nackByte = false;
-    size_t nackByteIndex = 0;
-    bool shortRead = false;
-    size_t shortReadAfter = 0;
-    bool drop = false;
-    std::vector<std::pair<size_t, uint8_t>> flips;  // read byte index, XOR mask
-    bool any = false;
+  bool nackAddress = false;
+  bool nackByte = false;
+  size_t nackByteIndex = 0;
+  bool shortRead = false;
+  size_t shortReadAfter = 0;
+  bool drop = false;
+  std::vector<std::pair<size_t, uint8_t>> flips;  // read byte index, XOR mask
+  bool any = false;
 };
 
 FaultPlan planOf(const std::vector<FaultRule>& fired) {
-    FaultPlan p;
-    for (const FaultRule& f : fired) {
-        p.any = true;
-        switch (f.effect) {
-        case FaultEffect::NackAddress: p.nackAddress = true; break;
-        case FaultEffect::NackByte:
-            if (!p.nackByte || f.byte < p.nackByteIndex) p.nackByteIndex = f.byte;
-            p.nackByte = true;
-            break;
-        case FaultEffect::ShortRead:
-            if (!p.shortRead || f.byte < p.shortReadAfter) p.shortReadAfter = f.byte;
-            p.shortRead = true;
-            break;
-        case FaultEffect::DropWrite: p.drop = true; break;
-        case FaultEffect::FlipBits: p.flips.emplace_back(f.byte, static_cast<uint8_t>(f.mask)); break;
-        case FaultEffect::Stuck: break;
-        }
+  FaultPlan p;
+  for (const FaultRule& f : fired) {
+    p.any = true;
+    switch (f.effect) {
+      case FaultEffect::NackAddress:
+        p.nackAddress = true;
+        break;
+      case FaultEffect::NackByte:
+        if (!p.nackByte || f.byte < p.nackByteIndex) p.nackByteIndex = f.byte;
+        p.nackByte = true;
+        break;
+      case FaultEffect::ShortRead:
+        if (!p.shortRead || f.byte < p.shortReadAfter) p.shortReadAfter = f.byte;
+        p.shortRead = true;
+        break;
+      case FaultEffect::DropWrite:
+        p.drop = true;
+        break;
+      case FaultEffect::FlipBits:
+        p.flips.emplace_back(f.byte, static_cast<uint8_t>(f.mask));
+        break;
+      case FaultEffect::Stuck:
+        break;
     }
-    return p;
+  }
+  return p;
 }
 
 }  // namespace
 
 bool I2cBus::attach(uint8_t address, std::unique_ptr<BenchChip> chip) {
-    if (address > 127 || !chip) {
-        return false;
-    }
-    chips_[address] = std::move(chip);
-    return true;
+  if (address > 127 || !chip) {
+    return false;
+  }
+  chips_[address] = std::move(chip);
+  return true;
 }
 
 BenchChip* I2cBus::chip(uint8_t address) const {
-    const auto it = chips_.find(address);
-    return it == chips_.end() ? nullptr : it->second.get();
+  const auto it = chips_.find(address);
+  return it == chips_.end() ? nullptr : it->second.get();
 }
 
 void I2cBus::setHostClock(std::function<uint64_t()> clock) {
-    hostClock_ = std::move(clock);
-    if (hostClock_) {
-        lastHostNs_ = hostClock_();
-    }
+  hostClock_ = std::move(clock);
+  if (hostClock_) {
+    lastHostNs_ = hostClock_();
+  }
 }
 
 void I2cBus::syncHostClock() {
-    if (!hostClock_) {
-        return;
-    }
-    const uint64_t now = hostClock_();
-    if (now > lastHostNs_) {
-        clockNs_ += now - lastHostNs_;
-    }
-    lastHostNs_ = now;
+  if (!hostClock_) {
+    return;
+  }
+  const uint64_t now = hostClock_();
+  if (now > lastHostNs_) {
+    clockNs_ += now - lastHostNs_;
+  }
+  lastHostNs_ = now;
 }
 
 uint64_t I2cBus::clockNs() {
-    syncHostClock();
-    return clockNs_;
+  syncHostClock();
+  return clockNs_;
 }
 
 void I2cBus::resetLog() {
-    log_.clear();
-    wireNs_ = 0;
-    transfers_ = 0;
+  log_.clear();
+  wireNs_ = 0;
+  transfers_ = 0;
 }
 
 void I2cBus::note(const std::string& text) {
-    LogEntry e;
-    e.kind = TransferKind::Note;
-    e.note = text;
-    e.startNs = clockNs();
-    log_.add(std::move(e));
+  LogEntry e;
+  e.kind = TransferKind::Note;
+  e.note = text;
+  e.startNs = clockNs();
+  log_.add(std::move(e));
 }
 
 uint32_t I2cBus::armFault(const FaultRule& rule, std::string& error) {
-    if (rule.effect == FaultEffect::Stuck) {
-        BenchChip* c = rule.address >= 0 ? chip(static_cast<uint8_t>(rule.address)) : nullptr;
-        if (c == nullptr) {
-            error = "stuck fault: no chip at address " + std::to_string(rule.address);
-            return 0;
-        }
-        if (!c->armStuck(rule.area, rule.offset, rule.mask, rule.value)) {
-            error = "stuck fault: the chip at " + std::to_string(rule.address) + " has no cell '" + rule.area +
-                    "' offset " + std::to_string(rule.offset);
-            return 0;
-        }
+  if (rule.effect == FaultEffect::Stuck) {
+    BenchChip* c = rule.address >= 0 ? chip(static_cast<uint8_t>(rule.address)) : nullptr;
+    if (c == nullptr) {
+      error = "stuck fault: no chip at address " + std::to_string(rule.address);
+      return 0;
     }
-    return faults_.arm(rule);
+    if (!c->armStuck(rule.area, rule.offset, rule.mask, rule.value)) {
+      error = "stuck fault: the chip at " + std::to_string(rule.address) + " has no cell '" + rule.area +
+              "' offset " + std::to_string(rule.offset);
+      return 0;
+    }
+  }
+  return faults_.arm(rule);
 }
 
 TransferResult I2cBus::transfer(const TransferRequest& request) {
-    syncHostClock();
-    TransferResult result;
-    LogEntry entry;
-    entry.number = ++transfers_;
-    entry.kind = request.kind;
-    entry.address = request.address;
-    entry.readLength = request.readLength;
-    entry.addressWidth = request.addressWidth;
-    entry.addressWidthSet = request.addressWidthSet;
-    entry.startNs = clockNs_;
+  syncHostClock();
+  TransferResult result;
+  LogEntry entry;
+  entry.number = ++transfers_;
+  entry.kind = request.kind;
+  entry.address = request.address;
+  entry.readLength = request.readLength;
+  entry.addressWidth = request.addressWidth;
+  entry.addressWidthSet = request.addressWidthSet;
+  entry.startNs = clockNs_;
 
-    const FaultPlan plan = planOf(faults_.fire(entry.number, request.address, request.kind));
-    if (plan.any) {
-        result.flags |= FlagFaulted;
+  const FaultPlan plan = planOf(faults_.fire(entry.number, request.address, request.kind));
+  if (plan.any) {
+    result.flags |= FlagFaulted;
+  }
+  BenchChip* target = plan.drop ? nullptr : chip(request.address);
+  if (plan.drop) {
+    result.flags |= FlagDropped;
+  }
+
+  const std::vector<Segment> segments = segmentsOf(request);
+  uint64_t bytesOnWire = 0;
+  uint64_t restarts = 0;
+  bool chipStarted = false;
+  size_t dataIndex = 0;  // written data bytes so far, over all write segments
+  bool stopped = false;
+
+  // The bus clock as the transfer proceeds, for the chip's own timing.
+  auto nowAt = [&]() {
+    return entry.startNs + WireTiming::bitsToNs(1 + 9 * bytesOnWire + restarts, request.bitrate);
+  };
+
+  for (size_t s = 0; s < segments.size() && !stopped; ++s) {
+    const Segment& seg = segments[s];
+    if (s > 0) {
+      ++restarts;
     }
-    BenchChip* target = plan.drop ? nullptr : chip(request.address);
-    if (plan.drop) {
-        result.flags |= FlagDropped;
+    ++bytesOnWire;  // address byte
+    bool ack;
+    if (plan.nackAddress) {
+      ack = false;
+    } else if (plan.drop) {
+      ack = true;  // the lie: acknowledged, but nobody listens
+    } else {
+      ack = target != nullptr && target->onStart(seg.read, nowAt());
+      chipStarted = chipStarted || ack;
     }
-
-    const std::vector<Segment> segments = segmentsOf(request);
-    uint64_t bytesOnWire = 0;
-    uint64_t restarts = 0;
-    bool chipStarted = false;
-    size_t dataIndex = 0;  // written data bytes so far, over all write segments
-    bool stopped = false;
-
-    // The bus clock as the transfer proceeds, for the chip's own timing.
-    auto nowAt = [&]() {
-        return entry.startNs + WireTiming::bitsToNs(1 + 9 * bytesOnWire + restarts, request.bitrate);
-    };
-
-    for (size_t s = 0; s < segments.size() && !stopped; ++s) {
-        const Segment& seg = segments[s];
-        if (s > 0) {
-            ++restarts;
-        }
-        ++bytesOnWire;  // address byte
-        bool ack;
-        if (plan.nackAddress) {
-            ack = false;
+    if (!ack) {
+      result.outcome = Outcome::NackAddress;
+      result.index = 0;
+      stopped = true;
+      break;
+    }
+    if (!seg.read) {
+      for (uint8_t b : *seg.bytes) {
+        ++bytesOnWire;
+        entry.written.push_back(b);
+        bool byteAck;
+        if (plan.nackByte && dataIndex == plan.nackByteIndex) {
+          byteAck = false;
         } else if (plan.drop) {
-            ack = true;  // the lie: acknowledged, but nobody listens
+          byteAck = true;
         } else {
-            ack = target != nullptr && target->onStart(seg.read, nowAt());
-            chipStarted = chipStarted || ack;
+          byteAck = target->onWrite(b);
         }
-        if (!ack) {
-            result.outcome = Outcome::NackAddress;
-            result.index = 0;
-            stopped = true;
-            break;
+        if (!byteAck) {
+          result.outcome = Outcome::NackData;
+          result.index = dataIndex;
+          stopped = true;
+          break;
         }
-        if (!seg.read) {
-            for (uint8_t b : *seg.bytes) {
-                ++bytesOnWire;
-                entry.written.push_back(b);
-                bool byteAck;
-                if (plan.nackByte && dataIndex == plan.nackByteIndex) {
-                    byteAck = false;
-                } else if (plan.drop) {
-                    byteAck = true;
-                } else {
-                    byteAck = target->onWrite(b);
-                }
-                if (!byteAck) {
-                    result.outcome = Outcome::NackData;
-                    result.index = dataIndex;
-                    stopped = true;
-                    break;
-                }
-                ++dataIndex;
-            }
-        } else {
-            for (size_t k = 0; k < seg.readLength; ++k) {
-                if (plan.shortRead && k == plan.shortReadAfter) {
-                    result.outcome = Outcome::ShortRead;
-                    result.index = k;
-                    stopped = true;
-                    break;
-                }
-                ++bytesOnWire;
-                uint8_t b = plan.drop ? 0xFF : target->onRead();
-                for (const auto& [index, mask] : plan.flips) {
-                    if (index == k) {
-                        b ^= mask;
-                        result.flags |= FlagCorrupted;
-                    }
-                }
-                result.read.push_back(b);
-            }
+        ++dataIndex;
+      }
+    } else {
+      for (size_t k = 0; k < seg.readLength; ++k) {
+        if (plan.shortRead && k == plan.shortReadAfter) {
+          result.outcome = Outcome::ShortRead;
+          result.index = k;
+          stopped = true;
+          break;
         }
+        ++bytesOnWire;
+        uint8_t b = plan.drop ? 0xFF : target->onRead();
+        for (const auto& [index, mask] : plan.flips) {
+          if (index == k) {
+            b ^= mask;
+            result.flags |= FlagCorrupted;
+          }
+        }
+        result.read.push_back(b);
+      }
     }
-    const uint64_t duration = timing_.transferNs(bytesOnWire, restarts, request.bitrate);
-    if (chipStarted) {
-        target->onStop(entry.startNs + WireTiming::bitsToNs(WireTiming::bitsFor(bytesOnWire, restarts),
-                                                             request.bitrate));
-    }
-    clockNs_ += duration;
-    wireNs_ += duration;
-    entry.durationNs = duration;
-    entry.read = result.read;
-    entry.outcome = result.outcome;
-    entry.index = result.index;
-    entry.flags = result.flags;
-    log_.add(std::move(entry));
-    return result;
+  }
+  const uint64_t duration = timing_.transferNs(bytesOnWire, restarts, request.bitrate);
+  if (chipStarted) {
+    target->onStop(entry.startNs +
+                   WireTiming::bitsToNs(WireTiming::bitsFor(bytesOnWire, restarts), request.bitrate));
+  }
+  clockNs_ += duration;
+  wireNs_ += duration;
+  entry.durationNs = duration;
+  entry.read = result.read;
+  entry.outcome = result.outcome;
+  entry.index = result.index;
+  entry.flags = result.flags;
+  log_.add(std::move(entry));
+  return result;
 }
 
 }  // namespace orvik::bench

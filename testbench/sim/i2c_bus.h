@@ -19,49 +19,49 @@
 namespace orvik::bench {
 
 class I2cBus {
-public:
-    I2cBus() = default;
+ public:
+  I2cBus() = default;
 
-    // Puts a chip at a 7-bit address (replacing one there); false for an address above 127.
-    bool attach(uint8_t address, std::unique_ptr<BenchChip> chip);
-    BenchChip* chip(uint8_t address) const;
-    void removeAll() { chips_.clear(); }
+  // Puts a chip at a 7-bit address (replacing one there); false for an address above 127.
+  bool attach(uint8_t address, std::unique_ptr<BenchChip> chip);
+  BenchChip* chip(uint8_t address) const;
+  void removeAll() { chips_.clear(); }
 
-    void setTiming(const WireTiming& timing) { timing_ = timing; }
-    const WireTiming& timing() const { return timing_; }
-    // A monotonic host clock in nanoseconds: the time that passes between transfers then
-    // advances the bus clock too.  Without one only transfers and advanceIdle() do.
-    void setHostClock(std::function<uint64_t()> clock);
-    void advanceIdle(uint64_t ns) { clockNs_ += ns; }
-    uint64_t clockNs();
-    uint64_t wireTimeNs() const { return wireNs_; }
+  void setTiming(const WireTiming& timing) { timing_ = timing; }
+  const WireTiming& timing() const { return timing_; }
+  // A monotonic host clock in nanoseconds: the time that passes between transfers then
+  // advances the bus clock too.  Without one only transfers and advanceIdle() do.
+  void setHostClock(std::function<uint64_t()> clock);
+  void advanceIdle(uint64_t ns) { clockNs_ += ns; }
+  uint64_t clockNs();
+  uint64_t wireTimeNs() const { return wireNs_; }
 
-    TransferResult transfer(const TransferRequest& request);
-    void note(const std::string& text);
+  TransferResult transfer(const TransferRequest& request);
+  void note(const std::string& text);
 
-    TransferLog& log() { return log_; }
-    const TransferLog& log() const { return log_; }
-    // Empties the log and restarts the transfer numbering and the wire time.
-    void resetLog();
-    uint64_t transferCount() const { return transfers_; }
+  TransferLog& log() { return log_; }
+  const TransferLog& log() const { return log_; }
+  // Empties the log and restarts the transfer numbering and the wire time.
+  void resetLog();
+  uint64_t transferCount() const { return transfers_; }
 
-    FaultInjector& faults() { return faults_; }
-    // Arms a fault: transfer faults go to the injector, stuck faults into the chip.
-    // Returns the fault id, 0 with `error` set on failure.
-    uint32_t armFault(const FaultRule& rule, std::string& error);
+  FaultInjector& faults() { return faults_; }
+  // Arms a fault: transfer faults go to the injector, stuck faults into the chip.
+  // Returns the fault id, 0 with `error` set on failure.
+  uint32_t armFault(const FaultRule& rule, std::string& error);
 
-private:
-    void syncHostClock();
+ private:
+  void syncHostClock();
 
-    std::map<uint8_t, std::unique_ptr<BenchChip>> chips_;
-    WireTiming timing_;
-    std::function<uint64_t()> hostClock_;
-    uint64_t lastHostNs_ = 0;
-    uint64_t clockNs_ = 0;
-    uint64_t wireNs_ = 0;
-    uint64_t transfers_ = 0;
-    TransferLog log_;
-    FaultInjector faults_;
+  std::map<uint8_t, std::unique_ptr<BenchChip>> chips_;
+  WireTiming timing_;
+  std::function<uint64_t()> hostClock_;
+  uint64_t lastHostNs_ = 0;
+  uint64_t clockNs_ = 0;
+  uint64_t wireNs_ = 0;
+  uint64_t transfers_ = 0;
+  TransferLog log_;
+  FaultInjector faults_;
 };
 
 }  // namespace orvik::bench

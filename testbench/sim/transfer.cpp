@@ -3,25 +3,35 @@
 namespace orvik::bench {
 
 const char* transferKindName(TransferKind kind) {
-    switch (kind) {
-    case TransferKind::Write: return "W";
-    case TransferKind::Read: return "R";
-    case TransferKind::WriteRead: return "WR";
-    case TransferKind::WriteWrite: return "WW";
-    case TransferKind::Note: return "NOTE";
-    }
-    return "?";
+  switch (kind) {
+    case TransferKind::Write:
+      return "W";
+    case TransferKind::Read:
+      return "R";
+    case TransferKind::WriteRead:
+      return "WR";
+    case TransferKind::WriteWrite:
+      return "WW";
+    case TransferKind::Note:
+      return "NOTE";
+  }
+  return "?";
 }
 
 const char* outcomeName(Outcome outcome) {
-    switch (outcome) {
-    case Outcome::Ok: return "ok";
-    case Outcome::NackAddress: return "nack-address";
-    case Outcome::NackData: return "nack-data";
-    case Outcome::ShortRead: return "short-read";
-    case Outcome::Refused: return "refused";
-    }
-    return "?";
+  switch (outcome) {
+    case Outcome::Ok:
+      return "ok";
+    case Outcome::NackAddress:
+      return "nack-address";
+    case Outcome::NackData:
+      return "nack-data";
+    case Outcome::ShortRead:
+      return "short-read";
+    case Outcome::Refused:
+      return "refused";
+  }
+  return "?";
 }
 
 }  // namespace orvik::bench

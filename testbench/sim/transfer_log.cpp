@@ -3,58 +3,60 @@
 namespace orvik::bench {
 
 std::string hexBytes(const std::vector<uint8_t>& bytes) {
-    static const char digits[] = "0123456789ABCDEF";
-    std::string text;
-    text.reserve(bytes.size() * 2);
-    for (uint8_t b : bytes) {
-        text += digits[b >> 4];
-        text += digits[b & 0x0F];
-    }
-    return text;
+  static const char digits[] = "0123456789ABCDEF";
+  std::string text;
+  text.reserve(bytes.size() * 2);
+  for (uint8_t b : bytes) {
+    text += digits[b >> 4];
+    text += digits[b & 0x0F];
+  }
+  return text;
 }
 
 std::string LogEntry::text() const {
-    if (kind == TransferKind::Note) {
-        return "NOTE " + note;
-    }
-    std::string line = "#" + std::to_string(number) + " " + transferKindName(kind) + " " +
-                       std::to_string(address) + " w=" + hexBytes(written) + " r=" + hexBytes(read) +
-                       " " + outcomeName(outcome);
-    if (outcome == Outcome::NackData || outcome == Outcome::ShortRead) {
-        line += "@" + std::to_string(index);
-    }
-    if (flags & FlagDropped) {
-        line += " dropped";
-    }
-    if (flags & FlagCorrupted) {
-        line += " corrupted";
-    }
-    return line;
+  if (kind == TransferKind::Note) {
+    return "NOTE " + note;
+  }
+  std::string line = "#" + std::to_string(number) + " " + transferKindName(kind) + " " +
+                     std::to_string(address) + " w=" + hexBytes(written) + " r=" + hexBytes(read) + " " +
+                     outcomeName(outcome);
+  if (outcome == Outcome::NackData || outcome == Outcome::ShortRead) {
+    line += "@" + std::to_string(index);
+  }
+  if (flags & FlagDropped) {
+    line += " dropped";
+  }
+  if (flags & FlagCorrupted) {
+    line += " corrupted";
+  }
+  return line;
 }
 
 void TransferLog::setLimit(size_t limit) {
-    limit_ = limit;
-    while (limit_ != 0 && entries_.size() > limit_) {
-        entries_.pop_front();
-    }
+  limit_ = limit;
+  while (limit_ != 0 && entries_.size() > limit_) {
+    entries_.pop_front();
+  }
 }
 
 void TransferLog::add(LogEntry entry) {
-    entries_.push_back(std::move(entry));
-    if (limit_ != 0 && entries_.size() > limit_) {
-        entries_.pop_front();
-    }
+  entries_.push_back(std::move(entry));
+  if (limit_ != 0 && entries_.size() > limit_) {
+    entries_.pop_front();
+  }
 }
 
-void TransferLog::clear() { entries_.clear(); }
+void TransferLog::clear() {
+  entries_.clear();
+}
 
 std::string TransferLog::text() const {
-    std::string all;
-    for (const LogEntry& e : entries_) {
-        all += e.text();
-        all += '\n';
-    }
-    return all;
+  std::string all;
+  for (const LogEntry& e : entries_) {
+    all += e.text();
+    all += '\n';
+  }
+  return all;
 }
 
 }  // namespace orvik::bench

@@ -34,7 +34,8 @@ class MisrLibrary : public testing::Test {
   static void SetUpTestSuite() {
     module_ = LoadLibraryA((ProgramDirectory() + "\\Misr.dll").c_str());
     ASSERT_NE(module_, nullptr) << "Misr.dll did not load: " << GetLastError();
-    calcMisr_ = reinterpret_cast<CalcMisrFunction>(reinterpret_cast<void*>(GetProcAddress(module_, "CalcMisr")));
+    calcMisr_ =
+        reinterpret_cast<CalcMisrFunction>(reinterpret_cast<void*>(GetProcAddress(module_, "CalcMisr")));
     ASSERT_NE(calcMisr_, nullptr);
   }
   static void TearDownTestSuite() {
@@ -98,7 +99,9 @@ class PageArray {
   SAFEARRAY* array_ = nullptr;
 };
 
-PageInput Page(const Bytes& bytes, int line, int section = 0) { return PageInput{Hex(bytes), LineText(line), section}; }
+PageInput Page(const Bytes& bytes, int line, int section = 0) {
+  return PageInput{Hex(bytes), LineText(line), section};
+}
 
 const std::string kUntouched(64, 'x');
 
@@ -108,11 +111,12 @@ struct Call {
 };
 
 Call CallMisr(CalcMisrFunction calcMisr, SAFEARRAY** pages, INT32 first, INT32 last, INT32 section = 0,
-         INT32 width = 128, INT32 highest = -1) {
+              INT32 width = 128, INT32 highest = -1) {
   char buffer[256];
   std::memset(buffer, 0, sizeof buffer);
   std::memcpy(buffer, kUntouched.data(), kUntouched.size());
-  const INT32 result = calcMisr(136, 16, first, last, width, highest < 0 ? last : highest, section, pages, buffer);
+  const INT32 result =
+      calcMisr(136, 16, first, last, width, highest < 0 ? last : highest, section, pages, buffer);
   return Call{result, std::string(buffer)};
 }
 
@@ -162,7 +166,8 @@ TEST_F(MisrLibrary, AgreesWithTheBitwiseRegisterOnRandomSections) {
     PageArray pages(inputs);
     const Call call = CallMisr(calcMisr_, pages.Address(), first, last, section);
     ASSERT_EQ(call.result, 1);
-    EXPECT_EQ(call.text, misr_reference::Calculate(136, first, last, last, section, reference)) << "round " << round;
+    EXPECT_EQ(call.text, misr_reference::Calculate(136, first, last, last, section, reference))
+        << "round " << round;
   }
 }
 
@@ -227,9 +232,9 @@ TEST_F(MisrLibrary, ArgumentsItCannotHonourGiveZeroAndLeaveTheBuffer) {
     INT32 first, last, width, highest;
   };
   const Case cases[] = {
-      {"width 64", 0, 15, 64, 15},        {"width 127", 0, 15, 127, 15},
+      {"width 64", 0, 15, 64, 15},          {"width 127", 0, 15, 127, 15},
       {"last 65536", 0, 65536, 128, 65536}, {"highest 65536", 0, 15, 128, 65536},
-      {"negative first", -1, 15, 128, 15}, {"last above highest", 0, 15, 128, 14},
+      {"negative first", -1, 15, 128, 15},  {"last above highest", 0, 15, 128, 14},
   };
   for (const Case& c : cases) {
     const Call call = CallMisr(calcMisr_, pages.Address(), c.first, c.last, 0, c.width, c.highest);

@@ -46,8 +46,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const MisrResult result = CalculateMisr(request, pages);
   if (result.status == MisrStatus::kOk) {
-    const std::string expected = misr_reference::Calculate(request.rowWidth, request.firstRow, request.lastRow,
-                                                           request.highestRow, request.section, referencePages);
+    const std::string expected =
+        misr_reference::Calculate(request.rowWidth, request.firstRow, request.lastRow, request.highestRow,
+                                  request.section, referencePages);
     if (FormatMisrText(result.bytes) != expected) std::abort();
   }
   return 0;

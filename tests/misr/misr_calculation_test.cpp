@@ -155,7 +155,8 @@ TEST(CalculateMisr, UnalignedRangeUsesEachPageAtItsOwnLine) {
 TEST(CalculateMisr, UnalignedRangeLeavesUncoveredRowsZero) {
   const Bytes b = CountingPage(33);
   std::vector<MisrLine> rows;
-  for (int row = 9; row <= 40; ++row) rows.push_back(row >= 16 && row < 32 ? LineOf(b, row - 16) : MisrLine{});
+  for (int row = 9; row <= 40; ++row)
+    rows.push_back(row >= 16 && row < 32 ? LineOf(b, row - 16) : MisrLine{});
   EXPECT_EQ(Text(CalculateMisr(Range(9, 40), {Page(b, 16)})), FeedRows(rows));
 }
 
@@ -221,15 +222,15 @@ const std::string kFullData = Hex(FilledPage(0xFF));
 
 INSTANTIATE_TEST_SUITE_P(
     Pages, BadPage,
-    testing::Values(
-        BadPageCase{"EmptyData", "", "0010", MisrStatus::kShortData},
-        BadPageCase{"OneDigitShort", kFullData.substr(0, 511), "0010", MisrStatus::kShortData},
-        BadPageCase{"FifteenLines", kFullData.substr(0, 480), "0010", MisrStatus::kShortData},
-        BadPageCase{"NotHexData", kFullData.substr(0, 300) + "G" + kFullData.substr(301), "0010", MisrStatus::kBadData},
-        BadPageCase{"BlankInData", " " + kFullData.substr(1), "0010", MisrStatus::kBadData},
-        BadPageCase{"EmptyLine", kFullData, "", MisrStatus::kBadLineNumber},
-        BadPageCase{"NotHexLine", kFullData, "00X0", MisrStatus::kBadLineNumber},
-        BadPageCase{"LineTooLong", kFullData, "000000010", MisrStatus::kBadLineNumber}),
+    testing::Values(BadPageCase{"EmptyData", "", "0010", MisrStatus::kShortData},
+                    BadPageCase{"OneDigitShort", kFullData.substr(0, 511), "0010", MisrStatus::kShortData},
+                    BadPageCase{"FifteenLines", kFullData.substr(0, 480), "0010", MisrStatus::kShortData},
+                    BadPageCase{"NotHexData", kFullData.substr(0, 300) + "G" + kFullData.substr(301), "0010",
+                                MisrStatus::kBadData},
+                    BadPageCase{"BlankInData", " " + kFullData.substr(1), "0010", MisrStatus::kBadData},
+                    BadPageCase{"EmptyLine", kFullData, "", MisrStatus::kBadLineNumber},
+                    BadPageCase{"NotHexLine", kFullData, "00X0", MisrStatus::kBadLineNumber},
+                    BadPageCase{"LineTooLong", kFullData, "000000010", MisrStatus::kBadLineNumber}),
     [](const testing::TestParamInfo<BadPageCase>& info) { return std::string(info.param.name); });
 
 TEST(CalculateMisr, ShortDataFailsAlsoForRowsAboveTheHighestRow) {
@@ -258,23 +259,23 @@ TEST_P(BadRequest, IsRefused) {
 
 INSTANTIATE_TEST_SUITE_P(
     Arguments, BadRequest,
-    testing::Values(
-        BadRequestCase{"Width127", Changed([](MisrRequest& r) { r.misrWidth = 127; })},
-        BadRequestCase{"Width64", Changed([](MisrRequest& r) { r.misrWidth = 64; })},
-        BadRequestCase{"Width0", Changed([](MisrRequest& r) { r.misrWidth = 0; })},
-        BadRequestCase{"Width129", Changed([](MisrRequest& r) { r.misrWidth = 129; })},
-        BadRequestCase{"RowWidthBelowMisr", Changed([](MisrRequest& r) { r.rowWidth = 127; })},
-        BadRequestCase{"RowBits0", Changed([](MisrRequest& r) { r.rowIndexBits = 0; })},
-        BadRequestCase{"RowBits17", Changed([](MisrRequest& r) { r.rowIndexBits = 17; })},
-        BadRequestCase{"NegativeFirst", Changed([](MisrRequest& r) { r.firstRow = -16; })},
-        BadRequestCase{"LastAt65536", Changed([](MisrRequest& r) { r.lastRow = r.highestRow = 65536; })},
-        BadRequestCase{"HighestAt65536", Changed([](MisrRequest& r) { r.highestRow = 65536; })},
-        BadRequestCase{"FirstAt65536", Changed([](MisrRequest& r) { r.firstRow = 65536; })},
-        BadRequestCase{"LastAboveRowBits", Changed([](MisrRequest& r) {
-                         r.rowIndexBits = 8;
-                         r.lastRow = r.highestRow = 256;
-                       })},
-        BadRequestCase{"HighestBelowLast", Changed([](MisrRequest& r) { r.highestRow = 14; })}),
+    testing::Values(BadRequestCase{"Width127", Changed([](MisrRequest& r) { r.misrWidth = 127; })},
+                    BadRequestCase{"Width64", Changed([](MisrRequest& r) { r.misrWidth = 64; })},
+                    BadRequestCase{"Width0", Changed([](MisrRequest& r) { r.misrWidth = 0; })},
+                    BadRequestCase{"Width129", Changed([](MisrRequest& r) { r.misrWidth = 129; })},
+                    BadRequestCase{"RowWidthBelowMisr", Changed([](MisrRequest& r) { r.rowWidth = 127; })},
+                    BadRequestCase{"RowBits0", Changed([](MisrRequest& r) { r.rowIndexBits = 0; })},
+                    BadRequestCase{"RowBits17", Changed([](MisrRequest& r) { r.rowIndexBits = 17; })},
+                    BadRequestCase{"NegativeFirst", Changed([](MisrRequest& r) { r.firstRow = -16; })},
+                    BadRequestCase{"LastAt65536",
+                                   Changed([](MisrRequest& r) { r.lastRow = r.highestRow = 65536; })},
+                    BadRequestCase{"HighestAt65536", Changed([](MisrRequest& r) { r.highestRow = 65536; })},
+                    BadRequestCase{"FirstAt65536", Changed([](MisrRequest& r) { r.firstRow = 65536; })},
+                    BadRequestCase{"LastAboveRowBits", Changed([](MisrRequest& r) {
+                                     r.rowIndexBits = 8;
+                                     r.lastRow = r.highestRow = 256;
+                                   })},
+                    BadRequestCase{"HighestBelowLast", Changed([](MisrRequest& r) { r.highestRow = 14; })}),
     [](const testing::TestParamInfo<BadRequestCase>& info) { return std::string(info.param.name); });
 
 TEST(CalculateMisr, TheWholeRowSpaceIsAccepted) {

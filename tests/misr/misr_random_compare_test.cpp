@@ -24,9 +24,15 @@ Bytes RandomPage(std::mt19937& random) {
   const int kind = random() % 4;  // erased-looking, sparse or fully random pages
   for (std::uint8_t& b : bytes) {
     switch (kind) {
-      case 0: b = 0xFF; break;
-      case 1: b = random() % 16 == 0 ? static_cast<std::uint8_t>(random()) : 0; break;
-      default: b = static_cast<std::uint8_t>(random()); break;
+      case 0:
+        b = 0xFF;
+        break;
+      case 1:
+        b = random() % 16 == 0 ? static_cast<std::uint8_t>(random()) : 0;
+        break;
+      default:
+        b = static_cast<std::uint8_t>(random());
+        break;
     }
   }
   return bytes;
@@ -71,9 +77,13 @@ void CompareOn(std::uint32_t seed, bool aligned, int cases) {
   }
 }
 
-TEST(MisrRandomCompare, AlignedRangesAgreeWithTheBitwiseRegister) { CompareOn(20261217, true, 150); }
+TEST(MisrRandomCompare, AlignedRangesAgreeWithTheBitwiseRegister) {
+  CompareOn(20261217, true, 150);
+}
 
-TEST(MisrRandomCompare, UnalignedRangesAgreeWithTheBitwiseRegister) { CompareOn(4242, false, 150); }
+TEST(MisrRandomCompare, UnalignedRangesAgreeWithTheBitwiseRegister) {
+  CompareOn(4242, false, 150);
+}
 
 TEST(MisrRandomCompare, WholeSectionOf1024PagesAgrees) {
   std::mt19937 random(7);

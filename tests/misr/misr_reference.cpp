@@ -34,7 +34,9 @@ std::string RowFromLine(const std::string& data, int k, int rowWidth) {
   return row;
 }
 
-char Xor(char a, char b) { return a == b ? '0' : '1'; }
+char Xor(char a, char b) {
+  return a == b ? '0' : '1';
+}
 
 }  // namespace
 

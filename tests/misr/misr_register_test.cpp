@@ -6,7 +6,9 @@
 
 namespace {
 
-MisrRegister NewRegister() { return MisrRegister(*FindMisrTaps(128)); }
+MisrRegister NewRegister() {
+  return MisrRegister(*FindMisrTaps(128));
+}
 
 MisrLine LineWithBit(int bit) {
   MisrLine line{};
@@ -31,7 +33,8 @@ TEST(MisrRegister, LineBitsLandAtTheirPositions) {
   for (int bit : {0, 7, 8, 63, 64, 100, 127}) {
     MisrRegister misr = NewRegister();
     misr.Step(LineWithBit(bit));
-    for (int i = 0; i < 128; ++i) EXPECT_EQ(misr.Bit(i), i == bit) << "line bit " << bit << ", state bit " << i;
+    for (int i = 0; i < 128; ++i)
+      EXPECT_EQ(misr.Bit(i), i == bit) << "line bit " << bit << ", state bit " << i;
   }
 }
 

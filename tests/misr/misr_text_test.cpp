@@ -22,9 +22,9 @@ TEST(MisrText, ParsesItsOwnForm) {
 
 TEST(MisrText, RefusesOtherTexts) {
   EXPECT_FALSE(ParseMisrText(""));
-  EXPECT_FALSE(ParseMisrText("0A 00 00 00 00 00 00 00 00 00 00 00 00 00 00 FF"));    // no last blank
-  EXPECT_FALSE(ParseMisrText("0A 00 00 00 00 00 00 00 00 00 00 00 00 00 00 FG "));   // not hex
-  EXPECT_FALSE(ParseMisrText("0A-00 00 00 00 00 00 00 00 00 00 00 00 00 00 FF "));   // separator
+  EXPECT_FALSE(ParseMisrText("0A 00 00 00 00 00 00 00 00 00 00 00 00 00 00 FF"));   // no last blank
+  EXPECT_FALSE(ParseMisrText("0A 00 00 00 00 00 00 00 00 00 00 00 00 00 00 FG "));  // not hex
+  EXPECT_FALSE(ParseMisrText("0A-00 00 00 00 00 00 00 00 00 00 00 00 00 00 FF "));  // separator
 }
 
 }  // namespace

@@ -25,6 +25,8 @@ TEST(OleStringBytesToText, ReadsNothingBeyondTheLengthPrefix) {
   EXPECT_EQ(OleStringBytesToText(bytes, 0), "");
 }
 
-TEST(OleStringBytesToText, NullIsEmpty) { EXPECT_EQ(OleStringBytesToText(nullptr, 100), ""); }
+TEST(OleStringBytesToText, NullIsEmpty) {
+  EXPECT_EQ(OleStringBytesToText(nullptr, 100), "");
+}
 
 }  // namespace

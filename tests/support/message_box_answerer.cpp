@@ -8,7 +8,7 @@ namespace {
 // The answerer of this thread (the hook procedure has no context argument).
 thread_local MessageBoxAnswerer* t_answerer = nullptr;
 
-constexpr int kMessageTextId = 0xFFFF;     // static control holding a message box's text
+constexpr int kMessageTextId = 0xFFFF;  // static control holding a message box's text
 constexpr UINT_PTR kAnswerTimerId = 0x4F52;
 
 std::string WindowText(HWND window) {
@@ -51,7 +51,9 @@ MessageBoxAnswerer::~MessageBoxAnswerer() {
   t_answerer = nullptr;
 }
 
-void MessageBoxAnswerer::Script(int button) { script_.push_back(button); }
+void MessageBoxAnswerer::Script(int button) {
+  script_.push_back(button);
+}
 
 void MessageBoxAnswerer::Script(std::initializer_list<int> buttons) {
   for (int b : buttons) script_.push_back(b);

@@ -10,8 +10,7 @@ TEST(MessageBoxAnswerer, PressesTheScriptedButtonAndRecordsTheTexts) {
   MessageBoxAnswerer boxes;
   boxes.Script({IDNO, IDYES});
   EXPECT_EQ(MessageBoxA(nullptr, "first\nline two", "Caption", MB_YESNO), IDNO);
-  EXPECT_EQ(MessageBoxA(nullptr, "second", nullptr, MB_YESNO | MB_ICONEXCLAMATION | MB_SYSTEMMODAL),
-            IDYES);
+  EXPECT_EQ(MessageBoxA(nullptr, "second", nullptr, MB_YESNO | MB_ICONEXCLAMATION | MB_SYSTEMMODAL), IDYES);
   ASSERT_EQ(boxes.Seen().size(), 2u);
   EXPECT_EQ(boxes.Seen()[0].text, "first\nline two");
   EXPECT_EQ(boxes.Seen()[0].caption, "Caption");
@@ -31,7 +30,8 @@ TEST(MessageBoxAnswerer, AnswersAnUnscriptedBoxWithItsDefaultButton) {
 
 TEST(MessageBoxAnswerer, RecordsTheOwner) {
   MessageBoxAnswerer boxes;
-  HWND owner = CreateWindowA("STATIC", "owner", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  HWND owner =
+      CreateWindowA("STATIC", "owner", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
   ASSERT_NE(owner, nullptr);
   MessageBoxA(owner, "owned", "", MB_OK);
   MessageBoxA(nullptr, "free", "", MB_OK);

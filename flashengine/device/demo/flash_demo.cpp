@@ -90,11 +90,12 @@ int main(int argc, char** argv) {
     }
     if (result == 0) {
       int ignored = 0;
-      generic->SetProgressCallback(static_cast<long>(reinterpret_cast<std::uintptr_t>(&OnProgress)), &ignored);
+      generic->SetProgressCallback(static_cast<long>(reinterpret_cast<std::uintptr_t>(&OnProgress)),
+                                   &ignored);
       BSTR erased = nullptr, erasedMisrs = nullptr, written = nullptr, writtenMisrs = nullptr;
       const DWORD start = GetTickCount();
-      sela->AutoExecute(0, VARIANT_TRUE, VARIANT_FALSE, VARIANT_TRUE, VARIANT_FALSE, &erased, &erasedMisrs, &written,
-                        &writtenMisrs, &result);
+      sela->AutoExecute(0, VARIANT_TRUE, VARIANT_FALSE, VARIANT_TRUE, VARIANT_FALSE, &erased, &erasedMisrs,
+                        &written, &writtenMisrs, &result);
       const DWORD took = GetTickCount() - start;
       generic->SetProgressCallback(0, &ignored);
       BSTR message = nullptr;
@@ -137,7 +138,8 @@ int main(int argc, char** argv) {
     std::fclose(f);
   }
   std::printf("--- end of Flash.log (%zu lines) ---\n", lines.size());
-  for (std::size_t i = lines.size() > static_cast<std::size_t>(tail) ? lines.size() - tail : 0; i < lines.size(); ++i) {
+  for (std::size_t i = lines.size() > static_cast<std::size_t>(tail) ? lines.size() - tail : 0;
+       i < lines.size(); ++i) {
     std::printf("%s\n", lines[i].c_str());
   }
   return status;

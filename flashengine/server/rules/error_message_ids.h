@@ -9,7 +9,8 @@ namespace orvik::flash {
 
 constexpr unsigned kFirstErrorMessageId = 100;
 constexpr unsigned kLastErrorMessageId = 165;
-constexpr const char* kErrorMessageFallback = "Function GetErrorMessage is not implemented for error number %i.";
+constexpr const char* kErrorMessageFallback =
+    "Function GetErrorMessage is not implemented for error number %i.";
 
 // The string-table entry of `number`, or 0 when it has none.
 unsigned ErrorMessageId(std::int32_t number);

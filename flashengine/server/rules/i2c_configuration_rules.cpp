@@ -28,13 +28,16 @@ bool Satisfies(const CombinationRule& rule, std::int32_t port, std::int32_t kbit
 
 }  // namespace
 
-bool IsAllowedI2CCombination(const std::string& interfaceName, std::int32_t pcPort, std::int32_t kbitPerSecond) {
+bool IsAllowedI2CCombination(const std::string& interfaceName, std::int32_t pcPort,
+                             std::int32_t kbitPerSecond) {
   for (const CombinationRule& rule : kRules) {
     if (interfaceName == rule.name) return Satisfies(rule, pcPort, kbitPerSecond);
   }
   return true;
 }
 
-std::int32_t PrinterPortOfPcPort(std::int32_t pcPort) { return pcPort >= 4 ? pcPort - 3 : pcPort; }
+std::int32_t PrinterPortOfPcPort(std::int32_t pcPort) {
+  return pcPort >= 4 ? pcPort - 3 : pcPort;
+}
 
 }  // namespace orvik::flash

@@ -40,7 +40,9 @@ std::unique_ptr<Built> Build(const std::string& text, const FlashLayout& layout 
   return built;
 }
 
-std::vector<uint8_t> Erased() { return std::vector<uint8_t>(256, 0xFF); }
+std::vector<uint8_t> Erased() {
+  return std::vector<uint8_t>(256, 0xFF);
+}
 
 std::vector<uint8_t> Slice(const std::vector<uint8_t>& bytes, size_t from, size_t count) {
   return std::vector<uint8_t>(bytes.begin() + static_cast<std::ptrdiff_t>(from),
@@ -120,9 +122,11 @@ TEST(FlashDownloadData, CharacterInterleavesEvenAndOddBanks) {
 
 TEST(FlashDownloadData, UnequalCharacterBanksFail) {
   LogCapture log;
-  auto built = Build(BankLine(4) + DataLines(Pattern(512, 2)) + BankLine(5) + DataLines(Pattern(256, 3)) + EndLine());
+  auto built =
+      Build(BankLine(4) + DataLines(Pattern(512, 2)) + BankLine(5) + DataLines(Pattern(256, 3)) + EndLine());
   EXPECT_EQ(built->result, flash_error::kHexFileParse);
-  EXPECT_TRUE(log.Has("Post Processing error occured caused by different number of lower and upper Character pages"));
+  EXPECT_TRUE(
+      log.Has("Post Processing error occured caused by different number of lower and upper Character pages"));
   EXPECT_FALSE(built->data.IsParsed());
   EXPECT_EQ(built->data.PageCount(PageListData, FlashSectionProgram), 0);
   EXPECT_EQ(built->data.PageCount(PageListQuickSend, FlashSectionProgram), 0);
@@ -225,8 +229,8 @@ TEST(FlashDownloadData, BanksAbove6Fail) {
 }
 
 TEST(FlashDownloadData, EverythingAfterTheFirstEndRecordIsIgnored) {
-  auto built = Build(BankLine(6) + DataLines(Pattern(256, 3)) + EndLine() + BankLine(0) + DataLines(Pattern(256, 4)) +
-                     BankLine(4) + DataLines(Pattern(256, 5)) + EndLine());
+  auto built = Build(BankLine(6) + DataLines(Pattern(256, 3)) + EndLine() + BankLine(0) +
+                     DataLines(Pattern(256, 4)) + BankLine(4) + DataLines(Pattern(256, 5)) + EndLine());
   ASSERT_EQ(built->result, 0);
   ExpectInvariants(built->data, kN1);
   EXPECT_EQ((*built->data.Pages(PageListData, FlashSectionProgram))[0].Bytes(), Erased());
@@ -237,7 +241,8 @@ TEST(FlashDownloadData, EverythingAfterTheFirstEndRecordIsIgnored) {
 TEST(FlashDownloadData, Types3And5StartNoPage) {
   const std::vector<uint8_t> bytes = Pattern(256, 6);
   const std::string text = BankLine(0) + DataLines(Slice(bytes, 0, 128)) + HexLine(5, 0, {0, 0, 0, 0}) +
-                           HexLine(3, 0, {0, 0, 0, 0}) + DataLines(Slice(bytes, 128, 128), 16, 128) + EndLine();
+                           HexLine(3, 0, {0, 0, 0, 0}) + DataLines(Slice(bytes, 128, 128), 16, 128) +
+                           EndLine();
   auto built = Build(text);
   ASSERT_EQ(built->result, 0);
   EXPECT_EQ((*built->data.Pages(PageListData, FlashSectionProgram))[0].Bytes(), bytes);
@@ -350,7 +355,8 @@ TEST(FlashDownloadData, WholePageFilesGiveTheSamePagesAsBefore) {
     const size_t recordSize = next(2) ? 16 : 32;
     const int banks = 1 + static_cast<int>(next(6));
     auto addBank = [&](uint16_t bank, int pages) {
-      text += BankLine(bank, next(2) ? 4 : 2) + DataLines(Pattern(256 * pages, static_cast<uint8_t>(next(256))), recordSize);
+      text += BankLine(bank, next(2) ? 4 : 2) +
+              DataLines(Pattern(256 * pages, static_cast<uint8_t>(next(256))), recordSize);
     };
     for (int b = 0; b < banks; ++b) {
       const uint16_t bank = static_cast<uint16_t>(next(7));

@@ -44,7 +44,9 @@ struct Fixture {
   std::function<void(const FlashDownloadData&)> check;
 };
 
-const PageList& DataOf(const FlashDownloadData& d, int section) { return *d.Pages(PageListData, section); }
+const PageList& DataOf(const FlashDownloadData& d, int section) {
+  return *d.Pages(PageListData, section);
+}
 
 const Fixture kFixtures[] = {
     {"sections.hex", 0, "",
@@ -84,13 +86,15 @@ const Fixture kFixtures[] = {
        EXPECT_EQ(DataOf(d, 1)[0].Bytes(), kErased);
        EXPECT_EQ(DataOf(d, 3)[0].Bytes(), kErased);
      }},
-    {"no_bank.hex", 23, "Constructing the datapages failed because data record 1 comes before any extended address record.",
+    {"no_bank.hex", 23,
+     "Constructing the datapages failed because data record 1 comes before any extended address record.",
      nullptr},
-    {"bank7.hex", 23, "Constructing the datapages failed because record 1 selects bank 7 (0 to 6 are known).", nullptr},
+    {"bank7.hex", 23, "Constructing the datapages failed because record 1 selects bank 7 (0 to 6 are known).",
+     nullptr},
     {"character_unequal.hex", 23,
      "Post Processing error occured caused by different number of lower and upper Character pages", nullptr},
-    {"short_record.hex", 23, "Reading the hexfile failed because the record at line 2 is too short for its type.",
-     nullptr},
+    {"short_record.hex", 23,
+     "Reading the hexfile failed because the record at line 2 is too short for its type.", nullptr},
 };
 
 class Fixtures : public ::testing::TestWithParam<Fixture> {};

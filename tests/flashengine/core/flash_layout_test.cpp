@@ -71,7 +71,7 @@ TEST_P(EveryFlashType, SectorsLinesAndPagesFollowTheMemoryVariant) {
 TEST_P(EveryFlashType, ModeBytesOfEveryTask) {
   const FlashLayout layout = LayoutOf(GetParam());
   // task -> expected byte, or -result when refused.
-  const int expected[20] = {kEntryCode, -77, 0x40, 0x53, 0x42, 0x41, 0x45, 0x44, 0x80, 0x93,
+  const int expected[20] = {kEntryCode, -77,  0x40, 0x53, 0x42, 0x41, 0x45, 0x44, 0x80, 0x93,
                             0x82,       0x81, 0xC0, 0xD3, 0xC2, 0xC1, -10,  -77,  -77,  -10};
   for (int task = 0; task < 20; ++task) {
     uint8_t byte = 0x5A;
@@ -102,7 +102,8 @@ TEST_P(EveryFlashType, DefaultDelays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, EveryFlashType,
-                         ::testing::Values(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 20, 21));
+                         ::testing::Values(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 20,
+                                           21));
 
 TEST(McmDeviceTypes, NamesAndFamilies) {
   EXPECT_STREQ(McmDeviceTypeName(15), "TAMOI_N1B");
@@ -130,7 +131,9 @@ TEST(FlashLayout, RomVariantsHaveNoFlashLayout) {
   }
 }
 
-TEST(FlashLayoutTables, AddUp) { EXPECT_EQ(CheckFlashLayoutTables(), nullptr); }
+TEST(FlashLayoutTables, AddUp) {
+  EXPECT_EQ(CheckFlashLayoutTables(), nullptr);
+}
 
 TEST(FlashLayout, OutsideTheTables) {
   LogCapture log;
@@ -211,14 +214,16 @@ TEST_P(RangeChecks, ModeByteAndRanges) {
   EXPECT_EQ(layout.ValidateAddressRange(c.mode, c.first, c.last), c.addressResult);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, RangeChecks,
-    ::testing::Values(RangeCase{0x44, 0, 3, 0, 0}, RangeCase{0x44, 3, 1, 64, 65}, RangeCase{0x48, 0, 3, 69, 69},
-                      RangeCase{0x00, 5, 5, 0, 0}, RangeCase{0x44, 0, 255, 0, 0}, RangeCase{0x44, 0, 256, 64, 0},
-                      RangeCase{0x44, -1, 3, 64, 65}, RangeCase{0x44, 0, 0xFFFF, 64, 0},
-                      RangeCase{0x44, 0, 0x10000, 64, 65}, RangeCase{0x44, -5, -1, 64, 65},
-                      RangeCase{256, 0, 1, 69, 69}, RangeCase{-1, 0, 1, 69, 69}, RangeCase{0x1C4, 0, 1, 69, 69},
-                      RangeCase{0xD3, 0, 0x7FF, 64, 0}, RangeCase{0x44, 0x7FFFFFFF, 0x7FFFFFFF, 64, 65}));
+INSTANTIATE_TEST_SUITE_P(Table, RangeChecks,
+                         ::testing::Values(RangeCase{0x44, 0, 3, 0, 0}, RangeCase{0x44, 3, 1, 64, 65},
+                                           RangeCase{0x48, 0, 3, 69, 69}, RangeCase{0x00, 5, 5, 0, 0},
+                                           RangeCase{0x44, 0, 255, 0, 0}, RangeCase{0x44, 0, 256, 64, 0},
+                                           RangeCase{0x44, -1, 3, 64, 65}, RangeCase{0x44, 0, 0xFFFF, 64, 0},
+                                           RangeCase{0x44, 0, 0x10000, 64, 65},
+                                           RangeCase{0x44, -5, -1, 64, 65}, RangeCase{256, 0, 1, 69, 69},
+                                           RangeCase{-1, 0, 1, 69, 69}, RangeCase{0x1C4, 0, 1, 69, 69},
+                                           RangeCase{0xD3, 0, 0x7FF, 64, 0},
+                                           RangeCase{0x44, 0x7FFFFFFF, 0x7FFFFFFF, 64, 65}));
 
 TEST(FlashLayout, RangeMessages) {
   LogCapture log;

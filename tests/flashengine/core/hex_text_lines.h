@@ -27,7 +27,9 @@ inline std::string BankLine(uint16_t bank, uint8_t type = 4) {
   return HexLine(type, 0, {static_cast<uint8_t>(bank >> 8), static_cast<uint8_t>(bank)});
 }
 
-inline std::string EndLine() { return HexLine(1, 0, {}); }
+inline std::string EndLine() {
+  return HexLine(1, 0, {});
+}
 
 // Data records of `recordSize` bytes from address `start` carrying `bytes`.
 inline std::string DataLines(const std::vector<uint8_t>& bytes, size_t recordSize = 16, uint16_t start = 0) {

@@ -42,7 +42,9 @@ struct Pruning {
 
 TEST(LogArchive, PrunesOldestOwnArchivesOnly) {
   Pruning p;
-  p.entries = {{"Flash002.ALF", 4000000, 20}, {"user.ALF", 9000000, 1}, {"Flash001.ALF", 5000000, 10},
+  p.entries = {{"Flash002.ALF", 4000000, 20},
+               {"user.ALF", 9000000, 1},
+               {"Flash001.ALF", 5000000, 10},
                {"Flash003.ALF", 2000000, 30}};
   EXPECT_EQ(p.Run(""), 6000000u);
   EXPECT_EQ(p.removed, std::vector<std::string>{"Flash001.ALF"});

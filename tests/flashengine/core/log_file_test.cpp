@@ -26,9 +26,13 @@ std::string HostDir() {
   return text.substr(0, text.find_last_of('\\'));
 }
 
-std::string InHost(const std::string& name) { return HostDir() + "\\" + name; }
+std::string InHost(const std::string& name) {
+  return HostDir() + "\\" + name;
+}
 
-bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+bool Exists(const std::string& path) {
+  return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
 
 std::string ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -39,7 +43,8 @@ std::string ReadAll(const std::string& path) {
 
 // A file of the given size and last-write time (100 ns units since 1601).
 void MakeFile(const std::string& path, uint64_t size, uint64_t writeTime = 0) {
-  HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE h =
+      CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(h, INVALID_HANDLE_VALUE) << path;
   LARGE_INTEGER end;
   end.QuadPart = static_cast<LONGLONG>(size);
@@ -59,8 +64,8 @@ constexpr uint64_t kYear2000 = 400 * kYear;
 
 void SetPermission(const BYTE* data, DWORD size, DWORD type) {
   HKEY key;
-  ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, kDebugLoggingKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                            nullptr),
+  ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, kDebugLoggingKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                            &key, nullptr),
             ERROR_SUCCESS);
   if (data) {
     RegSetValueExA(key, kDebugLoggingValue, 0, type, data, size);
@@ -79,7 +84,8 @@ struct SavedPermission {
   void Save() {
     HKEY key;
     present = false;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kDebugLoggingKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kDebugLoggingKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
+      return;
     size = sizeof data;
     present = RegQueryValueExA(key, kDebugLoggingValue, nullptr, &type, data, &size) == ERROR_SUCCESS;
     RegCloseKey(key);
@@ -127,7 +133,8 @@ TEST_F(LogFileTest, LinesCarryALocalTimeStamp) {
   Logger::LogText(LogUserLine, "50%s done");
   const std::string text = ReadAll(InHost("Flash.log"));
   const std::regex line(
-      "\\d{4}/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d The level of the internal logging mechanism is set to logmode: 1\r\n"
+      "\\d{4}/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d The level of the internal logging mechanism is set to "
+      "logmode: 1\r\n"
       "\\d{4}/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d Unable to read the Hexfile: x.hex\r\n"
       "\\d{4}/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d 50%s done\r\n");
   EXPECT_TRUE(std::regex_match(text, line)) << text;

@@ -40,9 +40,13 @@ std::string HostDir() {
   return text.substr(0, text.find_last_of('\\'));
 }
 
-std::string InHost(const std::string& name) { return HostDir() + "\\" + name; }
+std::string InHost(const std::string& name) {
+  return HostDir() + "\\" + name;
+}
 
-bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+bool Exists(const std::string& path) {
+  return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
 
 void WriteText(const std::string& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary);
@@ -106,7 +110,8 @@ class MisrCalculatorTest : public ::testing::Test {
   }
   void TearDown() override { Clean(); }
   static void Clean() {
-    for (const char* name : {"fw.hex", "fw.crc", "FW.HEX", "FW.crc", "Erased.crc", "fw.hex.bak", "fw.crc.bak"}) {
+    for (const char* name :
+         {"fw.hex", "fw.crc", "FW.HEX", "FW.crc", "Erased.crc", "fw.hex.bak", "fw.crc.bak"}) {
       const std::string path = InHost(name);
       SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
       RemoveDirectoryA(path.c_str());
@@ -167,7 +172,8 @@ TEST_F(MisrCalculatorTest, RefusedRequests) {
   EXPECT_TRUE(log.Has("The MISR cannot be calculated due to previous errors."));
   FlashDownloadData unparsed;
   unparsed.ConstructEmptyPages(SectionGeometriesOf(kN1));
-  EXPECT_EQ(calculator.Calculate(unparsed, 0, 0x1FFF, 0, ReferenceWritten, misr), flash_error::kMisrNotCalculated);
+  EXPECT_EQ(calculator.Calculate(unparsed, 0, 0x1FFF, 0, ReferenceWritten, misr),
+            flash_error::kMisrNotCalculated);
   EXPECT_EQ(calculator.Calculate(unparsed, 0, 0x1FFF, 0, ReferenceErased, misr), 0);
   EXPECT_EQ(misr.size(), 16u);
 }
@@ -176,14 +182,15 @@ TEST_F(MisrCalculatorTest, ReferenceIsStoredThenReadFromTheCrcFile) {
   LogCapture log;
   MisrCalculator calculator;
   std::vector<uint8_t> first, second;
-  ASSERT_EQ(calculator.GetReferenceMisr("fw.hex", data, 0, 0x1FFF, FlashSectionProgram, ReferenceWritten, kType, first),
+  ASSERT_EQ(calculator.GetReferenceMisr("fw.hex", data, 0, 0x1FFF, FlashSectionProgram, ReferenceWritten,
+                                        kType, first),
             0);
   EXPECT_TRUE(log.Has("The MISR is calculated: " + SpacedHex(first)));
   EXPECT_TRUE(log.Has("Constructed the CRC filename: " + InHost("fw.crc")));
   EXPECT_EQ(ProfileValue(InHost("fw.crc"), kType, "Program Section"), SpacedHex(first));
   log.lines.clear();
-  ASSERT_EQ(calculator.GetReferenceMisr(InHost("fw.hex"), data, 0, 0x1FFF, FlashSectionProgram, ReferenceWritten, kType,
-                                        second),
+  ASSERT_EQ(calculator.GetReferenceMisr(InHost("fw.hex"), data, 0, 0x1FFF, FlashSectionProgram,
+                                        ReferenceWritten, kType, second),
             0);
   EXPECT_EQ(second, first);
   EXPECT_TRUE(log.Has("The MISR is read from the file " + InHost("fw.crc") + ": " + SpacedHex(first)));
@@ -193,7 +200,9 @@ TEST_F(MisrCalculatorTest, ReferenceIsStoredThenReadFromTheCrcFile) {
 TEST_F(MisrCalculatorTest, ErasedReferencesLiveInErasedCrc) {
   MisrCalculator calculator;
   std::vector<uint8_t> misr;
-  ASSERT_EQ(calculator.GetReferenceMisr("", data, 0x2000, 0x20FF, FlashSectionTest, ReferenceErased, kType, misr), 0);
+  ASSERT_EQ(
+      calculator.GetReferenceMisr("", data, 0x2000, 0x20FF, FlashSectionTest, ReferenceErased, kType, misr),
+      0);
   EXPECT_EQ(ProfileValue(InHost("Erased.crc"), kType, "Test Section"), SpacedHex(misr));
 }
 
@@ -201,7 +210,8 @@ TEST_F(MisrCalculatorTest, CapitalExtensionHasNoCrcFile) {
   WriteText(InHost("FW.HEX"), "");
   MisrCalculator calculator;
   std::vector<uint8_t> misr;
-  ASSERT_EQ(calculator.GetReferenceMisr(InHost("FW.HEX"), data, 0, 0x1FFF, 0, ReferenceWritten, kType, misr), 0);
+  ASSERT_EQ(calculator.GetReferenceMisr(InHost("FW.HEX"), data, 0, 0x1FFF, 0, ReferenceWritten, kType, misr),
+            0);
   EXPECT_EQ(misr.size(), 16u);
   EXPECT_FALSE(Exists(InHost("FW.crc")));
   EXPECT_FALSE(Exists(InHost("fw.crc")));
@@ -214,7 +224,8 @@ TEST_P(BadCrcValues, AreRecalculatedAndReplaced) {
   WritePrivateProfileStringA(nullptr, nullptr, nullptr, InHost("fw.crc").c_str());
   MisrCalculator calculator;
   std::vector<uint8_t> misr, expected;
-  ASSERT_EQ(calculator.GetReferenceMisr(InHost("fw.hex"), data, 0, 0x1FFF, 0, ReferenceWritten, kType, misr), 0);
+  ASSERT_EQ(calculator.GetReferenceMisr(InHost("fw.hex"), data, 0, 0x1FFF, 0, ReferenceWritten, kType, misr),
+            0);
   ASSERT_EQ(calculator.Calculate(data, 0, 0x1FFF, 0, ReferenceWritten, expected), 0);
   EXPECT_EQ(misr, expected);
   EXPECT_EQ(ProfileValue(InHost("fw.crc"), kType, "Program Section"), SpacedHex(expected));
@@ -231,7 +242,8 @@ TEST_F(MisrCalculatorTest, AStoredValueIsTrusted) {
   WritePrivateProfileStringA(nullptr, nullptr, nullptr, InHost("fw.crc").c_str());
   MisrCalculator calculator;
   std::vector<uint8_t> misr;
-  ASSERT_EQ(calculator.GetReferenceMisr(InHost("fw.hex"), data, 0, 0x1FFF, 0, ReferenceWritten, kType, misr), 0);
+  ASSERT_EQ(calculator.GetReferenceMisr(InHost("fw.hex"), data, 0, 0x1FFF, 0, ReferenceWritten, kType, misr),
+            0);
   EXPECT_EQ(SpacedHex(misr), stored);
 }
 
@@ -286,7 +298,8 @@ TEST_F(MisrCalculatorTest, CrcFileRules) {
   EXPECT_EQ(ReadCrcMisr(bytes, 4, kType, InHost("fw.crc")), flash_error::kSectionUndefined);
   EXPECT_EQ(ReadCrcMisr(bytes, 0, "", InHost("fw.crc")), flash_error::kDeviceTypeUndefined);
   EXPECT_EQ(ReadCrcMisr(bytes, 0, kType, ""), 0);
-  EXPECT_EQ(WriteCrcMisr(std::vector<uint8_t>(16, 1), 5, kType, InHost("fw.crc")), flash_error::kSectionUndefined);
+  EXPECT_EQ(WriteCrcMisr(std::vector<uint8_t>(16, 1), 5, kType, InHost("fw.crc")),
+            flash_error::kSectionUndefined);
   EXPECT_TRUE(log.Has("Unable to write the MISR to the CRC-file."));
   EXPECT_FALSE(Exists(InHost("fw.crc")));
 }

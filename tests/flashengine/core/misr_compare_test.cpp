@@ -18,10 +18,12 @@ TEST(CompareMisrs, EqualDifferentAndShort) {
   EXPECT_TRUE(log.Has("The Calculated MISR is equal to the MCM MISR: " + SpacedHex(a)));
   b[15] = 0x12;
   EXPECT_EQ(CompareMisrs(a, b), flash_error::kMisrsNotEqual);
-  EXPECT_TRUE(log.Has("The Calculated MISR " + SpacedHex(b) + " is not equal to the MCM MISR " + SpacedHex(a)));
+  EXPECT_TRUE(
+      log.Has("The Calculated MISR " + SpacedHex(b) + " is not equal to the MCM MISR " + SpacedHex(a)));
   const std::vector<uint8_t> shortMisr(15, 0x11);
   EXPECT_EQ(CompareMisrs(shortMisr, b), flash_error::kMisrLengthDiffers);
-  EXPECT_TRUE(log.Has("The Calculated MISR " + SpacedHex(b) + " is not equal to the MCM MISR " + SpacedHex(shortMisr)));
+  EXPECT_TRUE(log.Has("The Calculated MISR " + SpacedHex(b) + " is not equal to the MCM MISR " +
+                      SpacedHex(shortMisr)));
   EXPECT_EQ(CompareMisrs(a, {}), flash_error::kMisrLengthDiffers);
 }
 

@@ -9,7 +9,9 @@ namespace {
 
 std::vector<int32_t> reports;
 
-void ORVIK_PROGRESS_CALL Record(int32_t percent) { reports.push_back(percent); }
+void ORVIK_PROGRESS_CALL Record(int32_t percent) {
+  reports.push_back(percent);
+}
 
 class ProgressTrackerTest : public ::testing::Test {
  protected:
@@ -61,9 +63,10 @@ TEST_P(FinalPercentages, WhenEveryStepIsCounted) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, FinalPercentages,
-                         ::testing::Values(FinalCase{5, 0, 0, 100}, FinalCase{0, 7, 0, 100}, FinalCase{0, 0, 3, 100},
-                                           FinalCase{512, 10, 0, 99}, FinalCase{0, 10, 4, 99},
-                                           FinalCase{512, 0, 4, 99}, FinalCase{1024, 10, 4, 98}));
+                         ::testing::Values(FinalCase{5, 0, 0, 100}, FinalCase{0, 7, 0, 100},
+                                           FinalCase{0, 0, 3, 100}, FinalCase{512, 10, 0, 99},
+                                           FinalCase{0, 10, 4, 99}, FinalCase{512, 0, 4, 99},
+                                           FinalCase{1024, 10, 4, 98}));
 
 TEST_F(ProgressTrackerTest, SharesOfEachCombination) {
   tracker.Init(1, 1, 1);

@@ -20,7 +20,8 @@ struct Outs {
   std::string erased, written, erasedMisrs, writtenMisrs;
 };
 
-int RunCycle(DeviceRig& rig, Outs& o, bool quickErase, bool includeTest, bool blankCheck, bool enterIsp = true) {
+int RunCycle(DeviceRig& rig, Outs& o, bool quickErase, bool includeTest, bool blankCheck,
+             bool enterIsp = true) {
   return rig.device().AutoExecute(rig.typeName(), 0, enterIsp, quickErase, includeTest, blankCheck, o.erased,
                                   o.written, o.erasedMisrs, o.writtenMisrs);
 }

@@ -5,9 +5,9 @@
 
 #include "device_rig.h"
 
-using orvik::fixture::DeviceRig;
 using orvik::bench::LogEntry;
 using orvik::bench::TransferKind;
+using orvik::fixture::DeviceRig;
 
 namespace {
 
@@ -16,7 +16,8 @@ constexpr std::uint64_t kMs = 1000000;
 std::vector<std::string> Messages(const std::vector<LogEntry>& t) {
   std::vector<std::string> out;
   for (const LogEntry& e : t) {
-    out.push_back(e.kind == TransferKind::Read ? "R" + std::to_string(e.readLength) : DeviceRig::Hex(e.written));
+    out.push_back(e.kind == TransferKind::Read ? "R" + std::to_string(e.readLength)
+                                               : DeviceRig::Hex(e.written));
   }
   return out;
 }
@@ -161,8 +162,8 @@ TEST(FlashDevice, EraseFlashWithoutTestGivesTestNotExecuted) {
   EXPECT_EQ(results, "0@@@0@@@0@@@76");
   const auto m = Messages(rig.Transfers());
   // Program sectors 0..3 then its check, Packet26 (N1: sector 5), Character.
-  const std::vector<std::string> expected{"4400", "4401", "4402", "4403", "C000001FFF", "R16",
-                                          "4205", "C2210021FF", "R16", "5300", "D3000007FF", "R16"};
+  const std::vector<std::string> expected{"4400", "4401",       "4402", "4403", "C000001FFF", "R16",
+                                          "4205", "C2210021FF", "R16",  "5300", "D3000007FF", "R16"};
   EXPECT_EQ(m, expected);
   EXPECT_EQ(misrs.size(), 3 * 48u + 9u);
   EXPECT_EQ(misrs.substr(misrs.size() - 3), "@@@");

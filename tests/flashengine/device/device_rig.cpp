@@ -10,10 +10,14 @@
 namespace orvik::fixture {
 
 namespace {
-void ORVIK_PROGRESS_CALL RecordProgress(std::int32_t percent) { DeviceRig::Progress().push_back(percent); }
+void ORVIK_PROGRESS_CALL RecordProgress(std::int32_t percent) {
+  DeviceRig::Progress().push_back(percent);
+}
 }  // namespace
 
-CapturedLog::CapturedLog() : previous_(flash::Logger::SetSink(this)) { flash::Logger::SetLevel(flash::LogLevelDebug); }
+CapturedLog::CapturedLog() : previous_(flash::Logger::SetSink(this)) {
+  flash::Logger::SetLevel(flash::LogLevelDebug);
+}
 CapturedLog::~CapturedLog() {
   flash::Logger::SetLevel(flash::LogLevelOff);
   flash::Logger::SetSink(previous_);
@@ -24,9 +28,12 @@ bool CapturedLog::Has(const std::string& line) const {
 
 const char* TypeNameOf(int memoryVariant) {
   switch (memoryVariant) {
-    case 1: return "SELAIII_N1B_128";
-    case 2: return "SELAIII_N1D_128";
-    default: return "SELAIII_N1D_256";
+    case 1:
+      return "SELAIII_N1B_128";
+    case 2:
+      return "SELAIII_N1D_128";
+    default:
+      return "SELAIII_N1D_256";
   }
 }
 
@@ -36,7 +43,9 @@ std::vector<int>& DeviceRig::Progress() {
 }
 
 DeviceRig::DeviceRig(int memoryVariant, bool parse, std::uint32_t seed, int fillPercent)
-    : host_(memoryVariant), device_(host_), image_(MakeHexImage(memoryVariant, seed, fillPercent)),
+    : host_(memoryVariant),
+      device_(host_),
+      image_(MakeHexImage(memoryVariant, seed, fillPercent)),
       typeName_(TypeNameOf(memoryVariant)) {
   device_.SetMemoryVariant(memoryVariant);
   device_.SetDelayVariant(2);
@@ -69,7 +78,9 @@ std::vector<bench::LogEntry> DeviceRig::Transfers() const {
   return out;
 }
 
-std::string DeviceRig::Hex(const std::vector<std::uint8_t>& bytes) { return bench::hexBytes(bytes); }
+std::string DeviceRig::Hex(const std::vector<std::uint8_t>& bytes) {
+  return bench::hexBytes(bytes);
+}
 
 std::uint64_t DeviceRig::GapNs(const bench::LogEntry& a, const bench::LogEntry& b) {
   const std::uint64_t end = a.startNs + a.durationNs;

@@ -58,9 +58,11 @@ TEST(DumpFile, LinesEndWithABlankAndCrLf) {
   ASSERT_NE(head, std::string::npos);
   EXPECT_EQ(text.substr(head),
             "This file is specifically created for the following MCMtype and hexfile:\r\n[MCM_TYPE]\r\nT\r\n"
-            "[HEX_FILE]\r\n" + hex + "\r\n[SLAVE_ADDRESS]\r\n0x52\r\n[DELAY_ERASE]\r\n400\r\n[MISR_ERASED_PK26]\r\n\r\n"
-            "[DATA_SECTION_ERASE_PK26]\r\n<SLAVE_ADDRESS> 44 0A \r\n"
-            "<SLAVE_ADDRESS> 80 <SR> <SLAVE_ADDRESS + 1> FA 01 \r\n");
+            "[HEX_FILE]\r\n" +
+                hex +
+                "\r\n[SLAVE_ADDRESS]\r\n0x52\r\n[DELAY_ERASE]\r\n400\r\n[MISR_ERASED_PK26]\r\n\r\n"
+                "[DATA_SECTION_ERASE_PK26]\r\n<SLAVE_ADDRESS> 44 0A \r\n"
+                "<SLAVE_ADDRESS> 80 <SR> <SLAVE_ADDRESS + 1> FA 01 \r\n");
 }
 
 TEST(DumpFile, WritingWithoutAnOpenFileGives74) {

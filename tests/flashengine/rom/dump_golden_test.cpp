@@ -69,7 +69,8 @@ class DumpGoldenTest : public ::testing::Test {
     const std::vector<std::string> want = Lines(ReadFile(fs::path(ORVIK_GOLDEN_DIR) / dumpName));
     ASSERT_FALSE(want.empty()) << "no golden file " << dumpName;
     ASSERT_FALSE(got.empty());
-    EXPECT_TRUE(std::regex_match(got[0], std::regex(R"(Dumpfile created on: \d{4}/\d\d/\d\d \d\d:\d\d:\d\d)")))
+    EXPECT_TRUE(
+        std::regex_match(got[0], std::regex(R"(Dumpfile created on: \d{4}/\d\d/\d\d \d\d:\d\d:\d\d)")))
         << got[0];
     ASSERT_EQ(got.size(), want.size());
     for (std::size_t i = 1; i < got.size(); ++i) {
@@ -84,7 +85,8 @@ class DumpGoldenTest : public ::testing::Test {
     FlashMcmDevice device(host);
     device.SetMemoryVariant(info->memoryVariant);
     device.SetDelayVariant(info->delayVariant);
-    ASSERT_TRUE(romtest::WriteTextFile("tv.hex", romtest::FlashHexText(1000 + static_cast<std::uint32_t>(type))));
+    ASSERT_TRUE(
+        romtest::WriteTextFile("tv.hex", romtest::FlashHexText(1000 + static_cast<std::uint32_t>(type))));
     device.SetHexFileName("tv.hex");
     ASSERT_EQ(device.ParseHexFile(), 0);
     const std::string name = McmDeviceTypeName(type);
@@ -96,9 +98,15 @@ class DumpGoldenTest : public ::testing::Test {
   fs::path folder_;
 };
 
-TEST_F(DumpGoldenTest, FlashN1Type1) { FlashDump(1); }
-TEST_F(DumpGoldenTest, FlashN2With128KType2) { FlashDump(2); }
-TEST_F(DumpGoldenTest, FlashN2With256KType3) { FlashDump(3); }
+TEST_F(DumpGoldenTest, FlashN1Type1) {
+  FlashDump(1);
+}
+TEST_F(DumpGoldenTest, FlashN2With128KType2) {
+  FlashDump(2);
+}
+TEST_F(DumpGoldenTest, FlashN2With256KType3) {
+  FlashDump(3);
+}
 
 TEST_F(DumpGoldenTest, RomType19) {
   romtest::RomSimHost host;
@@ -120,10 +128,11 @@ TEST_F(DumpGoldenTest, FlashDumpBlocksOfType3) {
   const std::vector<std::string> lines = Lines(ReadFile(folder_ / "SELAIII_N1D_256_tv.dmp"));
   ASSERT_GT(lines.size(), 40u);
   const std::vector<std::string> head(lines.begin() + 1, lines.begin() + 16);
-  EXPECT_EQ(head, (std::vector<std::string>{
-                      "This file is specifically created for the following MCMtype and hexfile:", "[MCM_TYPE]",
-                      "SELAIII_N1D_256", "[HEX_FILE]", "tv.hex", "[SLAVE_ADDRESS]", "0x52", "[DELAY_ENTER_ISP]", "0",
-                      "[DELAY_ERASE]", "400", "[DELAY_WRITE]", "2", "[DELAY_VERIFY]", "10"}));
+  EXPECT_EQ(head,
+            (std::vector<std::string>{
+                "This file is specifically created for the following MCMtype and hexfile:", "[MCM_TYPE]",
+                "SELAIII_N1D_256", "[HEX_FILE]", "tv.hex", "[SLAVE_ADDRESS]", "0x52", "[DELAY_ENTER_ISP]",
+                "0", "[DELAY_ERASE]", "400", "[DELAY_WRITE]", "2", "[DELAY_VERIFY]", "10"}));
   EXPECT_EQ(lines[16], "[MISR_WRITTEN_PROGRAM]");
   EXPECT_EQ(lines[17].size(), 48u);
   EXPECT_EQ(lines[28], "[DATA_SECTION_ENTER_ISP]");
@@ -161,7 +170,8 @@ TEST_F(DumpGoldenTest, RomDumpBlocks) {
   device.SetHexFileName("z.hex");
   ASSERT_EQ(device.ParseHexFile(), 0);
   ASSERT_EQ(device.CreateDumpFile("z.hex", "SELA_ZENTH_AV_STEREO_TC_TXT_CC_64K"), 0);
-  const std::vector<std::string> lines = Lines(ReadFile(folder_ / "SELA_ZENTH_AV_STEREO_TC_TXT_CC_64K_z.dmp"));
+  const std::vector<std::string> lines =
+      Lines(ReadFile(folder_ / "SELA_ZENTH_AV_STEREO_TC_TXT_CC_64K_z.dmp"));
   EXPECT_EQ(lines[7], "0x52");
   EXPECT_EQ(lines[8], "[DATA_SECTION_ENTER_ISP]");
   EXPECT_EQ(lines[9], "<SLAVE_ADDRESS> C3 ");

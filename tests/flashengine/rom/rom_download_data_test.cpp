@@ -64,7 +64,8 @@ TEST(RomDownloadData, RecordsOf10BytesLoseNothing) {
   ASSERT_EQ(Parse(HexBankLine(0) + HexDataLines(bytes, 10) + HexEndLine(), data), 0);
   const PageList& program = *data.Pages(PageListData, 0);
   std::vector<std::uint8_t> joined;
-  for (std::size_t p = 0; p < 7; ++p) joined.insert(joined.end(), program[p].Bytes().begin(), program[p].Bytes().end());
+  for (std::size_t p = 0; p < 7; ++p)
+    joined.insert(joined.end(), program[p].Bytes().begin(), program[p].Bytes().end());
   std::vector<std::uint8_t> expected = bytes;
   expected.resize(56, 0xFF);  // the last partial page is padded with blank cells
   EXPECT_EQ(joined, expected);
@@ -73,7 +74,8 @@ TEST(RomDownloadData, RecordsOf10BytesLoseNothing) {
 TEST(RomDownloadData, PagesFollowTheFileOrderNotTheRecordAddresses) {
   RomDownloadData data;
   // Packet26 in bank 6 at record address 0x0800: its pages still start at cell 0.
-  const std::string text = HexBankLine(6) + romtest::HexRecordLine(0, 0x0800, Counting(8, 0x40)) + HexEndLine();
+  const std::string text =
+      HexBankLine(6) + romtest::HexRecordLine(0, 0x0800, Counting(8, 0x40)) + HexEndLine();
   ASSERT_EQ(Parse(text, data), 0);
   const PageList& packet26 = *data.Pages(PageListData, 1);
   EXPECT_EQ(packet26[0].Bytes(), Counting(4, 0x40));
@@ -86,9 +88,10 @@ TEST(RomDownloadData, ProgramDataPastSixtyFourKCellsThatIsBlankIsCut) {
   RomDownloadData data;
   std::vector<std::uint8_t> bytes = Counting(0x10000);
   bytes.resize(70000, 0xFF);
-  const std::string text = HexBankLine(0) + HexDataLines(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 0x10000), 16) +
-                           HexBankLine(1) + HexDataLines(std::vector<std::uint8_t>(bytes.begin() + 0x10000, bytes.end()), 16) +
-                           HexEndLine();
+  const std::string text =
+      HexBankLine(0) + HexDataLines(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 0x10000), 16) +
+      HexBankLine(1) + HexDataLines(std::vector<std::uint8_t>(bytes.begin() + 0x10000, bytes.end()), 16) +
+      HexEndLine();
   ASSERT_EQ(Parse(text, data), 0);
   const PageList& program = *data.Pages(PageListData, 0);
   ASSERT_EQ(program.size(), 8192u);
@@ -116,14 +119,16 @@ TEST(RomDownloadData, Packet26LargerThanItsSectionFailsWith24) {
 
 TEST(RomDownloadData, CharacterHalvesAreInterleavedIntoWordPages) {
   RomDownloadData data;
-  const std::string text = HexBankLine(4) + HexDataLines({0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88}, 16) +
-                           HexBankLine(5) + HexDataLines({0x0A, 0x0B, 0x0C, 0x0D, 0x0E, 0x0F, 0x01, 0x02}, 16) +
-                           HexEndLine();
+  const std::string text =
+      HexBankLine(4) + HexDataLines({0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88}, 16) + HexBankLine(5) +
+      HexDataLines({0x0A, 0x0B, 0x0C, 0x0D, 0x0E, 0x0F, 0x01, 0x02}, 16) + HexEndLine();
   ASSERT_EQ(Parse(text, data), 0);
   const PageList& character = *data.Pages(PageListData, 2);
   ASSERT_EQ(character.size(), 2304u);
-  EXPECT_EQ(character[0].Bytes(), (std::vector<std::uint8_t>{0x11, 0x0A, 0x22, 0x0B, 0x33, 0x0C, 0x44, 0x0D}));
-  EXPECT_EQ(character[1].Bytes(), (std::vector<std::uint8_t>{0x55, 0x0E, 0x66, 0x0F, 0x77, 0x01, 0x88, 0x02}));
+  EXPECT_EQ(character[0].Bytes(),
+            (std::vector<std::uint8_t>{0x11, 0x0A, 0x22, 0x0B, 0x33, 0x0C, 0x44, 0x0D}));
+  EXPECT_EQ(character[1].Bytes(),
+            (std::vector<std::uint8_t>{0x55, 0x0E, 0x66, 0x0F, 0x77, 0x01, 0x88, 0x02}));
   EXPECT_EQ(character[1].Address(), 4);
   EXPECT_EQ(character[2].Address(), 8);
   EXPECT_EQ(character[2].Bytes(), std::vector<std::uint8_t>(8, 0xFF));
@@ -132,10 +137,11 @@ TEST(RomDownloadData, CharacterHalvesAreInterleavedIntoWordPages) {
 TEST(RomDownloadData, CharacterHalvesOfDifferentLengthFailWith23) {
   testing::LogCapture log;
   RomDownloadData data;
-  const std::string text =
-      HexBankLine(4) + HexDataLines(Counting(16), 16) + HexBankLine(5) + HexDataLines(Counting(8), 16) + HexEndLine();
+  const std::string text = HexBankLine(4) + HexDataLines(Counting(16), 16) + HexBankLine(5) +
+                           HexDataLines(Counting(8), 16) + HexEndLine();
   EXPECT_EQ(Parse(text, data), 23);
-  EXPECT_TRUE(log.Has("Post Processing error occured caused by different number of lower and upper Character pages"));
+  EXPECT_TRUE(
+      log.Has("Post Processing error occured caused by different number of lower and upper Character pages"));
   EXPECT_FALSE(data.IsParsed());
 }
 
@@ -155,8 +161,10 @@ TEST(RomDownloadData, FirstProgramMessagesCarryCellsSixteenApart) {
   ASSERT_EQ(Parse(HexBankLine(0) + HexDataLines(Counting(256), 16) + HexEndLine(), data), 0);
   const MessageList& messages = *data.Messages(0);
   ASSERT_EQ(messages.size(), 8192u);
-  EXPECT_EQ(messages[0], (std::vector<std::uint8_t>{0x88, 0x00, 0x00, 0x00, 0x10, 0x20, 0x30, 0x40, 0x50, 0x60, 0x70}));
-  EXPECT_EQ(messages[1], (std::vector<std::uint8_t>{0x88, 0x00, 0x01, 0x01, 0x11, 0x21, 0x31, 0x41, 0x51, 0x61, 0x71}));
+  EXPECT_EQ(messages[0],
+            (std::vector<std::uint8_t>{0x88, 0x00, 0x00, 0x00, 0x10, 0x20, 0x30, 0x40, 0x50, 0x60, 0x70}));
+  EXPECT_EQ(messages[1],
+            (std::vector<std::uint8_t>{0x88, 0x00, 0x01, 0x01, 0x11, 0x21, 0x31, 0x41, 0x51, 0x61, 0x71}));
   EXPECT_EQ(messages[16][0], 0x88);
   EXPECT_EQ(messages[16][1], 0x00);
   EXPECT_EQ(messages[16][2], 0x80);
@@ -169,12 +177,14 @@ TEST(RomDownloadData, FirstCharacterMessageCarriesLowerAndUpperBytesOfWordsSixte
   RomDownloadData data;
   const std::vector<std::uint8_t> lower = Counting(64, 0x00);
   const std::vector<std::uint8_t> upper = Counting(64, 0x80);
-  ASSERT_EQ(Parse(HexBankLine(4) + HexDataLines(lower, 16) + HexBankLine(5) + HexDataLines(upper, 16) + HexEndLine(),
+  ASSERT_EQ(Parse(HexBankLine(4) + HexDataLines(lower, 16) + HexBankLine(5) + HexDataLines(upper, 16) +
+                      HexEndLine(),
                   data),
             0);
   const MessageList& messages = *data.Messages(2);
   ASSERT_EQ(messages.size(), 2304u);
-  EXPECT_EQ(messages[0], (std::vector<std::uint8_t>{0x90, 0x00, 0x00, 0x00, 0x80, 0x10, 0x90, 0x20, 0xA0, 0x30, 0xB0}));
+  EXPECT_EQ(messages[0],
+            (std::vector<std::uint8_t>{0x90, 0x00, 0x00, 0x00, 0x80, 0x10, 0x90, 0x20, 0xA0, 0x30, 0xB0}));
   EXPECT_EQ(messages[15][2], 0x0F);
   EXPECT_EQ(messages[16][2], 0x40);
 }
@@ -206,7 +216,8 @@ TEST(RomDownloadData, TheMessagesOfASectionCoverEachCellOnce) {
         }
       }
     }
-    for (std::uint32_t cell = 0; cell <= row.lastCell; ++cell) ASSERT_EQ(seen[cell], 1) << section << " " << cell;
+    for (std::uint32_t cell = 0; cell <= row.lastCell; ++cell)
+      ASSERT_EQ(seen[cell], 1) << section << " " << cell;
   }
 }
 

@@ -36,7 +36,8 @@ TEST(RomLayout, UnknownSectionsAndVariantsAreRefusedWithTheirTexts) {
   std::uint32_t first = 7;
   std::uint32_t last = 7;
   EXPECT_EQ(layout.GetAddressRange(3, first, last), 2);
-  EXPECT_TRUE(log.Has("Unable to retrieve the address range for an unsupported Flash section in M1 Zenth 64K."));
+  EXPECT_TRUE(
+      log.Has("Unable to retrieve the address range for an unsupported Flash section in M1 Zenth 64K."));
   EXPECT_EQ(layout.SectionPageCount(3), 0);
   EXPECT_TRUE(log.Has("Unable to calculate the number of pages in an unsupported section."));
   EXPECT_EQ(layout.SectionPageCells(-1), 2);
@@ -59,10 +60,9 @@ struct ModeByteCase {
 
 TEST(RomLayout, ModeBytesOfEveryTask) {
   const ModeByteCase cases[] = {
-      {0, 0, 0xC3},  {1, 0, 0x00},  {2, 77, -1},   {3, 77, -1},   {4, 77, -1},   {5, 77, -1},
-      {6, 77, -1},   {7, 77, -1},   {8, 0, 0x88},  {9, 0, 0x90},  {10, 0, 0x98}, {11, 77, -1},
-      {12, 0, 0x08}, {13, 0, 0x10}, {14, 0, 0x18}, {15, 77, -1},  {16, 10, -1},  {17, 0, 0x80},
-      {18, 0, 0x81}, {19, 10, -1},  {-1, 10, -1},
+      {0, 0, 0xC3},  {1, 0, 0x00}, {2, 77, -1},  {3, 77, -1},   {4, 77, -1},   {5, 77, -1},   {6, 77, -1},
+      {7, 77, -1},   {8, 0, 0x88}, {9, 0, 0x90}, {10, 0, 0x98}, {11, 77, -1},  {12, 0, 0x08}, {13, 0, 0x10},
+      {14, 0, 0x18}, {15, 77, -1}, {16, 10, -1}, {17, 0, 0x80}, {18, 0, 0x81}, {19, 10, -1},  {-1, 10, -1},
   };
   testing::LogCapture log;
   const RomLayout layout = Supported();

@@ -34,8 +34,10 @@ class RomDeviceTest : public ::testing::Test {
 
   // The chip's cells compared with the image.
   void ExpectChipHolds(const RomImage& image) {
-    for (std::uint32_t a = 0; a < image.program.size(); ++a) ASSERT_EQ(host_.chip().cell(0, a), image.program[a]) << a;
-    for (std::uint32_t a = 0; a < image.packet26.size(); ++a) ASSERT_EQ(host_.chip().cell(1, a), image.packet26[a]) << a;
+    for (std::uint32_t a = 0; a < image.program.size(); ++a)
+      ASSERT_EQ(host_.chip().cell(0, a), image.program[a]) << a;
+    for (std::uint32_t a = 0; a < image.packet26.size(); ++a)
+      ASSERT_EQ(host_.chip().cell(1, a), image.packet26[a]) << a;
     for (std::uint32_t a = 0; a < image.character.size(); ++a) {
       ASSERT_EQ(host_.chip().cell(2, a), image.character[a]) << a;
     }
@@ -194,7 +196,8 @@ TEST_F(RomDeviceTest, AStuckCellFailsTheVerificationWith56) {
   image.program[0x1234] = 0x01;
   Load(image);
   ASSERT_TRUE(host_.chip().armStuck("program", 0x1234, 0x01, false));
-  EXPECT_EQ(device_->AutoExecute("T", 0, false, false, false, false, unused_, results_, unused_, unused_), 56);
+  EXPECT_EQ(device_->AutoExecute("T", 0, false, false, false, false, unused_, results_, unused_, unused_),
+            56);
   EXPECT_EQ(results_, "56@@@76@@@76");
   EXPECT_TRUE(host_.chip().inIsp());  // not left after a failure
 }
@@ -213,7 +216,8 @@ TEST_F(RomDeviceTest, VerifyWrittenFlashChecksEverySectionWhateverTheOthersGave)
   RomImage image = romtest::MakeRomImage(14);
   Load(image);
   image.character[0x2000] ^= 0x100;  // the chip holds a different Character cell
-  ASSERT_EQ(host_.chip().writeMemory("program", 0, image.program.data(), image.program.size()), image.program.size());
+  ASSERT_EQ(host_.chip().writeMemory("program", 0, image.program.data(), image.program.size()),
+            image.program.size());
   ASSERT_EQ(host_.chip().writeMemory("packet26", 0, image.packet26.data(), image.packet26.size()),
             image.packet26.size());
   std::vector<std::uint8_t> words;

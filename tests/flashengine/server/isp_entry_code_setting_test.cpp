@@ -8,7 +8,8 @@ TEST(IspEntryCodeSetting, DecimalAndHexadecimal) {
   struct Case {
     const char* text;
     int code;
-  } cases[] = {{"165", 0xA5}, {"0xA5", 0xA5}, {"0xa5", 0xA5}, {" 0XC3 ", 0xC3}, {"0", 0}, {"255", 255}, {"0x00", 0}};
+  } cases[] = {{"165", 0xA5}, {"0xA5", 0xA5}, {"0xa5", 0xA5}, {" 0XC3 ", 0xC3},
+               {"0", 0},      {"255", 255},   {"0x00", 0}};
   for (const Case& c : cases) {
     std::uint8_t code = 1;
     ASSERT_TRUE(ParseEntryCode(c.text, &code)) << c.text;

@@ -29,9 +29,9 @@ TEST(ElapsedMs, WholeMilliseconds) {
 TEST(ElapsedMs, HugeCounterDifferencesDoNotOverflow) {
   const std::int64_t frequency = 10000000;           // 10 MHz
   const std::int64_t ticks = std::int64_t{1} << 60;  // ticks * 1000 exceeds 64 bits
-  EXPECT_EQ(ElapsedMs(0, ticks, frequency), static_cast<std::int32_t>(static_cast<std::uint32_t>(
-                                                 static_cast<std::uint64_t>(ticks / frequency * 1000 +
-                                                                            ticks % frequency * 1000 / frequency))));
+  EXPECT_EQ(ElapsedMs(0, ticks, frequency),
+            static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(
+                ticks / frequency * 1000 + ticks % frequency * 1000 / frequency))));
   EXPECT_EQ(ElapsedMs(1000, 1000 + 20 * frequency, frequency), 20000);
 }
 

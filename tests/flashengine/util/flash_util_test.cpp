@@ -42,7 +42,9 @@ struct HexCase {
 };
 
 std::vector<std::string>* g_errors = nullptr;
-void CollectError(const std::string& line) { g_errors->push_back(line); }
+void CollectError(const std::string& line) {
+  g_errors->push_back(line);
+}
 
 class HexToBytes : public testing::TestWithParam<HexCase> {
  protected:
@@ -121,7 +123,8 @@ TEST(WideToAnsi, EmptyOrNullGivesZeroAndNull) {
 TEST(WideToAnsi, KeepsBytesOfCharactersAbove0xFF) {
   std::string text;
   EXPECT_EQ(FlashUtil::WideToAnsi(u"a\u00E9\u0141b", text), 1);
-  EXPECT_EQ(text, std::string("a\xE9\x41\x01" "b"));
+  EXPECT_EQ(text, std::string("a\xE9\x41\x01"
+                              "b"));
   // a character with a zero low byte after one with a zero high byte ends the text
   EXPECT_EQ(FlashUtil::WideToAnsi(u"a\u0100b", text), 1);
   EXPECT_EQ(text, "a");

@@ -22,8 +22,9 @@ std::string CurrentDirectory() {
 TEST(ExeDirectory, IsTheProgramsFolderWhateverTheCurrentDirectory) {
   static const std::string startDirectory = CurrentDirectory();
   const std::string directory = FlashUtil::ExeDirectory();
-  EXPECT_EQ(CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, directory.c_str(), -1, startDirectory.c_str(), -1),
-            CSTR_EQUAL)
+  EXPECT_EQ(
+      CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, directory.c_str(), -1, startDirectory.c_str(), -1),
+      CSTR_EQUAL)
       << directory << " vs " << startDirectory;
   EXPECT_NE(directory.back(), '\\');
   ASSERT_TRUE(SetCurrentDirectoryA("C:\\"));

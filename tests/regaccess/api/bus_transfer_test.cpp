@@ -29,7 +29,8 @@ TEST_F(BusTransfers, SubaddressAndDataGoAsOneWriteAndReadBackAfterRestart) {
   uint8_t back[16] = {};
   EXPECT_EQ(VexReadAfterRestart(ram, kSub, 2, back, 16), 16);
   EXPECT_EQ(std::memcmp(back, kData, 16), 0);
-  EXPECT_EQ(Log(), "#1 W 80 w=0020" + Hex(kData, 16) + " r= ok\n#2 WR 80 w=0020 r=" + Hex(kData, 16) + " ok\n");
+  EXPECT_EQ(Log(),
+            "#1 W 80 w=0020" + Hex(kData, 16) + " r= ok\n#2 WR 80 w=0020 r=" + Hex(kData, 16) + " ok\n");
   orvik::bench::BenchLogEntry entry{};
   ASSERT_TRUE(bench_.logEntry(0, entry));
   EXPECT_EQ(entry.writeLength, 18u);
@@ -51,8 +52,9 @@ TEST_F(BusTransfers, PlainTransfersAndTheNullSubaddressForms) {
   EXPECT_EQ(VexReadAfterRestart(ram, nullptr, 2, one, 1), 1) << "a null subaddress is a plain read";
   EXPECT_EQ(VexReadAfterRestart(ram, kSub, 0, one, 1), 1) << "length 0 is a plain read";
   EXPECT_EQ(VexWriteAfterRestart(ram, nullptr, 2, pointer, 2), 2);
-  EXPECT_EQ(Log(), "#1 W 80 w=0004 r= ok\n#2 R 80 w= r=000000 ok\n#3 R 80 w= r=00 ok\n"
-                   "#4 R 80 w= r=00 ok\n#5 W 80 w=0004 r= ok\n");
+  EXPECT_EQ(Log(),
+            "#1 W 80 w=0004 r= ok\n#2 R 80 w= r=000000 ok\n#3 R 80 w= r=00 ok\n"
+            "#4 R 80 w= r=00 ok\n#5 W 80 w=0004 r= ok\n");
 }
 
 TEST_F(BusTransfers, FirstUseWritesTheSettingsBackAndReadsTheAddressThen) {
@@ -109,7 +111,8 @@ TEST_F(BusTransfers, NotAcknowledgedTransferGivesZeroAndTheBusErrorBoxUntilSuppr
 
 TEST_F(BusTransfers, BusErrorBoxIsOwnedByTheParentWindow) {
   InitWith(kBusDevices);
-  HWND parent = CreateWindowA("STATIC", "front end", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  HWND parent =
+      CreateWindowA("STATIC", "front end", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
   ASSERT_NE(parent, nullptr);
   VexSetParentWindow(parent);
   boxes_.Script(IDNO);
@@ -354,7 +357,9 @@ TEST_F(BusTransfers, InstalledInterfacesInRegistryOrder) {
   for (auto& k : keys) {
     HKEY key;
     std::string path = std::string("Software\\Dravina\\I2C Drivers\\") + k[0];
-    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr), 0);
+    ASSERT_EQ(
+        RegCreateKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
+        0);
     RegSetValueExA(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(k[1]), std::strlen(k[1]) + 1);
     RegCloseKey(key);
   }

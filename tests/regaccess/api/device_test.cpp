@@ -125,7 +125,9 @@ TEST_F(Devices, CheckFileWritableCreatesAMissingFile) {
   EXPECT_EQ(boxes_.Seen().size(), 1u);
 }
 
-TEST_F(Devices, WineReportsTheNtFamily) { EXPECT_EQ(IsWindowsNT(), 1); }
+TEST_F(Devices, WineReportsTheNtFamily) {
+  EXPECT_EQ(IsWindowsNT(), 1);
+}
 
 }  // namespace
 }  // namespace vexapi

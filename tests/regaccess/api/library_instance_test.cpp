@@ -63,7 +63,8 @@ TEST_F(LibraryInstance, MissingDatabaseGivesOneAndTheBoxButStaysInitialised) {
   boxes_.Script(IDYES);
   EXPECT_EQ(VexInitializeEx(1, Path("nowhere").c_str()), 1);
   ASSERT_EQ(boxes_.Seen().size(), 1u);
-  EXPECT_EQ(boxes_.Seen()[0].text, ErrorBoxText("Could not open configurationfile: " + Path("nowhere") + "\n"));
+  EXPECT_EQ(boxes_.Seen()[0].text,
+            ErrorBoxText("Could not open configurationfile: " + Path("nowhere") + "\n"));
   EXPECT_EQ(boxes_.Seen()[0].caption, "Error") << "the system's default caption";
   EXPECT_EQ(std::string(GetDatabaseName()), Path("nowhere\\devices.cfg"));
   int error = -1;
@@ -208,8 +209,9 @@ TEST_F(LibraryTest, GetDeviceHandleCatchesFaults) {
 }
 
 TEST_F(LibraryTest, SaveValuesWritesAPersistencyFileForEveryDevice) {
-  WriteDbFile("devices.cfg",
-              "[Devices]\r\nSELA=s\"SELA\", s\"I2CParallel\",\r\nQZ_4418=s\"QZ_4418\", s\"I2CParallel\",\r\n");
+  WriteDbFile(
+      "devices.cfg",
+      "[Devices]\r\nSELA=s\"SELA\", s\"I2CParallel\",\r\nQZ_4418=s\"QZ_4418\", s\"I2CParallel\",\r\n");
   ASSERT_EQ(VexInitializeEx(1, Path("devices.cfg").c_str()), 0);
   VexLoadValues();  // builds every device (their register files are missing: no registers)
   EXPECT_TRUE(boxes_.Seen().empty());

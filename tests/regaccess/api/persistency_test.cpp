@@ -58,7 +58,10 @@ class Persistency : public LibraryTest {
     std::string text = ReadDbFile(name), out, line;
     for (char c : text + "\n") {
       if (c == '\r') continue;
-      if (c != '\n') { line += c; continue; }
+      if (c != '\n') {
+        line += c;
+        continue;
+      }
       while (!line.empty() && line.back() == ' ') line.pop_back();
       if (!line.empty()) out += line + "\n";
       line.clear();
@@ -75,7 +78,8 @@ TEST_F(Persistency, SavesEachPersistentRegisterAsAByteField) {
 }
 
 TEST_F(Persistency, LoadsOneToFourBytesAndTheFiveByteFormAndClearsTheMarks) {
-  WriteDbFile("SELA.val", "[TestChip]\r\nTwo=b02 34 12, \r\nWide=b05 D4 C3 B2 A1 00, \r\nOne=b05 01 02 03 04 05, \r\n");
+  WriteDbFile("SELA.val",
+              "[TestChip]\r\nTwo=b02 34 12, \r\nWide=b05 D4 C3 B2 A1 00, \r\nOne=b05 01 02 03 04 05, \r\n");
   device_->LoadPersistency(nullptr, nullptr);
   EXPECT_EQ(g_model->set, (std::map<std::string, uint32_t>{{"Two", 0x1234}, {"Wide", 0xA1B2C3D4}}));
   EXPECT_EQ(g_model->clears, 1);
@@ -101,8 +105,8 @@ TEST_F(Persistency, DefaultsAreWrittenFromTheRegisterLines) {
 
 TEST_F(Persistency, WriteProtectedFileShowsTheBoxAndWritesNothing) {
   WriteDbFile("SELA.val", "[TestChip]\r\n");
-  HANDLE hold = CreateFileA(Path("SELA.val").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                            OPEN_EXISTING, 0, nullptr);
+  HANDLE hold = CreateFileA(Path("SELA.val").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                            0, nullptr);
   ASSERT_NE(hold, INVALID_HANDLE_VALUE);
   device_->SavePersistency(nullptr, nullptr);
   CloseHandle(hold);

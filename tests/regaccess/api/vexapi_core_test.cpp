@@ -49,9 +49,11 @@ TEST(BusmasterNames, SingleFormAndLists) {
 
 // The conversion table of the bus libraries' 18.2 Hz ticks, both ways.
 TEST(TimeoutTicks, Table) {
-  struct Row { int32_t ms, ticks; };
-  for (Row r : {Row{0, 0}, Row{1, 1}, Row{10, 1}, Row{54, 1}, Row{55, 2}, Row{100, 2},
-                Row{1000, 19}, Row{5000, 91}})
+  struct Row {
+    int32_t ms, ticks;
+  };
+  for (Row r :
+       {Row{0, 0}, Row{1, 1}, Row{10, 1}, Row{54, 1}, Row{55, 2}, Row{100, 2}, Row{1000, 19}, Row{5000, 91}})
     EXPECT_EQ(MillisecondsToTicks(r.ms), r.ticks) << r.ms << " ms";
   for (Row r : {Row{55, 1}, Row{110, 2}, Row{1044, 19}, Row{5000, 91}, Row{-54, -1}})
     EXPECT_EQ(TicksToMilliseconds(r.ticks), r.ms) << r.ticks << " ticks";

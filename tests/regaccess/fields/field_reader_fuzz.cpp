@@ -18,11 +18,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::uint8_t bytes[40];
     char buffer[40];
     switch (GetFieldType(text)) {
-      case FieldType::kInt: ReadIntField(text, 0); break;
+      case FieldType::kInt:
+        ReadIntField(text, 0);
+        break;
       case FieldType::kBytes:
         if (ReadBytesField(text, bytes, capacity) == 0) RemoveFirstField(text);
         break;
-      default: ReadStringField(text, buffer, capacity); break;
+      default:
+        ReadStringField(text, buffer, capacity);
+        break;
     }
     if (text.size() >= before) std::abort();  // a field was left in place: no progress
   }

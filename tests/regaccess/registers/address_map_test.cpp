@@ -59,10 +59,10 @@ TEST(AddressMap, IteratesAscendingAcrossDirectories) {
 
 TEST(AddressMapSet, ReportsModeAndProtocolOfEachMap) {
   CAddressMapSet set;
-  set.GetMap(4, 2).SetKind(0x20, 1);  // RW protocol 2: index 8
-  set.GetMap(1, 0).SetKind(0x30, 1);  // RO protocol 0: index 0
-  set.GetMap(2, 5).SetKind(0x10, 7);  // WO protocol 5: index 16
-  set.GetMap(99, 1).SetKind(0x40, 1); // unknown mode: RO map of protocol 1
+  set.GetMap(4, 2).SetKind(0x20, 1);   // RW protocol 2: index 8
+  set.GetMap(1, 0).SetKind(0x30, 1);   // RO protocol 0: index 0
+  set.GetMap(2, 5).SetKind(0x10, 7);   // WO protocol 5: index 16
+  set.GetMap(99, 1).SetKind(0x40, 1);  // unknown mode: RO map of protocol 1
   set.ResetIteration();
   uint32_t a;
   int m, p;

@@ -89,10 +89,11 @@ TEST(MemoryBlock, UnlockedValueWriteFlushesAtOnce) {
 }
 
 TEST(MemoryBlock, PrefixBytesFollowTheProtocol) {
-  Fixture f("i1, s\"P2\", i4660, i0, i8, s\"WO\", i0, i0, i-1, i2,\n"
-            "i2, s\"P1\", i4660, i0, i8, s\"WO\",\n"
-            "i3, s\"P0\", i4660, i0, i8, s\"WO\", i0, i0, i-1, i0,\n"
-            "i4, s\"P4\", i4660, i0, i8, s\"WO\", i0, i0, i-1, i4,\n");
+  Fixture f(
+      "i1, s\"P2\", i4660, i0, i8, s\"WO\", i0, i0, i-1, i2,\n"
+      "i2, s\"P1\", i4660, i0, i8, s\"WO\",\n"
+      "i3, s\"P0\", i4660, i0, i8, s\"WO\", i0, i0, i-1, i0,\n"
+      "i4, s\"P4\", i4660, i0, i8, s\"WO\", i0, i0, i-1, i4,\n");
   EXPECT_EQ(f.B("P2")->GetPrefix(), (std::vector<uint8_t>{0x12, 0x34}));
   EXPECT_EQ(f.B("P1")->GetPrefix(), (std::vector<uint8_t>{0x34}));
   EXPECT_TRUE(f.B("P0")->GetPrefix().empty());
@@ -152,14 +153,18 @@ TEST(MemoryBlock, ReversedArrayReadStoresElementsBack) {
 }
 
 TEST(MemoryBlock, LittleEndianArrayTravelsAsCached) {
-  Fixture f("i1, s\"E0\", i64, i0, i16, s\"WO Array U2 LittleEndian\",\ni2, s\"E1\", i64, i16, i16, s\"WO Array U2 LittleEndian\",\n");
+  Fixture f(
+      "i1, s\"E0\", i64, i0, i16, s\"WO Array U2 LittleEndian\",\ni2, s\"E1\", i64, i16, i16, s\"WO Array U2 "
+      "LittleEndian\",\n");
   EXPECT_EQ(f.B("E0")->GetKind(), 5);
   f.Set("E1", 0x0403);
   EXPECT_EQ(f.bus.Take(), (Log{"W 40: 00 00 03 04"}));
 }
 
 TEST(MemoryBlock, BurstWritesUpToTheLastMarkedByte) {
-  Fixture f("i1, s\"O0\", i80, i0, i8, s\"WO\", i1,\ni2, s\"O3\", i80, i0, i8, s\"WO\", i4,\ni3, s\"O7\", i80, i0, i8, s\"WO\", i7,\n");
+  Fixture f(
+      "i1, s\"O0\", i80, i0, i8, s\"WO\", i1,\ni2, s\"O3\", i80, i0, i8, s\"WO\", i4,\ni3, s\"O7\", i80, i0, "
+      "i8, s\"WO\", i7,\n");
   CMemoryBlock* b = f.B("O0");
   EXPECT_EQ(b->GetKind(), 2);
   EXPECT_EQ(b->GetLength(), 8);
@@ -226,8 +231,9 @@ TEST(MemoryBlock, ConsecutiveCommandCellsEachGetABlock) {
 }
 
 TEST(MemoryBlock, ExplicitSubaddressRegistersEachGetABlock) {
-  Fixture f("i1, s\"X0\", i16, i0, i8, s\"WO\", i0, i0, i-1, i-1, s\"0xA0 0x01\",\n"
-            "i2, s\"X1\", i17, i0, i8, s\"WO\", i0, i0, i-1, i-1, s\"0xA0 0x02\",\n");
+  Fixture f(
+      "i1, s\"X0\", i16, i0, i8, s\"WO\", i0, i0, i-1, i-1, s\"0xA0 0x01\",\n"
+      "i2, s\"X1\", i17, i0, i8, s\"WO\", i0, i0, i-1, i-1, s\"0xA0 0x02\",\n");
   EXPECT_NE(f.B("X0"), f.B("X1"));
   EXPECT_TRUE(f.device.HasIdTable());
   f.Set("X1", 0x42);

@@ -42,7 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   device.ForEachRegister([&](CRegister* r) { r->SetCachedValue(~v); });
   device.Unlock();
   device.WriteAll();
-  for (CRegister* r = device.PreviousRegister(nullptr); r; r = device.PreviousRegister(r)) r->MarkForWriting();
+  for (CRegister* r = device.PreviousRegister(nullptr); r; r = device.PreviousRegister(r))
+    r->MarkForWriting();
   device.WriteAll();
   return 0;
 }

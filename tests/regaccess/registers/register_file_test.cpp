@@ -43,14 +43,15 @@ TEST(RegisterFile, AttributeWordsGiveFlags) {
     uint32_t flags;
     int protocol;
   } cases[] = {
-      {"RW", 0x284, 2},                      // big endian when LittleEndian is absent; read protocol
+      {"RW", 0x284, 2},                       // big endian when LittleEndian is absent; read protocol
       {"RT2 HDF WO LittleEndian", 0x902, 3},  // write protocol
-      {"RT1 RO", 0x481, 2},                  // read protocol
+      {"RT1 RO", 0x481, 2},                   // read protocol
       {"RO Signed HID F1 Volatile ReadAfterUnlock UA_19", 0x030032D9, 2},
-      {"ROM", 0x281, 2},                     // words count as substrings
+      {"ROM", 0x281, 2},  // words count as substrings
   };
   for (const Case& c : cases) {
-    auto d = Load(std::string("[Register]\ni1, s\"R\", i16, i0, i8, s\"") + c.attributes + "\", i0, i0, i2, i3,\n");
+    auto d = Load(std::string("[Register]\ni1, s\"R\", i16, i0, i8, s\"") + c.attributes +
+                  "\", i0, i0, i2, i3,\n");
     CSimpleRegister* r = Simple(*d, "R");
     ASSERT_NE(r, nullptr) << c.attributes;
     EXPECT_EQ(r->GetFlags(), c.flags) << c.attributes;
@@ -70,9 +71,9 @@ TEST(RegisterFile, ProtocolFieldsOutsideTheirRangeMeanOne) {
 TEST(RegisterFile, CellKinds) {
   auto d = Load(
       "[Register]\n"
-      "i1, s\"WIDE\", i32, i12, i8, s\"RW LittleEndian\",\n"   // 8 + 12 > 8: word
+      "i1, s\"WIDE\", i32, i12, i8, s\"RW LittleEndian\",\n"  // 8 + 12 > 8: word
       "i2, s\"BIG\", i48, i0, i16, s\"RW\",\n"
-      "i3, s\"OFS\", i64, i0, i8, s\"RW\", i3,\n"              // offset block
+      "i3, s\"OFS\", i64, i0, i8, s\"RW\", i3,\n"  // offset block
       "i4, s\"ARR\", i80, i0, i16, s\"RW Array U2\",\n"
       "i5, s\"CMD\", i96, i0, i0, s\"WO\",\n");
   EXPECT_EQ(Simple(*d, "WIDE")->GetBlock()->GetKind(), 3);

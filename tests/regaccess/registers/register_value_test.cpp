@@ -47,9 +47,10 @@ TEST(RegisterValue, ThirtyTwoBitsAtBitSevenSpanFiveBytes) {
 }
 
 TEST(RegisterValue, SignedWidth32IsNotExtended) {
-  auto d = Load("i1, s\"F\", i16, i0, i32, s\"RW Signed LittleEndian\",\n"
-                "i2, s\"L\", i32, i0, i16, s\"RW\",\ni3, s\"H\", i34, i0, i16, s\"RW\",\n"
-                "i4, s\"C\", s\"L H\", s\"Signed\",\n");
+  auto d = Load(
+      "i1, s\"F\", i16, i0, i32, s\"RW Signed LittleEndian\",\n"
+      "i2, s\"L\", i32, i0, i16, s\"RW\",\ni3, s\"H\", i34, i0, i16, s\"RW\",\n"
+      "i4, s\"C\", s\"L H\", s\"Signed\",\n");
   CRegister* f = d->FindRegister("F");
   f->SetCachedValue(static_cast<int32_t>(0x80000000));
   EXPECT_EQ(static_cast<uint32_t>(f->GetCachedValue()), 0x80000000u);
@@ -59,10 +60,11 @@ TEST(RegisterValue, SignedWidth32IsNotExtended) {
 }
 
 TEST(RegisterValue, CompositeSplitsAndJoins) {
-  auto d = Load("i1, s\"LOW\", i16, i0, i8, s\"RW\",\ni2, s\"HIGH\", i17, i0, i8, s\"RW\",\n"
-                "i3, s\"WORD\", s\"LOW HIGH\", s\"\",\n"
-                "i4, s\"N0\", i20, i0, i4, s\"RW\",\ni5, s\"N1\", i20, i4, i4, s\"RW\",\n"
-                "i6, s\"SN\", s\"N0 N1\", s\"Signed\",\n");
+  auto d = Load(
+      "i1, s\"LOW\", i16, i0, i8, s\"RW\",\ni2, s\"HIGH\", i17, i0, i8, s\"RW\",\n"
+      "i3, s\"WORD\", s\"LOW HIGH\", s\"\",\n"
+      "i4, s\"N0\", i20, i0, i4, s\"RW\",\ni5, s\"N1\", i20, i4, i4, s\"RW\",\n"
+      "i6, s\"SN\", s\"N0 N1\", s\"Signed\",\n");
   d->FindRegister("WORD")->SetCachedValue(0x1234);
   EXPECT_EQ(d->FindRegister("LOW")->GetCachedValue(), 0x34);
   EXPECT_EQ(d->FindRegister("HIGH")->GetCachedValue(), 0x12);
@@ -74,9 +76,10 @@ TEST(RegisterValue, CompositeSplitsAndJoins) {
 }
 
 TEST(RegisterValue, CompositeWiderThan32BitsDropsTheHighBits) {
-  auto d = Load("i1, s\"A\", i16, i0, i32, s\"RW LittleEndian\",\ni2, s\"B\", i32, i0, i32, s\"RW LittleEndian\",\n"
-                "i3, s\"C\", i48, i0, i8, s\"RW\",\n"
-                "i4, s\"W\", s\"A B C\", s\"Signed\",\n");
+  auto d = Load(
+      "i1, s\"A\", i16, i0, i32, s\"RW LittleEndian\",\ni2, s\"B\", i32, i0, i32, s\"RW LittleEndian\",\n"
+      "i3, s\"C\", i48, i0, i8, s\"RW\",\n"
+      "i4, s\"W\", s\"A B C\", s\"Signed\",\n");
   CRegister* w = d->FindRegister("W");
   EXPECT_EQ(w->GetWidth(), 72u);
   d->FindRegister("B")->SetCachedValue(0x55);
@@ -90,8 +93,9 @@ TEST(RegisterValue, CompositeWiderThan32BitsDropsTheHighBits) {
 }
 
 TEST(RegisterValue, ComponentQueries) {
-  auto d = Load("i1, s\"LOW\", i300, i3, i5, s\"RW\", i0, i0, i2,\ni2, s\"HIGH\", i17, i0, i8, s\"RW\",\n"
-                "i3, s\"WORD\", s\"LOW HIGH\", s\"\",\n");
+  auto d = Load(
+      "i1, s\"LOW\", i300, i3, i5, s\"RW\", i0, i0, i2,\ni2, s\"HIGH\", i17, i0, i8, s\"RW\",\n"
+      "i3, s\"WORD\", s\"LOW HIGH\", s\"\",\n");
   CRegister* w = d->FindRegister("WORD");
   EXPECT_EQ(w->ComponentWidth(0), 5u);
   EXPECT_EQ(w->ComponentSubaddress(0), 300u);
@@ -122,9 +126,11 @@ TEST(RegisterValue, ValueNamesIterateNewestFirst) {
 }
 
 TEST(RegisterValue, PreviousRegisterWalksDownSkippingComponentsAndAmpersands) {
-  auto d = Load("i1, s\"A\", i16, i0, i8, s\"RW\",\ni2, s\"B\", i17, i0, i8, s\"RW\",\n"
-                "i3, s\"X&Y\", i18, i0, i8, s\"RW\",\ni4, s\"C\", s\"B\", s\"\",\ni6, s\"D\", i19, i0, i8, s\"RO\",\n");
+  auto d = Load(
+      "i1, s\"A\", i16, i0, i8, s\"RW\",\ni2, s\"B\", i17, i0, i8, s\"RW\",\n"
+      "i3, s\"X&Y\", i18, i0, i8, s\"RW\",\ni4, s\"C\", s\"B\", s\"\",\ni6, s\"D\", i19, i0, i8, s\"RO\",\n");
   std::vector<std::string> seen;
-  for (CRegister* r = d->PreviousRegister(nullptr); r; r = d->PreviousRegister(r)) seen.push_back(r->GetName());
+  for (CRegister* r = d->PreviousRegister(nullptr); r; r = d->PreviousRegister(r))
+    seen.push_back(r->GetName());
   EXPECT_EQ(seen, (std::vector<std::string>{"D", "C", "A"}));
 }

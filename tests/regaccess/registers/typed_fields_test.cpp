@@ -26,4 +26,3 @@ TEST(TypedFields, TextFields) {
   EXPECT_FALSE(was);
   EXPECT_TRUE(v.empty());
 }
-

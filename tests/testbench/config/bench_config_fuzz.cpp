@@ -6,18 +6,18 @@
 #include "bench_builder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string text(reinterpret_cast<const char*>(data), size);
-    orvik::bench::BenchConfig config;
-    std::string error;
-    if (orvik::bench::parseBenchConfig(text, config, error)) {
-        orvik::bench::I2cBus bus;
-        orvik::bench::buildBench(config, bus, error);
-    }
-    // The same text as a fault given to BenchArmFault.
-    orvik::bench::KeyValues pairs;
-    orvik::bench::FaultRule fault;
-    if (orvik::bench::splitKeyValues(text, pairs, error)) {
-        orvik::bench::parseFaultRule(pairs, fault, error);
-    }
-    return 0;
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  orvik::bench::BenchConfig config;
+  std::string error;
+  if (orvik::bench::parseBenchConfig(text, config, error)) {
+    orvik::bench::I2cBus bus;
+    orvik::bench::buildBench(config, bus, error);
+  }
+  // The same text as a fault given to BenchArmFault.
+  orvik::bench::KeyValues pairs;
+  orvik::bench::FaultRule fault;
+  if (orvik::bench::splitKeyValues(text, pairs, error)) {
+    orvik::bench::parseFaultRule(pairs, fault, error);
+  }
+  return 0;
 }

@@ -8,8 +8,8 @@ namespace orvik::bench::test {
 namespace {
 
 struct FaultCase {
-    const char* rule;          // fault keys as BenchArmFault takes them
-    const char* expectedLog;   // the log after the fixed transfer sequence below
+  const char* rule;         // fault keys as BenchArmFault takes them
+  const char* expectedLog;  // the log after the fixed transfer sequence below
 };
 
 // The sequence: W 41 [01 02 03], R 41 (2), WR 41 [80] (2), W 41 [04].
@@ -23,7 +23,8 @@ const FaultCase kCases[] = {
     {"Trigger=transfer; Transfer=2; Effect=nack-address",
      "#1 W 41 w=010203 r= ok\n#2 R 41 w= r= nack-address\n#3 WR 41 w=80 r=1011 ok\n#4 W 41 w=04 r= ok\n"},
     {"Trigger=address; Address=41; Kind=write; Count=0; Effect=nack-address",
-     "#1 W 41 w= r= nack-address\n#2 R 41 w= r=1011 ok\n#3 WR 41 w=80 r=1213 ok\n#4 W 41 w= r= nack-address\n"},
+     "#1 W 41 w= r= nack-address\n#2 R 41 w= r=1011 ok\n#3 WR 41 w=80 r=1213 ok\n#4 W 41 w= r= "
+     "nack-address\n"},
     {"Trigger=address; Address=41; Kind=write; Skip=1; Effect=nack-byte; Byte=0",
      "#1 W 41 w=010203 r= ok\n#2 R 41 w= r=1011 ok\n#3 WR 41 w=80 r=1213 ok\n#4 W 41 w=04 r= nack-data@0\n"},
     {"Trigger=transfer; Transfer=1; Effect=nack-byte; Byte=2",
@@ -41,110 +42,110 @@ const FaultCase kCases[] = {
 class FaultTable : public ::testing::TestWithParam<FaultCase> {};
 
 TEST_P(FaultTable, ShowsExactlyWhereArmed) {
-    I2cBus bus;
-    auto c = std::make_unique<RecordingChip>();
-    RecordingChip* chip = c.get();
-    bus.attach(41, std::move(c));
-    KeyValues kv;
-    std::string error;
-    FaultRule rule;
-    ASSERT_TRUE(splitKeyValues(GetParam().rule, kv, error)) << error;
-    ASSERT_TRUE(parseFaultRule(kv, rule, error)) << error;
-    ASSERT_NE(bus.armFault(rule, error), 0u) << error;
+  I2cBus bus;
+  auto c = std::make_unique<RecordingChip>();
+  RecordingChip* chip = c.get();
+  bus.attach(41, std::move(c));
+  KeyValues kv;
+  std::string error;
+  FaultRule rule;
+  ASSERT_TRUE(splitKeyValues(GetParam().rule, kv, error)) << error;
+  ASSERT_TRUE(parseFaultRule(kv, rule, error)) << error;
+  ASSERT_NE(bus.armFault(rule, error), 0u) << error;
 
-    bus.transfer(writeOf(41, {1, 2, 3}));
-    bus.transfer(readOf(41, 2));
-    bus.transfer(writeReadOf(41, {0x80}, 2));
-    bus.transfer(writeOf(41, {4}));
-    EXPECT_EQ(bus.log().text(), GetParam().expectedLog);
-    (void)chip;
+  bus.transfer(writeOf(41, {1, 2, 3}));
+  bus.transfer(readOf(41, 2));
+  bus.transfer(writeReadOf(41, {0x80}, 2));
+  bus.transfer(writeOf(41, {4}));
+  EXPECT_EQ(bus.log().text(), GetParam().expectedLog);
+  (void)chip;
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, FaultTable, ::testing::ValuesIn(kCases));
 
 TEST(FaultInjection, DroppedWriteNeverReachesTheChip) {
-    I2cBus bus;
-    auto c = std::make_unique<RecordingChip>();
-    RecordingChip* chip = c.get();
-    bus.attach(41, std::move(c));
-    FaultRule rule;
-    rule.effect = FaultEffect::DropWrite;
-    std::string error;
-    bus.armFault(rule, error);
-    EXPECT_TRUE(bus.transfer(writeOf(41, {9, 9})).ok());
-    EXPECT_TRUE(chip->events.empty());
+  I2cBus bus;
+  auto c = std::make_unique<RecordingChip>();
+  RecordingChip* chip = c.get();
+  bus.attach(41, std::move(c));
+  FaultRule rule;
+  rule.effect = FaultEffect::DropWrite;
+  std::string error;
+  bus.armFault(rule, error);
+  EXPECT_TRUE(bus.transfer(writeOf(41, {9, 9})).ok());
+  EXPECT_TRUE(chip->events.empty());
 }
 
 TEST(FaultInjection, NackedByteIsNotSeenByTheChip) {
-    I2cBus bus;
-    auto c = std::make_unique<RecordingChip>();
-    RecordingChip* chip = c.get();
-    bus.attach(41, std::move(c));
-    FaultRule rule;
-    rule.effect = FaultEffect::NackByte;
-    rule.byte = 1;
-    std::string error;
-    bus.armFault(rule, error);
-    bus.transfer(writeOf(41, {7, 8, 9}));
-    EXPECT_EQ(chip->events, (std::vector<std::string>{"S+W", "W7", "P"}));
+  I2cBus bus;
+  auto c = std::make_unique<RecordingChip>();
+  RecordingChip* chip = c.get();
+  bus.attach(41, std::move(c));
+  FaultRule rule;
+  rule.effect = FaultEffect::NackByte;
+  rule.byte = 1;
+  std::string error;
+  bus.armFault(rule, error);
+  bus.transfer(writeOf(41, {7, 8, 9}));
+  EXPECT_EQ(chip->events, (std::vector<std::string>{"S+W", "W7", "P"}));
 }
 
 TEST(FaultInjection, HitsAreCountedAndCountLimitsFirings) {
-    I2cBus bus;
-    bus.attach(41, std::make_unique<RecordingChip>());
-    FaultRule rule;
-    rule.effect = FaultEffect::NackAddress;
-    rule.count = 2;
-    std::string error;
-    const uint32_t id = bus.armFault(rule, error);
-    for (int i = 0; i < 4; ++i) {
-        bus.transfer(writeOf(41, {1}));
-    }
-    EXPECT_EQ(bus.faults().hits(id), 2u);
-    EXPECT_EQ(bus.log().at(2).outcome, Outcome::Ok);
+  I2cBus bus;
+  bus.attach(41, std::make_unique<RecordingChip>());
+  FaultRule rule;
+  rule.effect = FaultEffect::NackAddress;
+  rule.count = 2;
+  std::string error;
+  const uint32_t id = bus.armFault(rule, error);
+  for (int i = 0; i < 4; ++i) {
+    bus.transfer(writeOf(41, {1}));
+  }
+  EXPECT_EQ(bus.faults().hits(id), 2u);
+  EXPECT_EQ(bus.log().at(2).outcome, Outcome::Ok);
 }
 
 std::vector<uint64_t> firingsWithSeed(uint64_t seed) {
-    I2cBus bus;
-    bus.attach(41, std::make_unique<RecordingChip>());
-    bus.faults().setSeed(seed);
-    FaultRule rule;
-    rule.effect = FaultEffect::NackAddress;
-    rule.count = 0;
-    rule.probability = 0.3;
-    std::string error;
-    bus.armFault(rule, error);
-    std::vector<uint64_t> fired;
-    for (int i = 0; i < 200; ++i) {
-        if (!bus.transfer(writeOf(41, {1})).ok()) {
-            fired.push_back(bus.log().at(bus.log().size() - 1).number);
-        }
+  I2cBus bus;
+  bus.attach(41, std::make_unique<RecordingChip>());
+  bus.faults().setSeed(seed);
+  FaultRule rule;
+  rule.effect = FaultEffect::NackAddress;
+  rule.count = 0;
+  rule.probability = 0.3;
+  std::string error;
+  bus.armFault(rule, error);
+  std::vector<uint64_t> fired;
+  for (int i = 0; i < 200; ++i) {
+    if (!bus.transfer(writeOf(41, {1})).ok()) {
+      fired.push_back(bus.log().at(bus.log().size() - 1).number);
     }
-    return fired;
+  }
+  return fired;
 }
 
 TEST(FaultInjection, ChanceFaultsRepeatWithTheSameSeed) {
-    const auto a = firingsWithSeed(7);
-    EXPECT_EQ(a, firingsWithSeed(7));
-    EXPECT_NE(a, firingsWithSeed(8));
-    EXPECT_GT(a.size(), 30u);
-    EXPECT_LT(a.size(), 100u);
+  const auto a = firingsWithSeed(7);
+  EXPECT_EQ(a, firingsWithSeed(7));
+  EXPECT_NE(a, firingsWithSeed(8));
+  EXPECT_GT(a.size(), 30u);
+  EXPECT_LT(a.size(), 100u);
 }
 
 TEST(FaultInjection, StuckFaultGoesToTheChip) {
-    I2cBus bus;
-    bus.attach(41, std::make_unique<RecordingChip>());
-    FaultRule rule;
-    rule.effect = FaultEffect::Stuck;
-    rule.address = 41;
-    rule.area = "mem";
-    std::string error;
-    EXPECT_NE(bus.armFault(rule, error), 0u);
-    rule.area = "nowhere";
-    EXPECT_EQ(bus.armFault(rule, error), 0u);
-    EXPECT_NE(error.find("nowhere"), std::string::npos);
-    rule.address = 42;
-    EXPECT_EQ(bus.armFault(rule, error), 0u);
+  I2cBus bus;
+  bus.attach(41, std::make_unique<RecordingChip>());
+  FaultRule rule;
+  rule.effect = FaultEffect::Stuck;
+  rule.address = 41;
+  rule.area = "mem";
+  std::string error;
+  EXPECT_NE(bus.armFault(rule, error), 0u);
+  rule.area = "nowhere";
+  EXPECT_EQ(bus.armFault(rule, error), 0u);
+  EXPECT_NE(error.find("nowhere"), std::string::npos);
+  rule.address = 42;
+  EXPECT_EQ(bus.armFault(rule, error), 0u);
 }
 
 }  // namespace

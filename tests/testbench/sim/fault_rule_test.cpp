@@ -6,60 +6,60 @@ namespace orvik::bench {
 namespace {
 
 FaultRule parsed(const std::string& text) {
-    KeyValues kv;
-    std::string error;
-    FaultRule rule;
-    EXPECT_TRUE(splitKeyValues(text, kv, error)) << error;
-    EXPECT_TRUE(parseFaultRule(kv, rule, error)) << error;
-    return rule;
+  KeyValues kv;
+  std::string error;
+  FaultRule rule;
+  EXPECT_TRUE(splitKeyValues(text, kv, error)) << error;
+  EXPECT_TRUE(parseFaultRule(kv, rule, error)) << error;
+  return rule;
 }
 
 std::string refusal(const std::string& text) {
-    KeyValues kv;
-    std::string error;
-    FaultRule rule;
-    if (!splitKeyValues(text, kv, error)) {
-        return error;
-    }
-    EXPECT_FALSE(parseFaultRule(kv, rule, error)) << text;
+  KeyValues kv;
+  std::string error;
+  FaultRule rule;
+  if (!splitKeyValues(text, kv, error)) {
     return error;
+  }
+  EXPECT_FALSE(parseFaultRule(kv, rule, error)) << text;
+  return error;
 }
 
 TEST(FaultRule, ReadsEveryKeyCaseInsensitively) {
-    const FaultRule s = parsed(
-        "trigger=Transfer; TRANSFER=0x10; Address=41; Kind=WriteRead; Skip=2; Count=3; "
-        "Probability=0.5; Effect=Flip-Bits; Byte=4; Mask=0x80");
-    EXPECT_EQ(s.trigger, FaultTrigger::Transfer);
-    EXPECT_EQ(s.transfer, 16u);
-    EXPECT_EQ(s.address, 41);
-    EXPECT_EQ(s.kind, FaultKindFilter::WriteRead);
-    EXPECT_EQ(s.skip, 2u);
-    EXPECT_EQ(s.count, 3u);
-    EXPECT_DOUBLE_EQ(s.probability, 0.5);
-    EXPECT_EQ(s.effect, FaultEffect::FlipBits);
-    EXPECT_EQ(s.byte, 4u);
-    EXPECT_EQ(s.mask, 0x80u);
+  const FaultRule s = parsed(
+      "trigger=Transfer; TRANSFER=0x10; Address=41; Kind=WriteRead; Skip=2; Count=3; "
+      "Probability=0.5; Effect=Flip-Bits; Byte=4; Mask=0x80");
+  EXPECT_EQ(s.trigger, FaultTrigger::Transfer);
+  EXPECT_EQ(s.transfer, 16u);
+  EXPECT_EQ(s.address, 41);
+  EXPECT_EQ(s.kind, FaultKindFilter::WriteRead);
+  EXPECT_EQ(s.skip, 2u);
+  EXPECT_EQ(s.count, 3u);
+  EXPECT_DOUBLE_EQ(s.probability, 0.5);
+  EXPECT_EQ(s.effect, FaultEffect::FlipBits);
+  EXPECT_EQ(s.byte, 4u);
+  EXPECT_EQ(s.mask, 0x80u);
 }
 
 TEST(FaultRule, DefaultsFireOnceOnAnyTransfer) {
-    const FaultRule s = parsed("Effect=nack-address");
-    EXPECT_EQ(s.trigger, FaultTrigger::Always);
-    EXPECT_EQ(s.address, -1);
-    EXPECT_EQ(s.count, 1u);
-    EXPECT_DOUBLE_EQ(s.probability, 1.0);
+  const FaultRule s = parsed("Effect=nack-address");
+  EXPECT_EQ(s.trigger, FaultTrigger::Always);
+  EXPECT_EQ(s.address, -1);
+  EXPECT_EQ(s.count, 1u);
+  EXPECT_DOUBLE_EQ(s.probability, 1.0);
 }
 
 TEST(FaultRule, RefusesIncompleteOrBadFaults) {
-    EXPECT_NE(refusal("Trigger=transfer").find("Effect"), std::string::npos);
-    EXPECT_NE(refusal("Trigger=transfer; Effect=nack-address").find("Transfer"), std::string::npos);
-    EXPECT_NE(refusal("Trigger=address; Effect=nack-address").find("Address"), std::string::npos);
-    EXPECT_NE(refusal("Effect=explode").find("explode"), std::string::npos);
-    EXPECT_NE(refusal("Effect=nack-address; Address=128").find("Address"), std::string::npos);
-    EXPECT_NE(refusal("Effect=nack-address; Probability=1.5").find("Probability"), std::string::npos);
-    EXPECT_NE(refusal("Effect=nack-address; Colour=red").find("Colour"), std::string::npos);
-    EXPECT_NE(refusal("Effect=stuck; Address=41").find("Area"), std::string::npos);
-    EXPECT_NE(refusal("Effect=flip-bits; Mask=0").find("Mask"), std::string::npos);
-    EXPECT_NE(refusal("Effect").find("Key=Value"), std::string::npos);
+  EXPECT_NE(refusal("Trigger=transfer").find("Effect"), std::string::npos);
+  EXPECT_NE(refusal("Trigger=transfer; Effect=nack-address").find("Transfer"), std::string::npos);
+  EXPECT_NE(refusal("Trigger=address; Effect=nack-address").find("Address"), std::string::npos);
+  EXPECT_NE(refusal("Effect=explode").find("explode"), std::string::npos);
+  EXPECT_NE(refusal("Effect=nack-address; Address=128").find("Address"), std::string::npos);
+  EXPECT_NE(refusal("Effect=nack-address; Probability=1.5").find("Probability"), std::string::npos);
+  EXPECT_NE(refusal("Effect=nack-address; Colour=red").find("Colour"), std::string::npos);
+  EXPECT_NE(refusal("Effect=stuck; Address=41").find("Area"), std::string::npos);
+  EXPECT_NE(refusal("Effect=flip-bits; Mask=0").find("Mask"), std::string::npos);
+  EXPECT_NE(refusal("Effect").find("Key=Value"), std::string::npos);
 }
 
 }  // namespace

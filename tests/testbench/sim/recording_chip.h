@@ -10,56 +10,56 @@
 namespace orvik::bench::test {
 
 class RecordingChip : public BenchChip {
-public:
-    std::vector<std::string> events;
-    bool ackAddress = true;
-    int refuseByte = -1;  // refuse the byte with this value
-    uint8_t next = 0x10;
+ public:
+  std::vector<std::string> events;
+  bool ackAddress = true;
+  int refuseByte = -1;  // refuse the byte with this value
+  uint8_t next = 0x10;
 
-    bool onStart(bool read, uint64_t) override {
-        events.push_back(read ? "S+R" : "S+W");
-        return ackAddress;
-    }
-    bool onWrite(uint8_t b) override {
-        events.push_back("W" + std::to_string(b));
-        return b != refuseByte;
-    }
-    uint8_t onRead() override {
-        events.push_back("R");
-        return next++;
-    }
-    void onStop(uint64_t) override { events.push_back("P"); }
-    std::string model() const override { return "recorder"; }
-    std::string info() const override { return ""; }
-    size_t readMemory(const std::string&, size_t, uint8_t*, size_t) const override { return 0; }
-    size_t writeMemory(const std::string&, size_t, const uint8_t*, size_t) override { return 0; }
-    bool armStuck(const std::string& area, size_t, uint32_t, bool) override { return area == "mem"; }
-    bool setState(const std::string&, uint64_t, uint64_t) override { return false; }
+  bool onStart(bool read, uint64_t) override {
+    events.push_back(read ? "S+R" : "S+W");
+    return ackAddress;
+  }
+  bool onWrite(uint8_t b) override {
+    events.push_back("W" + std::to_string(b));
+    return b != refuseByte;
+  }
+  uint8_t onRead() override {
+    events.push_back("R");
+    return next++;
+  }
+  void onStop(uint64_t) override { events.push_back("P"); }
+  std::string model() const override { return "recorder"; }
+  std::string info() const override { return ""; }
+  size_t readMemory(const std::string&, size_t, uint8_t*, size_t) const override { return 0; }
+  size_t writeMemory(const std::string&, size_t, const uint8_t*, size_t) override { return 0; }
+  bool armStuck(const std::string& area, size_t, uint32_t, bool) override { return area == "mem"; }
+  bool setState(const std::string&, uint64_t, uint64_t) override { return false; }
 };
 
 inline TransferRequest writeOf(uint8_t address, std::vector<uint8_t> bytes) {
-    TransferRequest r;
-    r.kind = TransferKind::Write;
-    r.address = address;
-    r.write = std::move(bytes);
-    return r;
+  TransferRequest r;
+  r.kind = TransferKind::Write;
+  r.address = address;
+  r.write = std::move(bytes);
+  return r;
 }
 
 inline TransferRequest readOf(uint8_t address, size_t n) {
-    TransferRequest r;
-    r.kind = TransferKind::Read;
-    r.address = address;
-    r.readLength = n;
-    return r;
+  TransferRequest r;
+  r.kind = TransferKind::Read;
+  r.address = address;
+  r.readLength = n;
+  return r;
 }
 
 inline TransferRequest writeReadOf(uint8_t address, std::vector<uint8_t> bytes, size_t n) {
-    TransferRequest r;
-    r.kind = TransferKind::WriteRead;
-    r.address = address;
-    r.write = std::move(bytes);
-    r.readLength = n;
-    return r;
+  TransferRequest r;
+  r.kind = TransferKind::WriteRead;
+  r.address = address;
+  r.write = std::move(bytes);
+  r.readLength = n;
+  return r;
 }
 
 }  // namespace orvik::bench::test

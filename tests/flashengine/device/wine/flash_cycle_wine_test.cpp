@@ -41,7 +41,8 @@ struct Bench {
     getLogEntry = reinterpret_cast<GetLogEntry>(GetProcAddress(module, "BenchGetLogEntry"));
   }
   bool ok() const {
-    return loadConfigText && readChipMemory && armFault && resetLog && getLogCount && getLogData && getLogEntry;
+    return loadConfigText && readChipMemory && armFault && resetLog && getLogCount && getLogData &&
+           getLogEntry;
   }
   // A fresh flash chip of the variant at address 41.
   bool FreshChip(int variant) {
@@ -135,14 +136,17 @@ fixture::HexImage SelectImage(Engine& engine, int type, int variant, const std::
 bool ChipHolds(Bench& bench, const fixture::HexImage& image, int sections = 4) {
   for (int s = 0; s < sections; ++s) {
     const auto& sec = image.section[s];
-    const auto got = bench.Read(s == 2 ? "char" : "large", sec.firstLine * 16u, static_cast<UINT>(sec.bytes.size()));
+    const auto got =
+        bench.Read(s == 2 ? "char" : "large", sec.firstLine * 16u, static_cast<UINT>(sec.bytes.size()));
     if (got != sec.bytes) return false;
   }
   return true;
 }
 
 std::vector<int> progressSeen;
-void __stdcall RecordProgress(int percent) { progressSeen.push_back(percent); }
+void __stdcall RecordProgress(int percent) {
+  progressSeen.push_back(percent);
+}
 
 class FlashCycle : public ::testing::Test {
  protected:
@@ -180,7 +184,8 @@ TEST_F(FlashCycle, TheSecondRunTakesItsReferencesFromTheCrcFile) {
   const std::string crc = InExeDir("crc.crc");
   char value[128] = {};
   GetPrivateProfileStringA("SELAIII_N1B_128", "Program Section", "", value, sizeof value, crc.c_str());
-  ASSERT_EQ(std::string(value).size(), 47u) << "the CRC file holds the written Program reference";  // trailing blank trimmed
+  ASSERT_EQ(std::string(value).size(), 47u)
+      << "the CRC file holds the written Program reference";  // trailing blank trimmed
   EXPECT_EQ(first.writtenMisrs.substr(0, 47), std::string(value));
 
   // A changed reference in the CRC file is what the second run compares with.
@@ -192,7 +197,8 @@ TEST_F(FlashCycle, TheSecondRunTakesItsReferencesFromTheCrcFile) {
   EXPECT_EQ(second.result, 12);
   EXPECT_EQ(second.erased, "0@@@0@@@0@@@0");
   EXPECT_EQ(second.written, "12@@@76@@@76@@@0") << "Test is written first and passes";
-  EXPECT_EQ(second.writtenMisrs.substr(0, 48), first.writtenMisrs.substr(0, 48)) << "the chip's MISR is unchanged";
+  EXPECT_EQ(second.writtenMisrs.substr(0, 48), first.writtenMisrs.substr(0, 48))
+      << "the chip's MISR is unchanged";
 }
 
 // Single steps through ISelaIII: the exact messages, the waits between them (the bus clock
@@ -286,8 +292,8 @@ TEST_F(FlashCycle, InjectedBusFaultsFailTheCycleWithTheStepsCode) {
   for (const auto& c : cases) {
     ASSERT_TRUE(bench.FreshChip(1));
     bench.resetLog();
-    const std::string rule = "Trigger=transfer;Transfer=" + std::to_string(c.transfer) + ";Effect=" + c.effect +
-                             ";Byte=1;Mask=0x04";
+    const std::string rule = "Trigger=transfer;Transfer=" + std::to_string(c.transfer) +
+                             ";Effect=" + c.effect + ";Byte=1;Mask=0x04";
     ASSERT_NE(bench.armFault(rule.c_str()), 0u) << rule;
     const CycleOuts o = RunCycle(engine, false, false);
     EXPECT_EQ(o.result, c.expected) << c.what << ": " << o.erased << " / " << o.written;

@@ -18,7 +18,8 @@ HRESULT InvokeMethod(IDispatch* dispatch, const wchar_t* name, std::vector<VARIA
   DISPPARAMS params{args.data(), nullptr, static_cast<UINT>(args.size()), 0};
   VariantInit(result);
   UINT argError = 0;
-  return dispatch->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params, result, nullptr, &argError);
+  return dispatch->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params, result, nullptr,
+                          &argError);
 }
 
 VARIANT IntArg(int value) {
@@ -49,7 +50,8 @@ std::string ClassesRootValue(const std::string& key, const char* value) {
   char data[512] = {};
   LONG size = sizeof data;
   HKEY handle = nullptr;
-  if (RegOpenKeyExA(HKEY_CLASSES_ROOT, key.c_str(), 0, KEY_READ, &handle) != ERROR_SUCCESS) return std::string();
+  if (RegOpenKeyExA(HKEY_CLASSES_ROOT, key.c_str(), 0, KEY_READ, &handle) != ERROR_SUCCESS)
+    return std::string();
   DWORD type = 0;
   DWORD bytes = sizeof data;
   const LONG rc = RegQueryValueExA(handle, value, nullptr, &type, reinterpret_cast<BYTE*>(data), &bytes);

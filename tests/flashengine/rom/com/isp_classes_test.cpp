@@ -104,15 +104,15 @@ TEST(IspClasses, TypeLibraryGivesBothInterfacesInSlotOrder) {
   const std::vector<std::wstring> extended = SlotNames(IID_IISPExtended, &first);
   EXPECT_EQ(first, 7);
   ASSERT_EQ(extended.size(), 40u);
-  EXPECT_EQ(extended[30], L"GetElapsedTime");       // slot 37
-  EXPECT_EQ(extended[32], L"AutoExecute");          // slot 39
-  EXPECT_EQ(extended[37], L"DelayDefaultGet");      // slot 44
-  EXPECT_EQ(extended[39], L"FileVersionGet");       // slot 46
+  EXPECT_EQ(extended[30], L"GetElapsedTime");   // slot 37
+  EXPECT_EQ(extended[32], L"AutoExecute");      // slot 39
+  EXPECT_EQ(extended[37], L"DelayDefaultGet");  // slot 44
+  EXPECT_EQ(extended[39], L"FileVersionGet");   // slot 46
 
   ITypeLib* library = nullptr;
   ASSERT_EQ(LoadRegTypeLib(LIBID_FLASHLib, 1, 0, 0x409, &library), S_OK);
-  for (const auto& [clsid, text] : {std::make_pair(&CLSID_ISP, L"ISP Class"),
-                                    std::make_pair(&CLSID_ISPExtended, L"ISPExtended Class")}) {
+  for (const auto& [clsid, text] :
+       {std::make_pair(&CLSID_ISP, L"ISP Class"), std::make_pair(&CLSID_ISPExtended, L"ISPExtended Class")}) {
     ITypeInfo* info = nullptr;
     ASSERT_EQ(library->GetTypeInfoOfGuid(*clsid, &info), S_OK);
     BSTR doc = nullptr;
@@ -134,12 +134,18 @@ TEST(IspClasses, QueryInterfaceAnswersOnlyTheClasssInterface) {
     const IID* iid;
     HRESULT expected;
   } cases[] = {
-      {isp.p, &IID_IUnknown, S_OK},           {isp.p, &IID_IDispatch, S_OK},
-      {isp.p, &IID_IISP, S_OK},               {isp.p, &IID_IISPExtended, E_NOINTERFACE},
-      {isp.p, &IID_IGeneric, E_NOINTERFACE},  {isp.p, &IID_ISelaIII, E_NOINTERFACE},
-      {extended.p, &IID_IUnknown, S_OK},      {extended.p, &IID_IDispatch, S_OK},
-      {extended.p, &IID_IISPExtended, S_OK},  {extended.p, &IID_IISP, E_NOINTERFACE},
-      {extended.p, &IID_IGeneric, E_NOINTERFACE}, {extended.p, &IID_ISelaZenth, E_NOINTERFACE},
+      {isp.p, &IID_IUnknown, S_OK},
+      {isp.p, &IID_IDispatch, S_OK},
+      {isp.p, &IID_IISP, S_OK},
+      {isp.p, &IID_IISPExtended, E_NOINTERFACE},
+      {isp.p, &IID_IGeneric, E_NOINTERFACE},
+      {isp.p, &IID_ISelaIII, E_NOINTERFACE},
+      {extended.p, &IID_IUnknown, S_OK},
+      {extended.p, &IID_IDispatch, S_OK},
+      {extended.p, &IID_IISPExtended, S_OK},
+      {extended.p, &IID_IISP, E_NOINTERFACE},
+      {extended.p, &IID_IGeneric, E_NOINTERFACE},
+      {extended.p, &IID_ISelaZenth, E_NOINTERFACE},
   };
   for (const Case& c : cases) {
     void* out = reinterpret_cast<void*>(1);
@@ -238,8 +244,8 @@ TEST(IspClasses, IspSelectHexFileRemovesOnlyAStaleCrcFile) {
   WriteTextFile(hex, romtest::FlashHexText(5));
   WriteTextFile(crc, "[SELAIII_N1D_256]\r\nProgram Section=00 \r\n");
   auto setTime = [](const std::string& path, int minutesAgo) {
-    HANDLE file = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                              OPEN_EXISTING, 0, nullptr);
+    HANDLE file = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
     FILETIME now{};
     GetSystemTimeAsFileTime(&now);
@@ -301,8 +307,10 @@ TEST(IspClasses, IspExtendedDeviceMethodsGive79AfterSelectingARomType) {
       {"VerifyWrittenFlashCharacter", [&](int* r) { return x->VerifyWrittenFlashCharacter(0, &a, r); }},
       {"VerifyWrittenFlashPacket26", [&](int* r) { return x->VerifyWrittenFlashPacket26(0, &a, r); }},
       {"VerifyWrittenFlashTest", [&](int* r) { return x->VerifyWrittenFlashTest(0, &a, r); }},
-      {"VerifyErasedFlashManual", [&](int* r) { return x->VerifyErasedFlashManual(0, 0xC0, 0, 0xFF, &a, r); }},
-      {"VerifyWrittenFlashManual", [&](int* r) { return x->VerifyWrittenFlashManual(0, 0xC0, 0, 0xFF, &a, r); }},
+      {"VerifyErasedFlashManual",
+       [&](int* r) { return x->VerifyErasedFlashManual(0, 0xC0, 0, 0xFF, &a, r); }},
+      {"VerifyWrittenFlashManual",
+       [&](int* r) { return x->VerifyWrittenFlashManual(0, 0xC0, 0, 0xFF, &a, r); }},
       {"EraseFlashManual", [&](int* r) { return x->EraseFlashManual(0, 0x44, 0, 1, r); }},
       {"AutoExecute", [&](int* r) { return x->AutoExecute(0, on, on, on, on, &a, &b, &c, &d, r); }},
   };
@@ -327,7 +335,8 @@ TEST(IspClasses, IspExtendedDeviceMethodsGive79AfterSelectingARomType) {
 
   // The same through IDispatch.
   VARIANT out;
-  ASSERT_EQ(InvokeMethod(x.p, L"EraseFlashManual", {IntArg(0), IntArg(0x44), IntArg(0), IntArg(1)}, &out), S_OK);
+  ASSERT_EQ(InvokeMethod(x.p, L"EraseFlashManual", {IntArg(0), IntArg(0x44), IntArg(0), IntArg(1)}, &out),
+            S_OK);
   EXPECT_EQ(out.lVal, 79);
   ASSERT_EQ(InvokeMethod(x.p, L"DelayDefaultGet", {IntArg(3), IntArg(3), ShortRefArg(&delay)}, &out), S_OK);
   EXPECT_EQ(out.lVal, 79);

@@ -119,7 +119,8 @@ TEST_F(RomEndToEnd, RunsThroughIDispatchToo) {
   VARIANT out;
   VariantInit(&out);
   DISPPARAMS params{&arg, nullptr, 1, 0};
-  ASSERT_EQ(engine_.selaZenth->Invoke(id, IID_NULL, 0, DISPATCH_METHOD, &params, &out, nullptr, nullptr), S_OK);
+  ASSERT_EQ(engine_.selaZenth->Invoke(id, IID_NULL, 0, DISPATCH_METHOD, &params, &out, nullptr, nullptr),
+            S_OK);
   EXPECT_EQ(out.lVal, 0);
   EXPECT_EQ(bench_.readMemory(41, "packet26", 0, 64),
             std::vector<std::uint8_t>(image.packet26.begin(), image.packet26.begin() + 64));

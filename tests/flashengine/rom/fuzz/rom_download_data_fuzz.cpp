@@ -26,7 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   download.PrepareQuickSend(0x88, 0x98, 0x90);
   for (std::int32_t section = 0; section < kRomSectionCount; ++section) {
     const std::int32_t pages = download.PageCount(PageListData, section);
-    if (pages != layout.SectionPageCount(section) || download.PageCount(PageListQuickSend, section) != pages) {
+    if (pages != layout.SectionPageCount(section) ||
+        download.PageCount(PageListQuickSend, section) != pages) {
       std::abort();
     }
   }

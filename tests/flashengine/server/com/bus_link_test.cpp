@@ -137,9 +137,9 @@ TEST_F(BusLink, MissingDefaultsAreWrittenAfterTheDeviceWasOpened) {
   for (const std::string& text : Boxes().Texts()) sawMissingDevice |= text.find("SELA") != std::string::npos;
   EXPECT_TRUE(sawMissingDevice);
   const std::string file = ReadTextFile(path);
-  for (const char* line : {"SELA=s\"SELA\", s\"I2CParallel\", s\"Standard\",", "SELA=i41,", "bitrate=100",
-                           "printerport=1", "interface=0", "interfaceGUID={9C6B80A1-61ED-11d2-A07C-0000F68A2A09}",
-                           "key=1"}) {
+  for (const char* line :
+       {"SELA=s\"SELA\", s\"I2CParallel\", s\"Standard\",", "SELA=i41,", "bitrate=100", "printerport=1",
+        "interface=0", "interfaceGUID={9C6B80A1-61ED-11d2-A07C-0000F68A2A09}", "key=1"}) {
     EXPECT_NE(file.find(line), std::string::npos) << line << "\n" << file;
   }
 }

@@ -41,7 +41,8 @@ const struct {
     {25, "The hex-file does not fit into the selected MCM device type."},
     {26, "The selected PC Port is not valid."},
     {27, "The selected I2C communication interface is not available on this system."},
-    {28, "The combination of PC port and bit rate is not valid for the selected I2C communication interface."},
+    {28,
+     "The combination of PC port and bit rate is not valid for the selected I2C communication interface."},
     {29, "The last I2C communication interface was already returned, so no next interface can be found."},
     {30, "The device database file (devices.cfg) cannot be found."},
     {31, "The device database file (devices.cfg) cannot be created."},
@@ -78,7 +79,8 @@ const struct {
     {78, "The activity is undefined."},
     {79, "The selected interface does not support this functionality."},
     {81, "Errors occurred when entering ISP."},
-    {82, "Errors occurred when setting the programming pulse width."},};
+    {82, "Errors occurred when setting the programming pulse width."},
+};
 
 std::string Message(IGeneric* generic, int number) {
   Bstr text;
@@ -175,11 +177,11 @@ TEST(Context, DefaultDelays) {
   struct Case {
     int type, activity, result, delay, power;
   } cases[] = {
-      {2, 3, 0, 1, -3},  // types 1 and 2 report the 1 ms write delay
-      {1, 3, 0, 1, -3},  {8, 3, 0, 2, -3},  // type 8 reports 2 ms
-      {3, 3, 0, 2, -3},  {1, 1, 0, 400, -3}, {3, 2, 0, 10, -3}, {3, 0, 0, 0, -3},
-      {3, 4, 78, 0, -3},  // from the device: power set, delay 0
-      {18, 3, 0, 101, -6},  // the ROM family in microseconds
+      {2, 3, 0, 1, -3},                       // types 1 and 2 report the 1 ms write delay
+      {1, 3, 0, 1, -3},    {8, 3, 0, 2, -3},  // type 8 reports 2 ms
+      {3, 3, 0, 2, -3},    {1, 1, 0, 400, -3}, {3, 2, 0, 10, -3},
+      {3, 0, 0, 0, -3},    {3, 4, 78, 0, -3},  // from the device: power set, delay 0
+      {18, 3, 0, 101, -6},                     // the ROM family in microseconds
   };
   for (const Case& c : cases) {
     short delay = 77, power = 77;
@@ -226,8 +228,9 @@ TEST(Frame, WrongFamilyLogsStartEndAndEmptyMisr) {
   engine.selaIII->EraseFlashProgram(5, 1, &misr, &result);  // a VARIANT_BOOL of 1 is true
   EXPECT_EQ(result, 79);
   EXPECT_TRUE(LogHas("Start execution of EraseFlashProgram (Delay: 5, BlankCheck: TRUE)"));
-  EXPECT_TRUE(LogHas(
-      "EraseFlashProgram finished with errorcode 79: The selected interface does not support this functionality."));
+  EXPECT_TRUE(
+      LogHas("EraseFlashProgram finished with errorcode 79: The selected interface does not support this "
+             "functionality."));
   EXPECT_TRUE(LogHas("MISR: "));
 }
 

@@ -21,7 +21,9 @@ std::string ExeDir() {
   return p.substr(0, p.find_last_of('\\'));
 }
 
-std::string InExeDir(const char* name) { return ExeDir() + "\\" + name; }
+std::string InExeDir(const char* name) {
+  return ExeDir() + "\\" + name;
+}
 
 DWORD RunProgram(const std::string& commandLine, std::string* output) {
   SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
@@ -38,7 +40,8 @@ DWORD RunProgram(const std::string& commandLine, std::string* output) {
   }
   PROCESS_INFORMATION pi{};
   std::string line = commandLine;
-  if (!CreateProcessA(nullptr, &line[0], nullptr, nullptr, output != nullptr, 0, nullptr, nullptr, &si, &pi)) {
+  if (!CreateProcessA(nullptr, &line[0], nullptr, nullptr, output != nullptr, 0, nullptr, nullptr, &si,
+                      &pi)) {
     if (output) {
       CloseHandle(readEnd);
       CloseHandle(writeEnd);
@@ -62,10 +65,10 @@ DWORD RunProgram(const std::string& commandLine, std::string* output) {
 
 void WriteDefaultDatabase() {
   WriteTextFile(InExeDir("devices.cfg"),
-            "[Devices]\r\nSELA=s\"SELA\", s\"I2CParallel\", s\"Standard\",\r\n"
-            "[Communication]\r\nSELA=i41,\r\n"
-            "[SELA]\r\nbitrate=100\r\nprinterport=1\r\ninterface=0\r\n"
-            "interfaceGUID={9C6B80A1-61ED-11d2-A07C-0000F68A2A09}\r\n");
+                "[Devices]\r\nSELA=s\"SELA\", s\"I2CParallel\", s\"Standard\",\r\n"
+                "[Communication]\r\nSELA=i41,\r\n"
+                "[SELA]\r\nbitrate=100\r\nprinterport=1\r\ninterface=0\r\n"
+                "interfaceGUID={9C6B80A1-61ED-11d2-A07C-0000F68A2A09}\r\n");
 }
 
 std::string ReadTextFile(const std::string& path) {
@@ -80,7 +83,9 @@ void WriteTextFile(const std::string& path, const std::string& text) {
   out << text;
 }
 
-void RemoveFile(const std::string& path) { DeleteFileA(path.c_str()); }
+void RemoveFile(const std::string& path) {
+  DeleteFileA(path.c_str());
+}
 
 std::vector<std::string> LogLines() {
   std::vector<std::string> lines;
@@ -109,8 +114,9 @@ bool LogHas(const std::string& text) {
 void InstallInterface(const char* guid, const char* typeText, const char* fileName) {
   HKEY key = nullptr;
   const std::string path = std::string("Software\\Dravina\\I2C Drivers\\") + guid;
-  ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
-            ERROR_SUCCESS);
+  ASSERT_EQ(
+      RegCreateKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
+      ERROR_SUCCESS);
   RegSetValueExA(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(typeText),
                  static_cast<DWORD>(strlen(typeText) + 1));
   RegSetValueExA(key, "FileName", 0, REG_SZ, reinterpret_cast<const BYTE*>(fileName),
@@ -125,7 +131,8 @@ void RemoveInterface(const char* guid) {
 
 std::string Bstr::str() const {
   if (!b_) return std::string();
-  const int n = WideCharToMultiByte(CP_ACP, 0, b_, static_cast<int>(SysStringLen(b_)), nullptr, 0, nullptr, nullptr);
+  const int n =
+      WideCharToMultiByte(CP_ACP, 0, b_, static_cast<int>(SysStringLen(b_)), nullptr, 0, nullptr, nullptr);
   std::string s(static_cast<size_t>(n), '\0');
   WideCharToMultiByte(CP_ACP, 0, b_, static_cast<int>(SysStringLen(b_)), &s[0], n, nullptr, nullptr);
   return s;
@@ -135,7 +142,8 @@ Engine::Engine() {
   CLSID clsid{};
   created = CLSIDFromProgID(L"Flash.Sela", &clsid);
   if (FAILED(created)) return;
-  created = CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IGeneric, reinterpret_cast<void**>(&generic));
+  created = CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IGeneric,
+                             reinterpret_cast<void**>(&generic));
   if (FAILED(created)) return;
   generic->QueryInterface(IID_ISelaIII, reinterpret_cast<void**>(&selaIII));
   generic->QueryInterface(IID_ISelaZenth, reinterpret_cast<void**>(&selaZenth));

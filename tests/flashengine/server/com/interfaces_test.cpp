@@ -23,8 +23,9 @@ TEST(Interfaces, QueryInterfaceMatrix) {
   struct Case {
     const IID* iid;
     HRESULT expected;
-  } cases[] = {{&IID_IUnknown, S_OK},        {&IID_IDispatch, S_OK},          {&IID_IGeneric, S_OK},
-               {&IID_ISelaIII, S_OK},        {&IID_ISelaZenth, S_OK},         {&IID_IClassFactory, E_NOINTERFACE},
+  } cases[] = {{&IID_IUnknown, S_OK},          {&IID_IDispatch, S_OK},
+               {&IID_IGeneric, S_OK},          {&IID_ISelaIII, S_OK},
+               {&IID_ISelaZenth, S_OK},        {&IID_IClassFactory, E_NOINTERFACE},
                {&IID_IPersist, E_NOINTERFACE}, {&IID_IConnectionPointContainer, E_NOINTERFACE}};
   IUnknown* from[] = {engine.generic, engine.selaIII, engine.selaZenth};
   for (IUnknown* source : from) {
@@ -71,16 +72,34 @@ struct MethodTable {
 const MethodTable kTables[] = {
     {&IID_IGeneric,
      {L"CreateDumpFile", L"DelayDefaultGet", L"EnableMessageBoxes", L"FileVersionGet", L"GetElapsedTime",
-      L"GetErrorMessage", L"GetMcmDeviceInterface", L"GetNextInterface", L"MessageBoxesEnabled", L"SelectHexFile",
-      L"SetI2CConfiguration", L"SetLogging", L"SetMcmType", L"SetMirellType", L"SetProgressCallback",
-      L"WriteLogline"}},
+      L"GetErrorMessage", L"GetMcmDeviceInterface", L"GetNextInterface", L"MessageBoxesEnabled",
+      L"SelectHexFile", L"SetI2CConfiguration", L"SetLogging", L"SetMcmType", L"SetMirellType",
+      L"SetProgressCallback", L"WriteLogline"}},
     {&IID_ISelaIII,
-     {L"AutoExecute", L"EnterISP", L"EraseFlash", L"EraseFlashManual", L"EraseFlashCharacter",
-      L"EraseFlashPacket26", L"EraseFlashProgram", L"EraseFlashTest", L"WriteFlash", L"WriteFlashCharacter",
-      L"WriteFlashPacket26", L"WriteFlashProgram", L"WriteFlashTest", L"VerifyErasedFlash",
-      L"VerifyErasedFlashCharacter", L"VerifyErasedFlashManual", L"VerifyErasedFlashPacket26",
-      L"VerifyErasedFlashProgram", L"VerifyErasedFlashTest", L"VerifyWrittenFlash", L"VerifyWrittenFlashCharacter",
-      L"VerifyWrittenFlashPacket26", L"VerifyWrittenFlashProgram", L"VerifyWrittenFlashTest",
+     {L"AutoExecute",
+      L"EnterISP",
+      L"EraseFlash",
+      L"EraseFlashManual",
+      L"EraseFlashCharacter",
+      L"EraseFlashPacket26",
+      L"EraseFlashProgram",
+      L"EraseFlashTest",
+      L"WriteFlash",
+      L"WriteFlashCharacter",
+      L"WriteFlashPacket26",
+      L"WriteFlashProgram",
+      L"WriteFlashTest",
+      L"VerifyErasedFlash",
+      L"VerifyErasedFlashCharacter",
+      L"VerifyErasedFlashManual",
+      L"VerifyErasedFlashPacket26",
+      L"VerifyErasedFlashProgram",
+      L"VerifyErasedFlashTest",
+      L"VerifyWrittenFlash",
+      L"VerifyWrittenFlashCharacter",
+      L"VerifyWrittenFlashPacket26",
+      L"VerifyWrittenFlashProgram",
+      L"VerifyWrittenFlashTest",
       L"VerifyWrittenFlashManual"}},
     {&IID_ISelaZenth,
      {L"AutoExecute", L"EnterISP", L"LeaveISP", L"VerifyWrittenROM", L"VerifyWrittenROMCharacter",
@@ -202,8 +221,8 @@ TEST(Interfaces, MethodsRunThroughIDispatch) {
 
   // ISelaZenth's own IDispatch: EnterISP (DISPID 2) on a flash type is refused with 79.
   VariantInit(&result);
-  ASSERT_EQ(engine.selaZenth->Invoke(2, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &none, &result, nullptr,
-                                     nullptr),
+  ASSERT_EQ(engine.selaZenth->Invoke(2, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &none, &result,
+                                     nullptr, nullptr),
             S_OK);
   EXPECT_TRUE(result.vt == VT_INT || result.vt == VT_I4) << result.vt;
   EXPECT_EQ(result.lVal, 79);

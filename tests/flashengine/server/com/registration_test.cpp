@@ -55,7 +55,9 @@ void ExpectRegistered() {
   EXPECT_TRUE(KeyExists("Interface\\{E7336DD8-D734-45F0-B4FF-02966CD84E80}"));
 }
 
-TEST(Registration, RegisterWritesTheClassKeysAndTheTypeLibrary) { ExpectRegistered(); }
+TEST(Registration, RegisterWritesTheClassKeysAndTheTypeLibrary) {
+  ExpectRegistered();
+}
 
 TEST(Registration, UnregisterRemovesWhatRegistrationWrote) {
   const std::string dll = "\"" + InExeDir("Flash.dll") + "\"";
@@ -69,8 +71,9 @@ TEST(Registration, UnregisterRemovesWhatRegistrationWrote) {
   EXPECT_TRUE(FAILED(CLSIDFromProgID(L"Flash.Sela", &clsid)));
 
   // Registering again replaces a stale class key as a whole.
-  ASSERT_EQ(RegSetValueA(HKEY_CLASSES_ROOT, (std::string("CLSID\\") + kClsid + "\\Stale").c_str(), REG_SZ, "x", 1),
-            ERROR_SUCCESS);
+  ASSERT_EQ(
+      RegSetValueA(HKEY_CLASSES_ROOT, (std::string("CLSID\\") + kClsid + "\\Stale").c_str(), REG_SZ, "x", 1),
+      ERROR_SUCCESS);
   ASSERT_EQ(RunProgram("regsvr32 /s " + dll), 0u);
   EXPECT_FALSE(KeyExists(std::string("CLSID\\") + kClsid + "\\Stale"));
   ExpectRegistered();

@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Accepted texts are decimal or 0x-hex numbers of at most four digits.
     const size_t begin = text.find_first_not_of(" \t");
     const std::string number = text.substr(begin);
-    const long value = std::strtol(number.c_str(), nullptr, number.size() > 1 && (number[1] == 'x' || number[1] == 'X') ? 16 : 10);
+    const long value = std::strtol(number.c_str(), nullptr,
+                                   number.size() > 1 && (number[1] == 'x' || number[1] == 'X') ? 16 : 10);
     if (value != code) std::abort();
   } else if (code != 0x5A) {
     std::abort();  // a refused text leaves the byte alone

@@ -17,7 +17,9 @@ constexpr const char* kUntypedGuid = "{A0000000-0000-0000-0000-000000000002}";
 
 extern "C" {
 
-FakeVexState* WINAPI FakeVexStateOf() { return &g_state; }
+FakeVexState* WINAPI FakeVexStateOf() {
+  return &g_state;
+}
 
 VexDeviceHandle WINAPI GetDeviceHandle(const char*, int* error) {
   ++g_state.getHandleCalls;
@@ -34,7 +36,8 @@ int WINAPI GetDeviceParameters(VexDeviceHandle, DeviceParameters* p) {
   p->deviceAddress = 41;
   p->interfaceType = 0;
   p->printerPort = 1;
-  p->interfaceGuid = reinterpret_cast<char*>(SysAllocStringByteLen(kAlphaGuid, static_cast<UINT>(strlen(kAlphaGuid))));
+  p->interfaceGuid =
+      reinterpret_cast<char*>(SysAllocStringByteLen(kAlphaGuid, static_cast<UINT>(strlen(kAlphaGuid))));
   return 1;
 }
 
@@ -49,7 +52,9 @@ int WINAPI SetDeviceParameters(VexDeviceHandle, DeviceParameters* p) {
   return g_state.setParametersResults[i];
 }
 
-const char* WINAPI GetErrorText(int code) { return code == 0 ? "No Errors" : "Fake error"; }
+const char* WINAPI GetErrorText(int code) {
+  return code == 0 ? "No Errors" : "Fake error";
+}
 
 // Alpha has the type text "Alpha"; the untyped interface has none (the buffer is left).
 char* WINAPI GetInterfaceTypeStr(const char* guid, char* buffer) {
@@ -70,11 +75,17 @@ char* WINAPI GetNextInterface(char* buffer) {
   return buffer;
 }
 
-int WINAPI GetMessageBoxOnErrors(VexDeviceHandle) { return 1; }
+int WINAPI GetMessageBoxOnErrors(VexDeviceHandle) {
+  return 1;
+}
 void WINAPI MessageBoxOnErrors(VexDeviceHandle, int) {}
 void WINAPI MsgBoxOnErrors(const char*, int) {}
-int WINAPI GetTimeout(VexDeviceHandle, int* ms) { return *ms = 100, 0; }
-int WINAPI SetTimeout(VexDeviceHandle, int*) { return 0; }
+int WINAPI GetTimeout(VexDeviceHandle, int* ms) {
+  return *ms = 100, 0;
+}
+int WINAPI SetTimeout(VexDeviceHandle, int*) {
+  return 0;
+}
 
 int WINAPI VexInitializeEx(int, const char*) {
   ++g_state.initCalls;
@@ -84,7 +95,9 @@ int WINAPI VexFreeEx(void) {
   ++g_state.freeCalls;
   return 0;
 }
-void WINAPI VexLoadValues(void) { ++g_state.loadValuesCalls; }
+void WINAPI VexLoadValues(void) {
+  ++g_state.loadValuesCalls;
+}
 
 short WINAPI VexWrite(VexDeviceHandle, const unsigned char*, short length) {
   g_state.writePriority = GetPriorityClass(GetCurrentProcess());
@@ -97,16 +110,20 @@ short WINAPI VexRead(VexDeviceHandle, unsigned char* buffer, short length) {
   return static_cast<short>(g_state.readCount);
 }
 
-short WINAPI VexReadAfterRestart(VexDeviceHandle, const unsigned char*, short, unsigned char* buffer, short length) {
+short WINAPI VexReadAfterRestart(VexDeviceHandle, const unsigned char*, short, unsigned char* buffer,
+                                 short length) {
   g_state.writeReadPriority = GetPriorityClass(GetCurrentProcess());
   for (short i = 0; i < length; ++i) buffer[i] = static_cast<unsigned char>(0xB0 + i);
   return static_cast<short>(g_state.readCount < length ? g_state.readCount : length);
 }
 
-short WINAPI VexWriteAfterRestart(VexDeviceHandle, const unsigned char*, short, const unsigned char*, short length) {
+short WINAPI VexWriteAfterRestart(VexDeviceHandle, const unsigned char*, short, const unsigned char*,
+                                  short length) {
   return length;
 }
 
-int WINAPI VBVexWrite(const char*, SAFEARRAY**) { return 0; }
+int WINAPI VBVexWrite(const char*, SAFEARRAY**) {
+  return 0;
+}
 
 }  // extern "C"

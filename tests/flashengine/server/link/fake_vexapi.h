@@ -8,10 +8,10 @@
 
 struct FakeVexState {
   // Scripted answers.
-  int initResult = 0;           // VexInitializeEx
-  int getParametersResult = 1;  // GetDeviceParameters
+  int initResult = 0;                    // VexInitializeEx
+  int getParametersResult = 1;           // GetDeviceParameters
   int setParametersResults[2] = {1, 1};  // SetDeviceParameters, first and later calls
-  int readCount = 16;           // VexRead and VexReadAfterRestart (bytes reported)
+  int readCount = 16;                    // VexRead and VexReadAfterRestart (bytes reported)
   // Recorded.
   int initCalls = 0, freeCalls = 0, loadValuesCalls = 0, getHandleCalls = 0, setParametersCalls = 0;
   DWORD writePriority = 0, readPriority = 0, writeReadPriority = 0;

@@ -32,7 +32,8 @@ class FakeLibrary : public ::testing::Test {
     *state_ = FakeVexState{};
     // The defaults are present, so the link writes nothing into the database.
     const std::string database = Database();
-    WritePrivateProfileStringA("Devices", "SELA", "s\"SELA\", s\"I2CParallel\", s\"Standard\",", database.c_str());
+    WritePrivateProfileStringA("Devices", "SELA", "s\"SELA\", s\"I2CParallel\", s\"Standard\",",
+                               database.c_str());
     WritePrivateProfileStringA("Communication", "SELA", "i41,", database.c_str());
     WritePrivateProfileStringA("SELA", "bitrate", "100", database.c_str());
   }

@@ -38,7 +38,8 @@ std::string ExeDir() {
 }
 
 void WriteText(const std::string& path, const std::string& text) {
-  HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE h =
+      CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   DWORD n = 0;
   WriteFile(h, text.data(), static_cast<DWORD>(text.size()), &n, nullptr);
   CloseHandle(h);
@@ -50,10 +51,11 @@ constexpr const char* kBench = "[Chip 41]\nModel=ram\nSubaddressBytes=1\nSize=25
 class VexLinkTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    WriteText(Database(),
-              "[Devices]\r\nSELA=s\"SELA\", s\"I2CParallel\", s\"Standard\",\r\n[Communication]\r\nSELA=i41,\r\n"
-              "[SELA]\r\nbitrate=100\r\nprinterport=1\r\ninterface=0\r\n"
-              "interfaceGUID={9C6B80A1-61ED-11d2-A07C-0000F68A2A09}\r\n");
+    WriteText(
+        Database(),
+        "[Devices]\r\nSELA=s\"SELA\", s\"I2CParallel\", s\"Standard\",\r\n[Communication]\r\nSELA=i41,\r\n"
+        "[SELA]\r\nbitrate=100\r\nprinterport=1\r\ninterface=0\r\n"
+        "interfaceGUID={9C6B80A1-61ED-11d2-A07C-0000F68A2A09}\r\n");
     HKEY key = nullptr;
     RegCreateKeyExA(HKEY_LOCAL_MACHINE,
                     "Software\\Dravina\\I2C Drivers\\{9C6B80A1-61ED-11d2-A07C-0000F68A2A09}", 0, nullptr, 0,
@@ -146,7 +148,8 @@ TEST_F(VexLinkTest, LengthsTheLibraryCannotCarryAreRefusedBeforeTheBus) {
 TEST_F(VexLinkTest, FailedTransfersGive17And18) {
   VexLink link(Database(), "vexapi32.dll");
   link.EnableMessageBoxes(false);
-  ASSERT_NE(bench_.armFault("Trigger=always;Kind=write;Effect=nack-byte;Byte=1;Count=0"), 0u) << bench_.lastError();
+  ASSERT_NE(bench_.armFault("Trigger=always;Kind=write;Effect=nack-byte;Byte=1;Count=0"), 0u)
+      << bench_.lastError();
   EXPECT_EQ(link.Write({0x00, 0x01, 0x02}), 17);
   EXPECT_TRUE(log_.Has("Only 0 bytes are written to the device"));
   bench_.clearFaults();

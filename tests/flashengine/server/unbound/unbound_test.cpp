@@ -41,7 +41,8 @@ class Unbound : public ::testing::Test {
     ASSERT_NE(module_, nullptr);
     getClassObject_ = reinterpret_cast<GetClassObjectFn>(
         reinterpret_cast<void (*)()>(GetProcAddress(module_, "DllGetClassObject")));
-    canUnload_ = reinterpret_cast<CanUnloadFn>(reinterpret_cast<void (*)()>(GetProcAddress(module_, "DllCanUnloadNow")));
+    canUnload_ = reinterpret_cast<CanUnloadFn>(
+        reinterpret_cast<void (*)()>(GetProcAddress(module_, "DllCanUnloadNow")));
     ASSERT_NE(getClassObject_, nullptr);
     ASSERT_NE(canUnload_, nullptr);
   }

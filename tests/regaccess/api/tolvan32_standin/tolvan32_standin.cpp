@@ -48,7 +48,9 @@ U Use(U h, const char* call) {
   return h;
 }
 
-int32_t Bool16(U value) { return value != 0 ? 1 : 0; }
+int32_t Bool16(U value) {
+  return value != 0 ? 1 : 0;
+}
 
 const char* kGuids[] = {"{9C6B80A1-61ED-11d2-A07C-0000F68A2A09}", "{9C6B80A0-61ED-11d2-A07C-0000F68A2A09}",
                         "{9C6B80A1-61ED-11d2-A07C-0000F68A2A09}", "{00DA5BA0-2540-11d1-8110-00400534438D}"};
@@ -63,7 +65,9 @@ std::string Text(BSTR s) {
 
 extern "C" {
 
-U WINAPI StandInCalls(const char* name) { return Calls()[name]; }
+U WINAPI StandInCalls(const char* name) {
+  return Calls()[name];
+}
 
 U WINAPI i2cOpen(U address) {
   OSTREL(I2cOpen, U(WINAPI*)(U));
@@ -83,7 +87,8 @@ int32_t WINAPI i2cReadEx(U h, uint8_t* buffer, U count) {
 }
 int32_t WINAPI i2cReadAfterRestartEx(U h, uint8_t* buffer, U count, const uint8_t* sub, U subCount) {
   OSTREL(I2cReadAfterRestart, U(WINAPI*)(U, U, const uint8_t*, U, uint8_t*));
-  return Bool16(I2cReadAfterRestart(Use(h, "i2cReadAfterRestartEx"), subCount & 0xFFFF, sub, count & 0xFFFF, buffer));
+  return Bool16(
+      I2cReadAfterRestart(Use(h, "i2cReadAfterRestartEx"), subCount & 0xFFFF, sub, count & 0xFFFF, buffer));
 }
 int32_t WINAPI i2cWriteAfterRestartEx(U h, const uint8_t* buffer, U subCount, U dataCount) {
   OSTREL(I2cWriteAfterRestart, U(WINAPI*)(U, U, const uint8_t*, U, const uint8_t*));
@@ -103,7 +108,9 @@ const char* WINAPI i2cGetErrorMessage() {
   std::snprintf(g_message, sizeof g_message, "%s", text.c_str());
   return g_message;
 }
-const char* WINAPI i2cGetExtendedErrorMessage() { return i2cGetErrorMessage(); }
+const char* WINAPI i2cGetExtendedErrorMessage() {
+  return i2cGetErrorMessage();
+}
 U WINAPI i2cGetInterfaceType(U h) {
   OSTREL(I2cGetInterfaceType, BSTR(WINAPI*)(U));
   std::string guid = Text(I2cGetInterfaceType(Use(h, "i2cGetInterfaceType")));
@@ -112,7 +119,9 @@ U WINAPI i2cGetInterfaceType(U h) {
     if (guid == kGuids[n]) number = n;
   return 0x5A5A0000u | number;  // the upper half is undefined in the thunk
 }
-U WINAPI i2cGetInterfaceTypeAtIOAddress(U) { return 2; }
+U WINAPI i2cGetInterfaceTypeAtIOAddress(U) {
+  return 2;
+}
 void WINAPI i2cSetInterfaceType(U h, U number) {
   OSTREL(I2cSetInterfaceType, U(WINAPI*)(U, const char*));
   number &= 0xFFFF;
@@ -122,8 +131,12 @@ int32_t WINAPI i2cSetPrinterPort(U h, U port) {
   OSTREL(I2cSetPrinterPort, U(WINAPI*)(U, U));
   return Bool16(I2cSetPrinterPort(Use(h, "i2cSetPrinterPort"), port & 0xFFFF));
 }
-const char* WINAPI i2cGetVersionString() { return "Tolvan16 stand-in"; }
-U WINAPI i2cGetVersion() { return 0x0100; }
+const char* WINAPI i2cGetVersionString() {
+  return "Tolvan16 stand-in";
+}
+U WINAPI i2cGetVersion() {
+  return 0x0100;
+}
 U WINAPI i2cGetBitrate(U h) {
   OSTREL(I2cGetBitrate, U(WINAPI*)(U));
   return I2cGetBitrate(Use(h, "i2cGetBitrate"));
@@ -177,7 +190,9 @@ void WINAPI i2cTraceTime() {
   OSTREL(I2cTraceTime, U(WINAPI*)(U));
   I2cTraceTime(Use(g_last, "i2cTraceTime"));
 }
-U WINAPI getNumberOfPrinterPorts() { return 3; }
+U WINAPI getNumberOfPrinterPorts() {
+  return 3;
+}
 U WINAPI getIOAddressOfPortNumber(U port) {
   static const U kIo[] = {0, 0x378, 0x278, 0x3BC};
   port &= 0xFFFF;

@@ -50,7 +50,9 @@ TEST_F(RegisterPersistency, SaveReloadLoadRoundTripWithoutBusTraffic) {
 }
 
 TEST_F(RegisterPersistency, LoadPersistencyValuesExWritesEverythingToTheChip) {
-  WriteDbFile("REGS.val", "[TestChip]\r\nR10=b01 11, \r\nR12=b01 33, \r\nLE16=b02 34 12, \r\nMODE=b05 01 02 03 04 05, \r\n");
+  WriteDbFile(
+      "REGS.val",
+      "[TestChip]\r\nR10=b01 11, \r\nR12=b01 33, \r\nLE16=b02 34 12, \r\nMODE=b05 01 02 03 04 05, \r\n");
   Init();
   EXPECT_EQ(LoadPersistencyValuesEx("REGS"), 0);
   std::string log = TakeLog();

@@ -158,10 +158,10 @@ TEST_F(RegisterQueries, IterationByDescendingIdSkipsComponentsAndAmpersands) {
     if (reg == 0) break;
     names.push_back(std::string(name) + "/" + std::to_string(width) + "/" + std::to_string(access));
   }
-  EXPECT_EQ(names, (std::vector<std::string>{"MODE/3/3",  "CFG/8/3",  "XSUB/8/3", "WOREG/8/1", "STAT/8/2",
-                                             "GO/0/1",    "OFS4/8/1", "OFS1/8/1", "ARR1/16/1", "ARR0/16/1",
-                                             "LE16/16/1", "BE16/16/3", "WORD/16/3", "NIB/2/3",   "R12/8/3",
-                                             "R11/8/3",   "R10/8/3"}));
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"MODE/3/3", "CFG/8/3", "XSUB/8/3", "WOREG/8/1", "STAT/8/2", "GO/0/1",
+                                      "OFS4/8/1", "OFS1/8/1", "ARR1/16/1", "ARR0/16/1", "LE16/16/1",
+                                      "BE16/16/3", "WORD/16/3", "NIB/2/3", "R12/8/3", "R11/8/3", "R10/8/3"}));
   reg = 0;
   short width = 0, access = 0;
   EXPECT_EQ(TakeOle(VBIterateRegister("REGS", &reg, &width, &access)), "MODE");

@@ -57,7 +57,8 @@ TEST_F(RegisterTransfers, ActionsPutTheExpectedTransfersOnTheBus) {
          return r;
        },
        0, "#1 WR 80 w=30 r=CDAB ok\n"},
-      {"big-endian word: read whole, written high byte first", [&] { return SetLongValue(reg("BE16"), 0x1234); }, 0,
+      {"big-endian word: read whole, written high byte first",
+       [&] { return SetLongValue(reg("BE16"), 0x1234); }, 0,
        "#1 WR 80 w=40 r=0000 ok\n#2 W 80 w=401234 r= ok\n"},
       {"big-endian word read",
        [&] {
@@ -95,11 +96,12 @@ TEST_F(RegisterTransfers, ActionsPutTheExpectedTransfersOnTheBus) {
          return r;
        },
        0, "#1 WR 80 w=A0 r=66 ok\n"},
-      {"explicit subaddress bytes", [&] { return SetLongValue(reg("XSUB"), 0x42); }, 0, "#1 W 80 w=B042 r= ok\n"},
+      {"explicit subaddress bytes", [&] { return SetLongValue(reg("XSUB"), 0x42); }, 0,
+       "#1 W 80 w=B042 r= ok\n"},
       {"write by value name", [&] { return WriteDeviceRegisterName("REGS", "MODE", "Fast"); }, 0,
        "#1 WR 80 w=F0 r=00 ok\n#2 W 80 w=F002 r= ok\n"},
-      {"an unknown value name writes nothing", [&] { return WriteDeviceRegisterName("REGS", "MODE", "Turbo"); }, 18,
-       ""},
+      {"an unknown value name writes nothing",
+       [&] { return WriteDeviceRegisterName("REGS", "MODE", "Turbo"); }, 18, ""},
       {"byte counts outside 1..4 write nothing",
        [&] {
          const unsigned char bytes[6] = {0x34, 0x12, 9, 9, 9, 9};
@@ -161,8 +163,9 @@ TEST_F(RegisterTransfers, ActionsPutTheExpectedTransfersOnTheBus) {
     SCOPED_TRACE(row.what);
     while (VexFreeEx() == 0) {
     }
-    ASSERT_TRUE(bench_.loadConfig("[Bus]\nMinBitrate=1000\nMaxBitrate=1000000\n"
-                                  "[Chip 80]\nModel=ram\nSubaddressBytes=1\nSize=256\nFill=0x00\n"));
+    ASSERT_TRUE(
+        bench_.loadConfig("[Bus]\nMinBitrate=1000\nMaxBitrate=1000000\n"
+                          "[Chip 80]\nModel=ram\nSubaddressBytes=1\nSize=256\nFill=0x00\n"));
     boxes_.Clear();
     Init();
     EXPECT_EQ(row.act(), row.result);
