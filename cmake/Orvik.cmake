@@ -157,15 +157,16 @@ function(orvik_fuzz_target name)
   set_tests_properties(${name} PROPERTIES TIMEOUT 300 LABELS fuzz)
 endfunction()
 
-# orvik_check_exports(target EXPECT file)   (win32 build only)
+# orvik_check_exports(target DEF file)   (win32 build only)
 #   A test that lists the DLL's export table with objdump and compares the names with
-#   the file (one name per line, sorted), so a deliverable ships exactly its exports.
+#   those the module-definition file exports, so a deliverable ships exactly its exports
+#   and the .def is their one list.
 function(orvik_check_exports target)
-  cmake_parse_arguments(A "" "EXPECT" "" ${ARGN})
+  cmake_parse_arguments(A "" "DEF" "" ${ARGN})
   if(NOT WIN32 OR ORVIK_RUN_WINE)
     return()
   endif()
-  get_filename_component(expect ${A_EXPECT} ABSOLUTE)
+  get_filename_component(expect ${A_DEF} ABSOLUTE)
   add_test(NAME ${target}_exports
            COMMAND ${ORVIK_ROOT}/tools/check-exports $<TARGET_FILE:${target}> ${expect})
   set_tests_properties(${target}_exports PROPERTIES LABELS exports)
