@@ -32,8 +32,8 @@
 #       A libFuzzer harness (fuzz build only: clang, -DORVIK_FUZZ=ON); its test is a short
 #       run over the corpus folder, which holds a few seed inputs.  tools/fuzz runs them all
 #       for longer.
-#   orvik_check_exports(target EXPECT file)
-#       i686 build only: the DLL's export table equals the list.
+#   orvik_check_exports(target DEF file)
+#       i686 build only: the DLL's export table equals the names its .def exports.
 
 set(ORVIK_ROOT ${CMAKE_CURRENT_LIST_DIR}/..)
 set(ORVIK_WINE_RUN ${ORVIK_ROOT}/tools/wine-run)
@@ -203,15 +203,16 @@ function(orvik_fuzz_target name)
   set_tests_properties(${name} PROPERTIES TIMEOUT 300 LABELS fuzz)
 endfunction()
 
-# orvik_check_exports(target EXPECT file)   (i686 build only)
+# orvik_check_exports(target DEF file)   (i686 build only)
 #   A test that lists the DLL's export table with objdump and compares the names with
-#   the file (one name per line, sorted), so a deliverable ships exactly its exports.
+#   those the module-definition file exports, so a deliverable ships exactly its exports
+#   and the .def is their one list.
 function(orvik_check_exports target)
-  cmake_parse_arguments(A "" "EXPECT" "" ${ARGN})
+  cmake_parse_arguments(A "" "DEF" "" ${ARGN})
   if(NOT WIN32 OR NOT CMAKE_SIZEOF_VOID_P EQUAL 4)
     return()
   endif()
-  get_filename_component(expect ${A_EXPECT} ABSOLUTE)
+  get_filename_component(expect ${A_DEF} ABSOLUTE)
   add_test(NAME ${target}_exports
            COMMAND ${ORVIK_ROOT}/tools/check-exports $<TARGET_FILE:${target}> ${expect})
   set_tests_properties(${target}_exports PROPERTIES LABELS exports)
