@@ -167,12 +167,9 @@ void MultiMasterCall::Trace(uint32_t* length1, uint32_t* length2, const uint8_t*
     status_ = kMmTraceRefused;
     return;
   }
-  for (unsigned i = 0; i < 3; ++i) {
-    if (OUTBYT(parameters[i]) != 0) {
-      status_ = kMmTraceRefused;
-      return;
-    }
-  }
+  // The replies to the parameter bytes are not checked: the last one already is the
+  // first reply of the report, which the loop below reads again.
+  for (unsigned i = 0; i < 3; ++i) OUTBYT(parameters[i]);
   uint32_t stored = 0;
   bool nackNoted = false;
   for (;;) {

@@ -121,26 +121,26 @@ void SingleMasterRun::WaitUntil(uint64_t tick) {
   clock_.StallUs(clock_.context, static_cast<uint32_t>(us));
 }
 
-// The time a scheduled edge counts from: the schedule, unless the port accesses have left
-// it more than half a period behind (then from now, so no later phase is cut short).
-uint64_t SingleMasterRun::Anchor(uint64_t scheduled) {
+// Waits for a scheduled edge and gives the time the edge counts from: the schedule, or the
+// moment the edge is made when port accesses have already passed it.  Every edge then
+// lags its reference by the same one port access, so the phases between edges keep at
+// least their scheduled length and, on time, exactly that length.
+uint64_t SingleMasterRun::EdgeReference(uint64_t scheduled) {
+  WaitUntil(scheduled);
   uint64_t now = clock_.PaceNow(clock_.context);
-  return now > scheduled + highTicks_ ? now : scheduled;
+  return now > scheduled ? now : scheduled;
 }
 
 bool SingleMasterRun::RaiseClock() {
-  uint64_t scheduled = fall_ + lowTicks_;
-  WaitUntil(scheduled);
+  uint64_t reference = EdgeReference(fall_ + lowTicks_);
   bool high = DSM_SetSCL(1);
-  rise_ = stretched_ ? clock_.PaceNow(clock_.context) : Anchor(scheduled);
+  rise_ = stretched_ ? clock_.PaceNow(clock_.context) : reference;
   return high;
 }
 
 void SingleMasterRun::LowerClock() {
-  uint64_t scheduled = rise_ + highTicks_;
-  WaitUntil(scheduled);
+  fall_ = EdgeReference(rise_ + highTicks_);
   DSM_SetSCL(0);
-  fall_ = Anchor(scheduled);
 }
 
 // ---- bus primitives -------------------------------------------------------------------
@@ -149,13 +149,10 @@ uint16_t SingleMasterRun::DSM_GenerateStart() {
   bool wasReleased = sclReleased_;
   DSM_SetSDA(1);
   if (!RaiseClock()) return kSmBusBusy;
-  if (wasReleased && !stretched_) rise_ = clock_.PaceNow(clock_.context) - highTicks_;  // idle bus
   if (!DSM_GetSCL() || !DSM_GetSDA()) return kSmBusBusy;
-  uint64_t scheduled = rise_ + highTicks_;  // start set-up time
-  WaitUntil(scheduled);
+  if (wasReleased && !stretched_) rise_ = clock_.PaceNow(clock_.context) - highTicks_;  // idle bus
+  rise_ = EdgeReference(rise_ + highTicks_);  // start set-up time; the hold time runs like a high phase
   DSM_SetSDA(0);
-  uint64_t sdaFall = Anchor(scheduled);
-  rise_ = sdaFall;  // the start's hold time runs like a high phase
   LowerClock();
   return kSmOk;
 }
@@ -171,10 +168,9 @@ uint16_t SingleMasterRun::DSM_GenerateStop() {
     DSM_SetSDA(1);
     return kSmClockTimeout;
   }
-  uint64_t scheduled = rise_ + highTicks_;  // stop set-up time
-  WaitUntil(scheduled);
+  uint64_t stop = EdgeReference(rise_ + highTicks_);  // stop set-up time
   bool sdaHigh = DSM_SetSDA(1);
-  WaitUntil(Anchor(scheduled) + highTicks_);  // bus-free time before any later start
+  WaitUntil(stop + highTicks_);  // bus-free time before any later start
   return sdaHigh ? kSmOk : kSmArbitrationLost;
 }
 

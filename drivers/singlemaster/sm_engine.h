@@ -41,7 +41,7 @@ class SingleMasterRun {
   // Pacing.
   uint64_t PaceTicks(uint32_t us) const;
   void WaitUntil(uint64_t tick);
-  uint64_t Anchor(uint64_t scheduled);
+  uint64_t EdgeReference(uint64_t scheduled);
   bool RaiseClock();  // end of the low phase: release SCL, wait for a stretching slave
   void LowerClock();  // end of the high phase
 
