@@ -72,7 +72,7 @@ class MultiMasterAdapter : public PortAdapter {
   uint8_t data_ = 0;
   uint8_t control_ = 0;
   bool ready_ = true;
-  uint8_t nibble_ = 0;
+  uint8_t nibble_ = 14;  // the identification pattern
   uint8_t code_ = 0, speed_ = 0, count1_ = 0, count2_ = 0, address_ = 0;
   unsigned phase_ = 0;      // first or second data phase
   unsigned remaining_ = 0;  // bytes left in the current phase
