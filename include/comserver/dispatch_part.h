@@ -1,15 +1,24 @@
 #pragma once
-// One dual interface of a COM object: IUnknown goes to the object, IDispatch to the type
-// library (names and DISPIDs of FLASHLib), and the derived class implements the methods.
+// One dual interface of a COM object: IUnknown goes to the object that owns the part,
+// IDispatch to the server's type library (names and DISPIDs through the cached type
+// information of the interface), and the derived class implements the methods.
+//
+//   class ThingPart final : public comserver::DispatchPart<IThing> {
+//    public:
+//     explicit ThingPart(comserver::ComIdentity& owner) : DispatchPart(owner) {}
+//     STDMETHODIMP Method(...) override;
+//   };
+//
+// The interface's IID comes from `__uuidof(Interface)` (widl's headers declare it).
 
 #include <windows.h>
 #include <ole2.h>
 
-#include "type_info_cache.h"
+#include "comserver/com_server.h"
 
-namespace orvik::flash {
+namespace orvik::comserver {
 
-// Identity of a COM object that owns several interface parts.
+// Identity of a COM object that owns one or more interface parts.
 class ComIdentity {
  public:
   virtual HRESULT QueryInterfaceOf(REFIID riid, void** out) = 0;
@@ -20,7 +29,7 @@ class ComIdentity {
   ~ComIdentity() = default;
 };
 
-template <class Interface, TypeInfoId Id>
+template <class Interface>
 class DispatchPart : public Interface {
  public:
   explicit DispatchPart(ComIdentity& owner) : owner_(owner) {}
@@ -41,7 +50,7 @@ class DispatchPart : public Interface {
     *out = nullptr;
     if (index != 0) return DISP_E_BADINDEX;
     ITypeInfo* info = nullptr;
-    HRESULT hr = GetTypeInfoOf(Id, &info);
+    HRESULT hr = GetTypeInfoOf(__uuidof(Interface), &info);
     if (FAILED(hr)) return hr;
     info->AddRef();
     *out = info;
@@ -50,7 +59,7 @@ class DispatchPart : public Interface {
   STDMETHODIMP GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID, DISPID* ids) override {
     if (!IsEqualIID(riid, IID_NULL)) return DISP_E_UNKNOWNINTERFACE;
     ITypeInfo* info = nullptr;
-    HRESULT hr = GetTypeInfoOf(Id, &info);
+    HRESULT hr = GetTypeInfoOf(__uuidof(Interface), &info);
     if (FAILED(hr)) return hr;
     return info->GetIDsOfNames(names, count, ids);
   }
@@ -58,7 +67,7 @@ class DispatchPart : public Interface {
                       EXCEPINFO* exception, UINT* argError) override {
     if (!IsEqualIID(riid, IID_NULL)) return DISP_E_UNKNOWNINTERFACE;
     ITypeInfo* info = nullptr;
-    HRESULT hr = GetTypeInfoOf(Id, &info);
+    HRESULT hr = GetTypeInfoOf(__uuidof(Interface), &info);
     if (FAILED(hr)) return hr;
     return info->Invoke(static_cast<Interface*>(this), id, flags, params, result, exception, argError);
   }
@@ -71,4 +80,4 @@ class DispatchPart : public Interface {
   ComIdentity& owner_;
 };
 
-}  // namespace orvik::flash
+}  // namespace orvik::comserver

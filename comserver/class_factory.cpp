@@ -1,18 +1,18 @@
-#include "class_factory.h"
-
+// The class factory of every class in the attached server's table (one factory object per
+// request).
 #include <new>
 
-#include "class_registration.h"
-#include "server_module.h"
+#include "comserver/com_server.h"
+#include "module_state.h"
 
-namespace orvik::flash {
+namespace orvik::comserver {
 
 namespace {
 
 class ClassFactory final : public IClassFactory {
  public:
-  explicit ClassFactory(const ComClass& c) : class_(c) { ServerObjectCreated(); }
-  ~ClassFactory() { ServerObjectDestroyed(); }
+  explicit ClassFactory(const ComClass& c) : class_(c) { ObjectCreated(); }
+  ~ClassFactory() { ObjectDestroyed(); }
 
   STDMETHODIMP QueryInterface(REFIID riid, void** out) override {
     if (!out) return E_POINTER;
@@ -44,7 +44,7 @@ class ClassFactory final : public IClassFactory {
     }
   }
   STDMETHODIMP LockServer(BOOL lock) override {
-    ServerLock(lock != FALSE);
+    LockModule(lock != FALSE);
     return S_OK;
   }
 
@@ -55,10 +55,19 @@ class ClassFactory final : public IClassFactory {
 
 }  // namespace
 
+const ComClass* FindClass(REFCLSID clsid) {
+  const ServerDefinition* server = AttachedServer();
+  if (!server) return nullptr;
+  for (size_t i = 0; i < server->classCount; ++i) {
+    if (IsEqualCLSID(*server->classes[i].clsid, clsid)) return &server->classes[i];
+  }
+  return nullptr;
+}
+
 HRESULT GetClassObject(REFCLSID clsid, REFIID riid, void** out) {
   if (!out) return E_POINTER;
   *out = nullptr;
-  const ComClass* c = FindServerClass(clsid);
+  const ComClass* c = FindClass(clsid);
   if (!c) return CLASS_E_CLASSNOTAVAILABLE;
   ClassFactory* factory = new (std::nothrow) ClassFactory(*c);
   if (!factory) return E_OUTOFMEMORY;
@@ -68,4 +77,4 @@ HRESULT GetClassObject(REFCLSID clsid, REFIID riid, void** out) {
   return hr;
 }
 
-}  // namespace orvik::flash
+}  // namespace orvik::comserver
