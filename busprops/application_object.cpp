@@ -41,7 +41,8 @@ ApplicationObject::ApplicationObject() {
 
 HRESULT ApplicationObject::QueryInterfaceOf(REFIID riid, void** out) {
   if (!out) return E_POINTER;
-  if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDispatch) || IsEqualIID(riid, IID__Application)) {
+  if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDispatch) ||
+      IsEqualIID(riid, IID__Application)) {
     *out = static_cast<_Application*>(&application_);
     AddRefOf();
     return S_OK;

@@ -12,12 +12,16 @@ constexpr WORD kLibraryMinor = 0;
 constexpr LCID kLibraryLocale = 0;
 
 const comserver::ComClass kClasses[] = {
-    {&CLSID_Application, VEX_BUS_PROPERTIES_PROGID, L"VexBusProperties.Application", &ApplicationObject::Create},
+    {&CLSID_Application, VEX_BUS_PROPERTIES_PROGID, L"VexBusProperties.Application",
+     &ApplicationObject::Create},
 };
 
-const comserver::ServerDefinition kServer = {
-    kClasses, sizeof kClasses / sizeof kClasses[0], &LIBID_VexBusProperties, kLibraryMajor, kLibraryMinor,
-    kLibraryLocale};
+const comserver::ServerDefinition kServer = {kClasses,
+                                             sizeof kClasses / sizeof kClasses[0],
+                                             &LIBID_VexBusProperties,
+                                             kLibraryMajor,
+                                             kLibraryMinor,
+                                             kLibraryLocale};
 
 }  // namespace
 

@@ -35,6 +35,7 @@ BusSettings ReadBusSettings(const char* device) {
   s.bitrate = record.bitrate;
   s.address = record.deviceAddress;
   s.printerPort = record.printerPort;
+  s.interfaceType = record.interfaceType;
   if (record.interfaceGuid) {
     s.guid = record.interfaceGuid;
     SysFreeString(reinterpret_cast<BSTR>(record.interfaceGuid));
@@ -50,6 +51,7 @@ bool ApplyBusSettings(const char* device, const BusSettings& settings, bool stor
   record.bitrate = settings.bitrate;
   record.deviceAddress = static_cast<uint16_t>(settings.address);
   record.printerPort = static_cast<uint16_t>(settings.printerPort);
+  record.interfaceType = static_cast<uint16_t>(settings.interfaceType);
   std::string guid = settings.guid;
   record.interfaceGuid = guid.empty() ? nullptr : &guid[0];
   return set(Device(device), &record) != 0;

@@ -28,6 +28,7 @@ struct BusSettings {
   unsigned bitrate = 0;
   int address = 0;
   int printerPort = 0;
+  int interfaceType = 0;
   std::string guid;
 };
 BusSettings ReadBusSettings(const char* device);

@@ -34,8 +34,8 @@ class ScriptedLibrary final : public VexBusLibrary {
     record->bitrate = 100000;
     record->deviceAddress = 0x29;
     record->printerPort = 1;
-    record->interfaceGuid =
-        reinterpret_cast<char*>(SysAllocStringByteLen(deviceGuid.data(), static_cast<UINT>(deviceGuid.size())));
+    record->interfaceGuid = reinterpret_cast<char*>(
+        SysAllocStringByteLen(deviceGuid.data(), static_cast<UINT>(deviceGuid.size())));
     return 1;
   }
   int SetDeviceParameters(VexDeviceHandle, DeviceParameters* record) override {

@@ -12,11 +12,12 @@ namespace {
 
 using namespace orvik::busprops;
 
-constexpr const char* kMultiMasterText = "{00DA5BA0-2540-11d1-8110-00400534438D}";
-constexpr const char* kBench = "[Bus]\nMaxBitrate=5000000\nPortKind=%d\n[Chip 41]\nModel=flash\nVariant=N2_256K\n";
+constexpr const char* kNotInstalled = "{11111111-2222-3333-4444-555555555555}";
+constexpr const char* kBench =
+    "[Bus]\nMaxBitrate=5000000\nPortKind=%d\n[Chip 41]\nModel=flash\nVariant=N2_256K\n";
 
 BusSettings Settings(unsigned bitrate, int address, int port, const std::string& guid = kSingleMasterGuid) {
-  BusSettings s;
+  BusSettings s;  // interface 0: the GUID names it, as the dialog sends it
   s.bitrate = bitrate;
   s.address = address;
   s.printerPort = port;
@@ -33,6 +34,30 @@ struct Use {
   std::string slaveCaption = "Device Address";
   std::vector<std::string> devices = {"SELA"};
 };
+
+// The type texts of the installed interfaces in the registry's order.
+std::vector<std::string> InstalledTypes() {
+  std::vector<std::string> types;
+  HKEY key = nullptr;
+  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\Dravina\\I2C Drivers", 0, KEY_READ, &key) != ERROR_SUCCESS)
+    return types;
+  char name[256];
+  for (DWORD i = 0;; ++i) {
+    DWORD length = sizeof name;
+    if (RegEnumKeyExA(key, i, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+    char type[256] = {};
+    LONG size = sizeof type;
+    RegQueryValueA(key, name, type, &size);
+    types.push_back(type);
+  }
+  RegCloseKey(key);
+  return types;
+}
+
+std::string SelectedText(const FormDriver& form, int id) {
+  const int selected = form.Selected(id);
+  return selected < 0 ? std::string("<none>") : form.Items(id)[static_cast<size_t>(selected)];
+}
 
 class Dialog : public ::testing::Test {
  protected:
@@ -96,12 +121,12 @@ TEST_F(Dialog, FrontEndUseShowsTheSettingsAndOkStoresWhatWasTyped) {
     EXPECT_EQ(form.Caption(), "I2C Configuration");
     EXPECT_EQ(form.Text(kSlaveFrame), "Device Address");
     EXPECT_EQ(form.Items(kDeviceCombo), std::vector<std::string>{"SELA"});
-    EXPECT_FALSE(form.Enabled(kDeviceCombo));  // one device
+    EXPECT_FALSE(form.Enabled(kDeviceCombo));    // one device
     EXPECT_EQ(form.Selected(kRepeatCombo), -1);  // 0 is no item of the list
     EXPECT_EQ(form.Text(kBitrateBox), "100");
-    EXPECT_EQ(form.Text(kSlaveAddressBox), "A0");  // 0x50 in the 8-bit form
-    EXPECT_EQ(form.Items(kInterfaceCombo), std::vector<std::string>{"SingleMaster"});
-    EXPECT_EQ(form.Selected(kInterfaceCombo), 0);
+    EXPECT_EQ(form.Text(kSlaveAddressBox), "A0");              // 0x50 in the 8-bit form
+    EXPECT_EQ(form.Items(kInterfaceCombo), InstalledTypes());  // by GUID from the registry
+    EXPECT_EQ(SelectedText(form, kInterfaceCombo), "SingleMaster");
     EXPECT_TRUE(form.Visible(kPortFrame));
     EXPECT_EQ(form.Text(kPortOption1), "LPT 1");
     EXPECT_TRUE(form.Checked(kPortOption1));
@@ -196,6 +221,7 @@ TEST_F(Dialog, InvalidTextsReportTheDeviceAndKeepTheFormOpen) {
       [](FormDriver& form) { SetWindowTextA(form.Control(kSlaveAddressBox), "zz"); },
   };
   for (const auto& edit : spoil) {
+    ASSERT_TRUE(ApplyBusSettings("SELA", Settings(100000, 0x50, 1), true));
     const std::string before = DevicesCfg();
     Boxes().Clear();
     Run(Use{}, [&](FormDriver& form) {
@@ -209,13 +235,15 @@ TEST_F(Dialog, InvalidTextsReportTheDeviceAndKeepTheFormOpen) {
     ASSERT_EQ(Boxes().Seen().size(), 1u);
     EXPECT_EQ(Boxes().Seen()[0].text, "SELA: settings are not valid.");
     EXPECT_EQ(Boxes().Seen()[0].caption, "Error");
-    EXPECT_EQ(DevicesCfg(), before);
+    // The rollback stores the record as the library reads it, with the GUID's number.
+    EXPECT_EQ(DevicesCfg(),
+              Replaced(before, "printerport=1\r\ninterface=0\r\n", "printerport=1\r\ninterface=2\r\n"));
   }
 }
 
 TEST_F(Dialog, NoInterfaceSelectedReportsAndRollsBack) {
   // The device's interface is not installed, so no item matches.
-  ASSERT_TRUE(ApplyBusSettings("SELA", Settings(100000, 0x50, 1, kMultiMasterText), false));
+  ASSERT_TRUE(ApplyBusSettings("SELA", Settings(100000, 0x50, 1, kNotInstalled), false));
   Boxes().Clear();
   Run(Use{}, [](FormDriver& form) {
     EXPECT_EQ(form.Selected(kInterfaceCombo), -1);
@@ -225,7 +253,7 @@ TEST_F(Dialog, NoInterfaceSelectedReportsAndRollsBack) {
   });
   EXPECT_EQ(Boxes().Texts(), std::vector<std::string>{"SELA: settings are not valid."});
   // The rollback stored the settings found before.
-  EXPECT_NE(DevicesCfg().find(std::string("interfaceGUID=") + kMultiMasterText), std::string::npos);
+  EXPECT_NE(DevicesCfg().find(std::string("interfaceGUID=") + kNotInstalled), std::string::npos);
 }
 
 TEST_F(Dialog, ADeviceGuidMatchesUpToItsFirstBrace) {
@@ -233,7 +261,7 @@ TEST_F(Dialog, ADeviceGuidMatchesUpToItsFirstBrace) {
   ApplyBusSettings("SELA", Settings(100000, 0x50, 1, longer), false);  // the bus library refuses it
   ASSERT_EQ(ReadBusSettings("SELA").guid, longer);
   Run(Use{}, [](FormDriver& form) {
-    EXPECT_EQ(form.Selected(kInterfaceCombo), 0);
+    EXPECT_EQ(SelectedText(form, kInterfaceCombo), "SingleMaster");
     form.Click(kOkButton);
   });
   EXPECT_EQ(ReadBusSettings("SELA").guid, kSingleMasterGuid);
@@ -285,11 +313,15 @@ TEST_F(Dialog, CompactAndNoAddressDisplayModes) {
   compact.displayMode = 1;
   compact.eightBit = false;
   Run(compact, [](FormDriver& form) {
-    RECT client{}, frame{};
+    // The bottom row's controls lie below the client area: cut off by the height alone.
+    RECT client{};
     GetClientRect(form.form(), &client);
-    GetWindowRect(form.Control(kDeviceFrame), &frame);
-    MapWindowPoints(nullptr, form.form(), reinterpret_cast<POINT*>(&frame), 2);
-    EXPECT_LE(client.bottom, frame.top);  // the bottom row is cut off by the height alone
+    for (int id : {kDeviceCombo, kSlaveAddressBox, kRepeatCombo}) {
+      RECT r{};
+      GetWindowRect(form.Control(id), &r);
+      MapWindowPoints(nullptr, form.form(), reinterpret_cast<POINT*>(&r), 2);
+      EXPECT_GE(r.top, client.bottom) << id;
+    }
     EXPECT_TRUE(form.Visible(kSlaveAddressBox));
     SaveFormPicture(form.form(), InExeDir("i2cparm-compact.bmp"));
     form.Type(kSlaveAddressBox, "51");

@@ -32,7 +32,9 @@ TEST(Interfaces, QueryInterfaceGivesOneIdentity) {
   EXPECT_EQ(app->Release(), 0u);
 }
 
-HRESULT Put(IDispatch* d, const wchar_t* member, VARIANT value, DISPID* id = nullptr) {
+// A property put by name; `scode` receives the member's own failure (DISP_E_EXCEPTION).
+HRESULT Put(IDispatch* d, const wchar_t* member, VARIANT value, DISPID* id = nullptr,
+            SCODE* scode = nullptr) {
   DISPID dispid = 0;
   LPOLESTR name = const_cast<LPOLESTR>(member);
   HRESULT hr = d->GetIDsOfNames(IID_NULL, &name, 1, LOCALE_USER_DEFAULT, &dispid);
@@ -40,8 +42,14 @@ HRESULT Put(IDispatch* d, const wchar_t* member, VARIANT value, DISPID* id = nul
   if (id) *id = dispid;
   DISPID named = DISPID_PROPERTYPUT;
   DISPPARAMS params{&value, &named, 1, 1};
-  return d->Invoke(dispid, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYPUT, &params, nullptr, nullptr,
-                   nullptr);
+  EXCEPINFO exception{};
+  hr = d->Invoke(dispid, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYPUT, &params, nullptr, &exception,
+                 nullptr);
+  if (scode) *scode = exception.scode;
+  SysFreeString(exception.bstrSource);
+  SysFreeString(exception.bstrDescription);
+  SysFreeString(exception.bstrHelpFile);
+  return hr;
 }
 
 TEST(Interfaces, LateBoundCallsConvertTheirArguments) {
@@ -63,15 +71,18 @@ TEST(Interfaces, LateBoundCallsConvertTheirArguments) {
   VARIANT result;
   VariantInit(&result);
   DISPPARAMS none{nullptr, nullptr, 0, 0};
-  ASSERT_EQ(d->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYGET, &none, &result, nullptr, nullptr),
-            S_OK);
+  ASSERT_EQ(
+      d->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYGET, &none, &result, nullptr, nullptr),
+      S_OK);
   EXPECT_EQ(V_VT(&result), VT_I4);
   EXPECT_EQ(V_I4(&result), 200);
 
   // A text that is no number is refused; the stored value stays.
   V_VT(&rate) = VT_BSTR;
   V_BSTR(&rate) = SysAllocString(L"fast");
-  EXPECT_EQ(Put(d, L"RepeatRate", rate), DISP_E_TYPEMISMATCH);
+  SCODE scode = S_OK;
+  EXPECT_EQ(Put(d, L"RepeatRate", rate, nullptr, &scode), DISP_E_EXCEPTION);
+  EXPECT_EQ(scode, DISP_E_TYPEMISMATCH);
   VariantClear(&rate);
   ASSERT_EQ(app->get_RepeatRate(&result), S_OK);
   EXPECT_EQ(V_I4(&result), 200);

@@ -105,6 +105,9 @@ bool RunWithForm(const std::function<void()>& show, const std::function<void(For
 }
 
 bool SaveFormPicture(HWND form, const std::string& path) {
+  // Every pending paint of the form and its controls first (they run on the form's thread).
+  RedrawWindow(form, nullptr, nullptr,
+               RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW | RDW_ALLCHILDREN);
   RECT r{};
   GetWindowRect(form, &r);
   const int width = r.right - r.left, height = r.bottom - r.top;

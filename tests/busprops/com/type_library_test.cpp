@@ -77,7 +77,8 @@ TEST_F(TypeLibrary, ApplicationIsAHiddenDualInterfaceWithItsSlots) {
       {11, "SlaveAddressingMode", 0x68030003, INVOKE_PROPERTYPUT, VT_BOOL, false, "0=7, 1=8 bit"},
       {12, "DisplayMode", 0x68030002, INVOKE_PROPERTYPUT, VT_I2, false,
        "Switch display mode. 0=Tamrisk, 1=Welvard, 2=Ondrel"},
-      {13, "Caption", 0x68030001, INVOKE_PROPERTYPUT, VT_BSTR, false, "Set a new caption of the property form"},
+      {13, "Caption", 0x68030001, INVOKE_PROPERTYPUT, VT_BSTR, false,
+       "Set a new caption of the property form"},
       {14, "SlaveCaption", 0x68030000, INVOKE_PROPERTYPUT, VT_BSTR, false, ""},
   };
   for (UINT i = 0; i < 8; ++i) {
