@@ -15,16 +15,11 @@
 #include <string>
 #include <vector>
 
+#include "bench_control.h"
 #include "fixture/hex_image.h"
 #include "flash_engine.h"
 
 namespace {
-
-using LoadConfigText = UINT(WINAPI*)(const char*);
-using ResetLog = UINT(WINAPI*)();
-using GetLogCount = UINT(WINAPI*)();
-using GetLogData = UINT(WINAPI*)(UINT, UINT, BYTE*, UINT);
-using GetWireTime = UINT(WINAPI*)(unsigned long long*);
 
 struct Case {
   int type;
@@ -43,13 +38,8 @@ std::string ExeDir() {
 }  // namespace
 
 int main() {
-  HMODULE bench = LoadLibraryA("Ostrel32.DLL");
-  auto loadConfig = reinterpret_cast<LoadConfigText>(GetProcAddress(bench, "BenchLoadConfigText"));
-  auto resetLog = reinterpret_cast<ResetLog>(GetProcAddress(bench, "BenchResetLog"));
-  auto logCount = reinterpret_cast<GetLogCount>(GetProcAddress(bench, "BenchGetLogCount"));
-  auto logData = reinterpret_cast<GetLogData>(GetProcAddress(bench, "BenchGetLogData"));
-  auto wireTime = reinterpret_cast<GetWireTime>(GetProcAddress(bench, "BenchGetWireTime"));
-  if (!loadConfig || !resetLog || !logCount || !logData || !wireTime) {
+  orvik::bench::BenchControl bench;
+  if (!bench.ok()) {
     std::fprintf(stderr, "Ostrel32.DLL with the bench exports is needed beside the program\n");
     return 2;
   }
@@ -85,8 +75,8 @@ int main() {
       SysFreeString(file);
       const std::string cfg =
           std::string("[Bus]\nLogLimit=0\n[Chip 41]\nModel=flash\nVariant=") + chipNames[c.variant] + "\n";
-      loadConfig(cfg.c_str());
-      resetLog();
+      bench.loadConfig(cfg);
+      bench.resetLog();
       BSTR a = nullptr, b = nullptr, d = nullptr, e = nullptr;
       LARGE_INTEGER t0, t1;
       QueryPerformanceCounter(&t0);
@@ -98,13 +88,11 @@ int main() {
       SysFreeString(e);
       const double runMs =
           1000.0 * static_cast<double>(t1.QuadPart - t0.QuadPart) / static_cast<double>(freq.QuadPart);
-      unsigned long long wireNs = 0;
-      wireTime(&wireNs);
-      const UINT n = logCount();
+      const std::uint64_t wireNs = bench.wireTimeNs();
+      const UINT n = bench.logCount();
       double waitsMs = 0;
-      std::vector<BYTE> buf(300);
       for (UINT i = 0; i < n; ++i) {
-        const UINT len = logData(i, 0, buf.data(), static_cast<UINT>(buf.size()));
+        const std::size_t len = bench.logBytes(i, false).size();
         if (len == 259)
           waitsMs += c.writeDelayMs;
         else if (len == 2 || len == 3)

@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+#include "hex_digit.h"
+
 inline constexpr std::size_t kMisrByteCount = 16;
 inline constexpr std::size_t kMisrTextLength = 3 * kMisrByteCount;       // 48
 inline constexpr std::size_t kMisrTextBufferSize = kMisrTextLength + 1;  // text and its zero
@@ -35,16 +37,10 @@ inline std::string FormatMisrText(const MisrBytes& bytes) {
 // Reads a text of exactly that form back (hex digits of either case); nullopt for any other text.
 inline std::optional<MisrBytes> ParseMisrText(std::string_view text) {
   if (text.size() != kMisrTextLength) return std::nullopt;
-  auto nibble = [](char c) -> int {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-  };
   MisrBytes bytes{};
   for (std::size_t i = 0; i < kMisrByteCount; ++i) {
-    const int hi = nibble(text[3 * i]);
-    const int lo = nibble(text[3 * i + 1]);
+    const int hi = orvik::HexDigitValue(text[3 * i]);
+    const int lo = orvik::HexDigitValue(text[3 * i + 1]);
     if (hi < 0 || lo < 0 || text[3 * i + 2] != ' ') return std::nullopt;
     bytes[i] = static_cast<std::uint8_t>(hi << 4 | lo);
   }

@@ -1,7 +1,6 @@
 #include "misr_calculation.h"
 
 #include "misr_register.h"
-#include "misr_taps.h"
 
 namespace {
 

@@ -1,15 +1,8 @@
 #include "misr_page.h"
 
-namespace {
+#include "hex_digit.h"
 
-int HexDigitValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
-}  // namespace
+using orvik::HexDigitValue;
 
 MisrLineStatus DecodeMisrLine(const std::string& data, int k, MisrLine& line) {
   const std::size_t begin = 32 * static_cast<std::size_t>(k);

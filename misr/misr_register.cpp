@@ -2,6 +2,22 @@
 
 #include <bitset>
 
+namespace {
+
+constexpr MisrTaps kMisrTaps[] = {
+    // width  taps t0..t3
+    {128, {0, 2, 27, 29}},
+};
+
+}  // namespace
+
+const MisrTaps* FindMisrTaps(std::int32_t width) {
+  for (const MisrTaps& taps : kMisrTaps) {
+    if (taps.width == width) return &taps;
+  }
+  return nullptr;
+}
+
 MisrRegister::MisrRegister(const MisrTaps& taps) {
   for (std::int32_t position : taps.positions) {
     if (position < 0 || position >= kWidth) continue;

@@ -10,8 +10,18 @@
 #include <array>
 #include <cstdint>
 
-#include "misr_taps.h"
 #include "misr_text.h"
+
+// Feedback taps of the MISR by register width: four positions per width, -1 where a
+// position has no tap.  The chips of the flash family use width 128 only; the table holds
+// the widths this calculator can honour, and a width it does not list is refused.
+struct MisrTaps {
+  std::int32_t width;
+  std::array<std::int32_t, 4> positions;  // state bits XORed into the top bit; -1: no tap
+};
+
+// The taps for `width`, or nullptr when the calculator does not know that width.
+const MisrTaps* FindMisrTaps(std::int32_t width);
 
 using MisrLine = std::array<std::uint8_t, 16>;  // one 16-byte line, lowest address first
 

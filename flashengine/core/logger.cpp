@@ -10,6 +10,13 @@
 
 namespace orvik::flash {
 
+#ifndef _WIN32
+// Builds without the Windows log file keep no log unless a sink is installed.
+LogSink* DefaultLogSink() {
+  return nullptr;
+}
+#endif
+
 namespace {
 
 struct LoggerState {

@@ -1,4 +1,5 @@
 #include "method_frame.h"
+#include "ole_string_bytes.h"
 #include "flash_error_number.h"
 
 #include <cstdarg>
@@ -23,9 +24,7 @@ std::string FormatLine(const char* format, ...) {
 
 std::string NarrowText(const BSTR* text) {
   if (!text || !*text) return std::string();
-  std::string narrowed;
-  FlashUtil::WideToAnsi(*text, narrowed);
-  return narrowed;
+  return OleStringBytesToText(*text, SysStringByteLen(*text));
 }
 
 BSTR MakeBstr(const std::string& text) {

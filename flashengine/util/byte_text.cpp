@@ -1,19 +1,14 @@
 // FlashUtil: boolean and byte texts, and hex text back to bytes.
 #include "flash_util.h"
 
+#include "hex_digit.h"
+
 namespace orvik::flash {
 namespace {
 
 const char kHexDigits[] = "0123456789ABCDEF";
 
 FlashUtil::ErrorLog g_errorLog = nullptr;
-
-int HexDigitValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
 
 void LogError(const std::string& line) {
   if (g_errorLog != nullptr) g_errorLog(line);

@@ -2,8 +2,8 @@
 // `FlashUtil`: the small conversions and services the whole engine shares.  Stateless:
 // every member is static (the one error-log hook aside, which the engine's log installs).
 //
-// Portable: the byte and boolean texts, `HexToBytes`, `WideToAnsi`, the address bytes,
-// `FreePointerArray`.  Windows only: `ExeDirectory` and `DelayMs`.
+// Portable: the byte and boolean texts, `HexToBytes`, `DirectoryOfPath`.  Windows only:
+// `ExeDirectory` and `DelayMs`.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -18,13 +18,6 @@ class FlashUtil {
   using ErrorLog = void (*)(const std::string& line);
 
   static void SetErrorLog(ErrorLog log);
-
-  // Deletes every non-null element, empties the array and releases its storage.
-  template <typename T>
-  static void FreePointerArray(std::vector<T*>& array) {
-    for (T* element : array) delete element;
-    std::vector<T*>().swap(array);
-  }
 
   // "TRUE" for exactly 1, "FALSE" for every other value.
   static const char* BoolText(std::int32_t value);
@@ -41,19 +34,6 @@ class FlashUtil {
   // `bytes` stays as it was and the error line "Unable to convert string %s into ByteArray"
   // (the text without blanks) goes to the error log.
   static int HexToBytes(const std::string& text, Bytes& bytes);
-
-  // The value shifted right by 8 (callers pass 16-bit addresses and use the low 8 bits).
-  static std::uint32_t HighByte(std::uint32_t value) { return value >> 8; }
-  // The low 8 bits.
-  static std::uint8_t LowByte(std::uint32_t value) { return static_cast<std::uint8_t>(value & 0xFF); }
-
-  // Narrows an incoming COM string (UTF-16) to 8-bit text by keeping its non-zero bytes up
-  // to the first two consecutive zero bytes: every character below U+0100 becomes its byte.
-  // 1 with a new text (release it with delete[]), or 0 with a null text for a null or empty
-  // string.  The count is not limited to 16 bits.
-  static int WideToAnsi(const void* oleText, char** ansiText);
-  // The same into a std::string (empty with result 0).
-  static int WideToAnsi(const void* oleText, std::string& ansiText);
 
   // The path up to (not including) its last backslash; "" for a path without one.
   static std::string DirectoryOfPath(const std::string& path);

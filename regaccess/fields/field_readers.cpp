@@ -4,17 +4,15 @@
 #include <vector>
 
 #include "field_syntax.h"
+#include "hex_digit.h"
+
+using orvik::HexDigitValue;
+
+using orvik::HexDigitValue;
 
 namespace {
 
 constexpr int kMaxIntCharacters = 14;
-
-int HexDigitValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
 
 // Two characters from `at` as hex; characters at or beyond `end` count as absent.
 std::uint8_t HexPair(const std::string& text, std::size_t at, std::size_t end) {

@@ -1,8 +1,9 @@
 #pragma once
 // Everything the stand-in bus library does, without Windows: bus handles with their
 // settings, transfers carried to the simulated bus, error numbers and texts, the trace, and
-// the configuration of the bench.  The Windows shell (ostrel32_exports.cpp) adds the export
-// table, OLE strings, the configuration file's location, the host clock and a lock.
+// the configuration of the bench.  The Windows shell (i2c_exports.cpp,
+// bench_control_exports.cpp) adds the export table, OLE strings, the configuration file's
+// location, the host clock and a lock.
 //
 // Not thread-safe: the shell serialises calls.
 

@@ -14,6 +14,7 @@
 #include "misr_reference.h"
 #include "misr_test_pages.h"
 #include "misr_text.h"
+#include "program_folder.h"
 
 namespace {
 
@@ -22,17 +23,10 @@ using misr_test::FilledPage;
 using misr_test::Hex;
 using misr_test::LineText;
 
-std::string ProgramDirectory() {
-  char path[MAX_PATH];
-  const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
-  std::string text(path, length);
-  return text.substr(0, text.find_last_of('\\'));
-}
-
 class MisrLibrary : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    module_ = LoadLibraryA((ProgramDirectory() + "\\Misr.dll").c_str());
+    module_ = LoadLibraryA((orvik::test::ProgramFolder() + "\\Misr.dll").c_str());
     ASSERT_NE(module_, nullptr) << "Misr.dll did not load: " << GetLastError();
     calcMisr_ =
         reinterpret_cast<CalcMisrFunction>(reinterpret_cast<void*>(GetProcAddress(module_, "CalcMisr")));

@@ -5,7 +5,6 @@
 #include <cctype>
 
 #include "misr_register.h"
-#include "misr_taps.h"
 #include "misr_test_pages.h"
 
 namespace {

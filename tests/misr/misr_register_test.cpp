@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "misr_taps.h"
-
 namespace {
 
 MisrRegister NewRegister() {

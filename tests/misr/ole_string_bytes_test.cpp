@@ -25,6 +25,15 @@ TEST(OleStringBytesToText, ReadsNothingBeyondTheLengthPrefix) {
   EXPECT_EQ(OleStringBytesToText(bytes, 0), "");
 }
 
+TEST(OleStringBytesToText, KeepsBytesOfCharactersAbove0xFF) {
+  const char16_t text[] = u"a\u00E9\u0141b";
+  EXPECT_EQ(OleStringBytesToText(text, 8), std::string("a\xE9\x41\x01"
+                                                       "b"));
+  // a character with a zero low byte after one with a zero high byte ends the text
+  const char16_t stop[] = u"a\u0100b";
+  EXPECT_EQ(OleStringBytesToText(stop, 6), "a");
+}
+
 TEST(OleStringBytesToText, NullIsEmpty) {
   EXPECT_EQ(OleStringBytesToText(nullptr, 100), "");
 }

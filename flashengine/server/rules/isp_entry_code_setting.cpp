@@ -1,13 +1,12 @@
 #include "isp_entry_code_setting.h"
 
+#include "hex_digit.h"
+
 namespace orvik::flash {
 
 namespace {
 int DigitValue(char c, int base) {
-  int v = -1;
-  if (c >= '0' && c <= '9') v = c - '0';
-  if (c >= 'a' && c <= 'f') v = c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') v = c - 'A' + 10;
+  const int v = HexDigitValue(c);
   return v < base ? v : -1;
 }
 }  // namespace

@@ -15,20 +15,10 @@
 #include "flash_error_number.h"
 #include "log_file.h"
 #include "logger.h"
+#include "program_folder.h"
 
 namespace orvik::flash {
 namespace {
-
-std::string HostDir() {
-  char path[MAX_PATH] = {};
-  GetModuleFileNameA(nullptr, path, MAX_PATH);
-  std::string text(path);
-  return text.substr(0, text.find_last_of('\\'));
-}
-
-std::string InHost(const std::string& name) {
-  return HostDir() + "\\" + name;
-}
 
 bool Exists(const std::string& path) {
   return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
@@ -106,15 +96,15 @@ class LogFileTest : public ::testing::Test {
   }
   SavedPermission saved;
   static void Clean() {
-    RemoveDirectoryA(InHost("Flash.log").c_str());
-    SetFileAttributesA(InHost("Flash.log").c_str(), FILE_ATTRIBUTE_NORMAL);
-    DeleteFileA(InHost("Flash.log").c_str());
+    RemoveDirectoryA(orvik::test::InProgramFolder("Flash.log").c_str());
+    SetFileAttributesA(orvik::test::InProgramFolder("Flash.log").c_str(), FILE_ATTRIBUTE_NORMAL);
+    DeleteFileA(orvik::test::InProgramFolder("Flash.log").c_str());
     DeleteFileA("Error.txt");
     WIN32_FIND_DATAA data;
-    HANDLE find = FindFirstFileA(InHost("*.ALF").c_str(), &data);
+    HANDLE find = FindFirstFileA(orvik::test::InProgramFolder("*.ALF").c_str(), &data);
     if (find == INVALID_HANDLE_VALUE) return;
     do {
-      DeleteFileA(InHost(data.cFileName).c_str());
+      DeleteFileA(orvik::test::InProgramFolder(data.cFileName).c_str());
     } while (FindNextFileA(find, &data));
     FindClose(find);
   }
@@ -124,14 +114,14 @@ TEST_F(LogFileTest, LevelZeroWritesNothingAndCreatesNoLog) {
   Logger::SetLevel(0);
   Logger::Log(LogError, "an error");
   Logger::LogText(LogUserLine, "a user line");
-  EXPECT_FALSE(Exists(InHost("Flash.log")));
+  EXPECT_FALSE(Exists(orvik::test::InProgramFolder("Flash.log")));
 }
 
 TEST_F(LogFileTest, LinesCarryALocalTimeStamp) {
   Logger::SetLevel(1);
   Logger::Log(LogError, "Unable to read the Hexfile: %s", "x.hex");
   Logger::LogText(LogUserLine, "50%s done");
-  const std::string text = ReadAll(InHost("Flash.log"));
+  const std::string text = ReadAll(orvik::test::InProgramFolder("Flash.log"));
   const std::regex line(
       "\\d{4}/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d The level of the internal logging mechanism is set to "
       "logmode: 1\r\n"
@@ -144,14 +134,15 @@ TEST_F(LogFileTest, DebugLevelNeedsTheDwordPermission) {
   SetPermission(nullptr, 0, 0);
   EXPECT_EQ(Logger::SetLevel(2), flash_error::kDebugLoggingNotAllowed);
   EXPECT_EQ(Logger::Level(), 1);
-  EXPECT_NE(ReadAll(InHost("Flash.log")).find("set to logmode: 1\r\n"), std::string::npos);
+  EXPECT_NE(ReadAll(orvik::test::InProgramFolder("Flash.log")).find("set to logmode: 1\r\n"),
+            std::string::npos);
 
   const DWORD one = 1;
   SetPermission(reinterpret_cast<const BYTE*>(&one), sizeof one, REG_DWORD);
   EXPECT_EQ(Logger::SetLevel(2), 0);
   EXPECT_EQ(Logger::Level(), 2);
   Logger::Log(LogDetail, "a detail");
-  EXPECT_NE(ReadAll(InHost("Flash.log")).find("a detail\r\n"), std::string::npos);
+  EXPECT_NE(ReadAll(orvik::test::InProgramFolder("Flash.log")).find("a detail\r\n"), std::string::npos);
 
   const char textOne[] = "1";
   SetPermission(reinterpret_cast<const BYTE*>(textOne), sizeof textOne, REG_SZ);
@@ -168,84 +159,88 @@ TEST_F(LogFileTest, DebugLevelNeedsTheDwordPermission) {
 }
 
 TEST_F(LogFileTest, StartArchivesEvenAnEmptyLog) {
-  MakeFile(InHost("Flash.log"), 0);
+  MakeFile(orvik::test::InProgramFolder("Flash.log"), 0);
   Logger::Start();
-  EXPECT_FALSE(Exists(InHost("Flash.log")));
-  EXPECT_TRUE(Exists(InHost("Flash001.ALF")));
+  EXPECT_FALSE(Exists(orvik::test::InProgramFolder("Flash.log")));
+  EXPECT_TRUE(Exists(orvik::test::InProgramFolder("Flash001.ALF")));
   EXPECT_EQ(Logger::Level(), 0);
 }
 
 TEST_F(LogFileTest, ArchiveNumbersSkipForeignNames) {
-  MakeFile(InHost("Flash001.ALF"), 10);
-  MakeFile(InHost("FLASH007.alf"), 10);
-  MakeFile(InHost("Flash900b.ALF"), 10);
-  MakeFile(InHost("FlashNotes.ALF"), 10);
-  MakeFile(InHost("Flash.log"), 10);
+  MakeFile(orvik::test::InProgramFolder("Flash001.ALF"), 10);
+  MakeFile(orvik::test::InProgramFolder("FLASH007.alf"), 10);
+  MakeFile(orvik::test::InProgramFolder("Flash900b.ALF"), 10);
+  MakeFile(orvik::test::InProgramFolder("FlashNotes.ALF"), 10);
+  MakeFile(orvik::test::InProgramFolder("Flash.log"), 10);
   Logger::Start();
-  EXPECT_TRUE(Exists(InHost("Flash008.ALF")));
-  EXPECT_TRUE(Exists(InHost("Flash900b.ALF")));
-  EXPECT_TRUE(Exists(InHost("FlashNotes.ALF")));
+  EXPECT_TRUE(Exists(orvik::test::InProgramFolder("Flash008.ALF")));
+  EXPECT_TRUE(Exists(orvik::test::InProgramFolder("Flash900b.ALF")));
+  EXPECT_TRUE(Exists(orvik::test::InProgramFolder("FlashNotes.ALF")));
 }
 
 TEST_F(LogFileTest, AfterNumber999ComesNumber1000) {
-  MakeFile(InHost("Flash999.ALF"), 10);
-  MakeFile(InHost("Flash.log"), 10);
+  MakeFile(orvik::test::InProgramFolder("Flash999.ALF"), 10);
+  MakeFile(orvik::test::InProgramFolder("Flash.log"), 10);
   Logger::Start();
-  EXPECT_TRUE(Exists(InHost("Flash1000.ALF")));
+  EXPECT_TRUE(Exists(orvik::test::InProgramFolder("Flash1000.ALF")));
 }
 
 TEST_F(LogFileTest, ArchivesOnlyAbove102400Bytes) {
-  MakeFile(InHost("Flash.log"), 102400);
+  MakeFile(orvik::test::InProgramFolder("Flash.log"), 102400);
   EXPECT_FALSE(Logger::ArchiveIfLarge());
-  EXPECT_TRUE(Exists(InHost("Flash.log")));
-  MakeFile(InHost("Flash.log"), 102401);
+  EXPECT_TRUE(Exists(orvik::test::InProgramFolder("Flash.log")));
+  MakeFile(orvik::test::InProgramFolder("Flash.log"), 102401);
   EXPECT_TRUE(Logger::ArchiveIfLarge());
-  EXPECT_FALSE(Exists(InHost("Flash.log")));
-  EXPECT_TRUE(Exists(InHost("Flash001.ALF")));
+  EXPECT_FALSE(Exists(orvik::test::InProgramFolder("Flash.log")));
+  EXPECT_TRUE(Exists(orvik::test::InProgramFolder("Flash001.ALF")));
   EXPECT_FALSE(Logger::ArchiveIfLarge());  // no log at all
 }
 
 TEST_F(LogFileTest, PruningDeletesOldestOwnArchivesAndSparesForeignOnes) {
-  MakeFile(InHost("Flash001.ALF"), 5000000, kYear2000 + 1 * kYear);
-  MakeFile(InHost("Flash002.ALF"), 4000000, kYear2000 + 2 * kYear);
-  MakeFile(InHost("Flash003.ALF"), 2000000, kYear2000 + 3 * kYear);
-  MakeFile(InHost("user.ALF"), 9000000, kYear2000);
-  MakeFile(InHost("Flash.log"), 102401, kYear2000 + 4 * kYear);
+  MakeFile(orvik::test::InProgramFolder("Flash001.ALF"), 5000000, kYear2000 + 1 * kYear);
+  MakeFile(orvik::test::InProgramFolder("Flash002.ALF"), 4000000, kYear2000 + 2 * kYear);
+  MakeFile(orvik::test::InProgramFolder("Flash003.ALF"), 2000000, kYear2000 + 3 * kYear);
+  MakeFile(orvik::test::InProgramFolder("user.ALF"), 9000000, kYear2000);
+  MakeFile(orvik::test::InProgramFolder("Flash.log"), 102401, kYear2000 + 4 * kYear);
   EXPECT_TRUE(Logger::ArchiveIfLarge());
-  EXPECT_FALSE(Exists(InHost("Flash001.ALF")));
-  EXPECT_TRUE(Exists(InHost("Flash002.ALF")));
-  EXPECT_TRUE(Exists(InHost("Flash003.ALF")));
-  EXPECT_TRUE(Exists(InHost("Flash004.ALF")));
-  EXPECT_TRUE(Exists(InHost("user.ALF")));
+  EXPECT_FALSE(Exists(orvik::test::InProgramFolder("Flash001.ALF")));
+  EXPECT_TRUE(Exists(orvik::test::InProgramFolder("Flash002.ALF")));
+  EXPECT_TRUE(Exists(orvik::test::InProgramFolder("Flash003.ALF")));
+  EXPECT_TRUE(Exists(orvik::test::InProgramFolder("Flash004.ALF")));
+  EXPECT_TRUE(Exists(orvik::test::InProgramFolder("user.ALF")));
 }
 
 TEST_F(LogFileTest, TheArchiveJustMadeIsNeverPruned) {
-  MakeFile(InHost("Flash001.ALF"), 6000000, kYear2000);
-  MakeFile(InHost("Flash.log"), 5000000, kYear2000 - 10 * kYear);  // older than every archive
+  MakeFile(orvik::test::InProgramFolder("Flash001.ALF"), 6000000, kYear2000);
+  MakeFile(orvik::test::InProgramFolder("Flash.log"), 5000000,
+           kYear2000 - 10 * kYear);  // older than every archive
   Logger::Start();
-  EXPECT_TRUE(Exists(InHost("Flash002.ALF")));
-  EXPECT_FALSE(Exists(InHost("Flash001.ALF")));
+  EXPECT_TRUE(Exists(orvik::test::InProgramFolder("Flash002.ALF")));
+  EXPECT_FALSE(Exists(orvik::test::InProgramFolder("Flash001.ALF")));
 }
 
 TEST_F(LogFileTest, ALogThatCannotBeOpenedIsReportedInErrorTxt) {
-  ASSERT_TRUE(CreateDirectoryA(InHost("Flash.log").c_str(), nullptr));
+  ASSERT_TRUE(CreateDirectoryA(orvik::test::InProgramFolder("Flash.log").c_str(), nullptr));
   Logger::SetLevel(1);
   Logger::Log(LogError, "lost");
   const std::string report = ReadAll("Error.txt");
   EXPECT_EQ(report.rfind("Create error 0x", 0), 0u) << report;
-  EXPECT_NE(report.find(" on log file : " + InHost("Flash.log") + " "), std::string::npos) << report;
-  RemoveDirectoryA(InHost("Flash.log").c_str());
+  EXPECT_NE(report.find(" on log file : " + orvik::test::InProgramFolder("Flash.log") + " "),
+            std::string::npos)
+      << report;
+  RemoveDirectoryA(orvik::test::InProgramFolder("Flash.log").c_str());
 }
 
 TEST_F(LogFileTest, AFailedArchiveIsReportedInErrorTxt) {
-  MakeFile(InHost("Flash.log"), 200000);
-  HANDLE held = CreateFileA(InHost("Flash.log").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  MakeFile(orvik::test::InProgramFolder("Flash.log"), 200000);
+  HANDLE held = CreateFileA(orvik::test::InProgramFolder("Flash.log").c_str(), GENERIC_READ, 0, nullptr,
+                            OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
   EXPECT_FALSE(Logger::ArchiveIfLarge());
   CloseHandle(held);
   const std::string report = ReadAll("Error.txt");
   EXPECT_EQ(report.rfind("Archive error 0x", 0), 0u) << report;
-  EXPECT_NE(report.find(InHost("Flash001.ALF")), std::string::npos) << report;
+  EXPECT_NE(report.find(orvik::test::InProgramFolder("Flash001.ALF")), std::string::npos) << report;
 }
 
 TEST_F(LogFileTest, MessagesOfSeveralThreadsNeverInterleave) {
@@ -256,7 +251,7 @@ TEST_F(LogFileTest, MessagesOfSeveralThreadsNeverInterleave) {
   std::thread a(writer, 'a'), b(writer, 'b');
   a.join();
   b.join();
-  std::istringstream text(ReadAll(InHost("Flash.log")));
+  std::istringstream text(ReadAll(orvik::test::InProgramFolder("Flash.log")));
   std::string line;
   int lines = 0;
   const std::regex form("\\d{4}/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d (a{200}|b{200}|The level.*)\r");

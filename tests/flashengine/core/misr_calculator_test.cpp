@@ -20,6 +20,7 @@
 #include "misr_compare.h"
 #include "misr_page_array.h"
 #include "misr_page_record.h"
+#include "program_folder.h"
 
 namespace orvik::flash {
 namespace {
@@ -32,17 +33,6 @@ using testing::Pattern;
 
 const FlashLayout kN1(MemoryVariantN1, DelayVariantWrite1ms, 0xA5);
 const char* const kType = "SELAIII_N1B_128";
-
-std::string HostDir() {
-  char path[MAX_PATH] = {};
-  GetModuleFileNameA(nullptr, path, MAX_PATH);
-  std::string text(path);
-  return text.substr(0, text.find_last_of('\\'));
-}
-
-std::string InHost(const std::string& name) {
-  return HostDir() + "\\" + name;
-}
 
 bool Exists(const std::string& path) {
   return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
@@ -103,21 +93,24 @@ class MisrCalculatorTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Clean();
-    WriteText(InHost("fw.hex"), BankLine(0) + DataLines(Pattern(4096, 3)) + BankLine(6) +
-                                    DataLines(Pattern(512, 4)) + EndLine());
-    hex.SetPath(InHost("fw.hex"));
+    WriteText(
+        orvik::test::InProgramFolder("fw.hex"),
+        BankLine(0) + DataLines(Pattern(4096, 3)) + BankLine(6) + DataLines(Pattern(512, 4)) + EndLine());
+    hex.SetPath(orvik::test::InProgramFolder("fw.hex"));
     ASSERT_EQ(ParseFlashHexFile(data, hex, kN1), 0);
   }
   void TearDown() override { Clean(); }
   static void Clean() {
     for (const char* name :
          {"fw.hex", "fw.crc", "FW.HEX", "FW.crc", "Erased.crc", "fw.hex.bak", "fw.crc.bak"}) {
-      const std::string path = InHost(name);
+      const std::string path = orvik::test::InProgramFolder(name);
       SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
       RemoveDirectoryA(path.c_str());
       DeleteFileA(path.c_str());
     }
-    if (Exists(InHost("Misr.dll.off"))) MoveFileA(InHost("Misr.dll.off").c_str(), InHost("Misr.dll").c_str());
+    if (Exists(orvik::test::InProgramFolder("Misr.dll.off")))
+      MoveFileA(orvik::test::InProgramFolder("Misr.dll.off").c_str(),
+                orvik::test::InProgramFolder("Misr.dll").c_str());
   }
   HexFile hex;
   FlashDownloadData data;
@@ -149,7 +142,7 @@ TEST_F(MisrCalculatorTest, ErasedAndPacket26References) {
 TEST_F(MisrCalculatorTest, SingleLineExamples) {
   std::vector<uint8_t> page(256, 0);
   page[0] = 0x01;
-  WriteText(InHost("fw.hex"), BankLine(0) + DataLines(page) + EndLine());
+  WriteText(orvik::test::InProgramFolder("fw.hex"), BankLine(0) + DataLines(page) + EndLine());
   ASSERT_EQ(ParseFlashHexFile(data, hex, kN1), 0);
   MisrCalculator calculator;
   std::vector<uint8_t> misr;
@@ -186,14 +179,15 @@ TEST_F(MisrCalculatorTest, ReferenceIsStoredThenReadFromTheCrcFile) {
                                         kType, first),
             0);
   EXPECT_TRUE(log.Has("The MISR is calculated: " + SpacedHex(first)));
-  EXPECT_TRUE(log.Has("Constructed the CRC filename: " + InHost("fw.crc")));
-  EXPECT_EQ(ProfileValue(InHost("fw.crc"), kType, "Program Section"), SpacedHex(first));
+  EXPECT_TRUE(log.Has("Constructed the CRC filename: " + orvik::test::InProgramFolder("fw.crc")));
+  EXPECT_EQ(ProfileValue(orvik::test::InProgramFolder("fw.crc"), kType, "Program Section"), SpacedHex(first));
   log.lines.clear();
-  ASSERT_EQ(calculator.GetReferenceMisr(InHost("fw.hex"), data, 0, 0x1FFF, FlashSectionProgram,
-                                        ReferenceWritten, kType, second),
+  ASSERT_EQ(calculator.GetReferenceMisr(orvik::test::InProgramFolder("fw.hex"), data, 0, 0x1FFF,
+                                        FlashSectionProgram, ReferenceWritten, kType, second),
             0);
   EXPECT_EQ(second, first);
-  EXPECT_TRUE(log.Has("The MISR is read from the file " + InHost("fw.crc") + ": " + SpacedHex(first)));
+  EXPECT_TRUE(log.Has("The MISR is read from the file " + orvik::test::InProgramFolder("fw.crc") + ": " +
+                      SpacedHex(first)));
   EXPECT_FALSE(log.HasPart("Calculating MISR..."));
 }
 
@@ -203,32 +197,36 @@ TEST_F(MisrCalculatorTest, ErasedReferencesLiveInErasedCrc) {
   ASSERT_EQ(
       calculator.GetReferenceMisr("", data, 0x2000, 0x20FF, FlashSectionTest, ReferenceErased, kType, misr),
       0);
-  EXPECT_EQ(ProfileValue(InHost("Erased.crc"), kType, "Test Section"), SpacedHex(misr));
+  EXPECT_EQ(ProfileValue(orvik::test::InProgramFolder("Erased.crc"), kType, "Test Section"), SpacedHex(misr));
 }
 
 TEST_F(MisrCalculatorTest, CapitalExtensionHasNoCrcFile) {
-  WriteText(InHost("FW.HEX"), "");
+  WriteText(orvik::test::InProgramFolder("FW.HEX"), "");
   MisrCalculator calculator;
   std::vector<uint8_t> misr;
-  ASSERT_EQ(calculator.GetReferenceMisr(InHost("FW.HEX"), data, 0, 0x1FFF, 0, ReferenceWritten, kType, misr),
+  ASSERT_EQ(calculator.GetReferenceMisr(orvik::test::InProgramFolder("FW.HEX"), data, 0, 0x1FFF, 0,
+                                        ReferenceWritten, kType, misr),
             0);
   EXPECT_EQ(misr.size(), 16u);
-  EXPECT_FALSE(Exists(InHost("FW.crc")));
-  EXPECT_FALSE(Exists(InHost("fw.crc")));
+  EXPECT_FALSE(Exists(orvik::test::InProgramFolder("FW.crc")));
+  EXPECT_FALSE(Exists(orvik::test::InProgramFolder("fw.crc")));
 }
 
 class BadCrcValues : public MisrCalculatorTest, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(BadCrcValues, AreRecalculatedAndReplaced) {
-  WritePrivateProfileStringA(kType, "Program Section", GetParam(), InHost("fw.crc").c_str());
-  WritePrivateProfileStringA(nullptr, nullptr, nullptr, InHost("fw.crc").c_str());
+  WritePrivateProfileStringA(kType, "Program Section", GetParam(),
+                             orvik::test::InProgramFolder("fw.crc").c_str());
+  WritePrivateProfileStringA(nullptr, nullptr, nullptr, orvik::test::InProgramFolder("fw.crc").c_str());
   MisrCalculator calculator;
   std::vector<uint8_t> misr, expected;
-  ASSERT_EQ(calculator.GetReferenceMisr(InHost("fw.hex"), data, 0, 0x1FFF, 0, ReferenceWritten, kType, misr),
+  ASSERT_EQ(calculator.GetReferenceMisr(orvik::test::InProgramFolder("fw.hex"), data, 0, 0x1FFF, 0,
+                                        ReferenceWritten, kType, misr),
             0);
   ASSERT_EQ(calculator.Calculate(data, 0, 0x1FFF, 0, ReferenceWritten, expected), 0);
   EXPECT_EQ(misr, expected);
-  EXPECT_EQ(ProfileValue(InHost("fw.crc"), kType, "Program Section"), SpacedHex(expected));
+  EXPECT_EQ(ProfileValue(orvik::test::InProgramFolder("fw.crc"), kType, "Program Section"),
+            SpacedHex(expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, BadCrcValues,
@@ -238,25 +236,28 @@ INSTANTIATE_TEST_SUITE_P(Values, BadCrcValues,
 
 TEST_F(MisrCalculatorTest, AStoredValueIsTrusted) {
   const std::string stored = "00 11 22 33 44 55 66 77 88 99 AA BB CC DD EE FF ";
-  WritePrivateProfileStringA(kType, "Program Section", stored.c_str(), InHost("fw.crc").c_str());
-  WritePrivateProfileStringA(nullptr, nullptr, nullptr, InHost("fw.crc").c_str());
+  WritePrivateProfileStringA(kType, "Program Section", stored.c_str(),
+                             orvik::test::InProgramFolder("fw.crc").c_str());
+  WritePrivateProfileStringA(nullptr, nullptr, nullptr, orvik::test::InProgramFolder("fw.crc").c_str());
   MisrCalculator calculator;
   std::vector<uint8_t> misr;
-  ASSERT_EQ(calculator.GetReferenceMisr(InHost("fw.hex"), data, 0, 0x1FFF, 0, ReferenceWritten, kType, misr),
+  ASSERT_EQ(calculator.GetReferenceMisr(orvik::test::InProgramFolder("fw.hex"), data, 0, 0x1FFF, 0,
+                                        ReferenceWritten, kType, misr),
             0);
   EXPECT_EQ(SpacedHex(misr), stored);
 }
 
 TEST_F(MisrCalculatorTest, WriteProtectedCrcFileFailsWith70) {
   LogCapture log;
-  ASSERT_TRUE(CreateDirectoryA(InHost("fw.crc").c_str(), nullptr));
+  ASSERT_TRUE(CreateDirectoryA(orvik::test::InProgramFolder("fw.crc").c_str(), nullptr));
   MisrCalculator calculator;
   std::vector<uint8_t> misr;
-  EXPECT_EQ(calculator.GetReferenceMisr(InHost("fw.hex"), data, 0, 0x1FFF, 0, ReferenceWritten, kType, misr),
+  EXPECT_EQ(calculator.GetReferenceMisr(orvik::test::InProgramFolder("fw.hex"), data, 0, 0x1FFF, 0,
+                                        ReferenceWritten, kType, misr),
             flash_error::kCrcFileAccessDenied);
   EXPECT_EQ(misr.size(), 16u);
-  EXPECT_TRUE(log.Has("Access is denied for the CRC file: " + InHost("fw.crc")));
-  ASSERT_TRUE(CreateDirectoryA(InHost("Erased.crc").c_str(), nullptr));
+  EXPECT_TRUE(log.Has("Access is denied for the CRC file: " + orvik::test::InProgramFolder("fw.crc")));
+  ASSERT_TRUE(CreateDirectoryA(orvik::test::InProgramFolder("Erased.crc").c_str(), nullptr));
   EXPECT_EQ(calculator.GetReferenceMisr("", data, 0, 0x7FF, 2, ReferenceErased, kType, misr),
             flash_error::kCrcFileAccessDenied);
 }
@@ -267,15 +268,17 @@ TEST_F(MisrCalculatorTest, WithoutMisrDllStoredErasedReferencesStillServe) {
     std::vector<uint8_t> misr;
     ASSERT_EQ(calculator.GetReferenceMisr("", data, 0, 0x7FF, 2, ReferenceErased, kType, misr), 0);
   }
-  ASSERT_TRUE(MoveFileA(InHost("Misr.dll").c_str(), InHost("Misr.dll.off").c_str()));
+  ASSERT_TRUE(MoveFileA(orvik::test::InProgramFolder("Misr.dll").c_str(),
+                        orvik::test::InProgramFolder("Misr.dll.off").c_str()));
   LogCapture log;
   MisrCalculator calculator;
   EXPECT_FALSE(calculator.IsLoaded());
-  EXPECT_TRUE(log.Has("Unable to load " + InHost("Misr.dll")));
+  EXPECT_TRUE(log.Has("Unable to load " + orvik::test::InProgramFolder("Misr.dll")));
   std::vector<uint8_t> misr;
   EXPECT_EQ(calculator.GetReferenceMisr("", data, 0, 0x7FF, 2, ReferenceErased, kType, misr), 0);
   EXPECT_EQ(misr.size(), 16u);
-  EXPECT_EQ(calculator.GetReferenceMisr(InHost("fw.hex"), data, 0, 0x1FFF, 0, ReferenceWritten, kType, misr),
+  EXPECT_EQ(calculator.GetReferenceMisr(orvik::test::InProgramFolder("fw.hex"), data, 0, 0x1FFF, 0,
+                                        ReferenceWritten, kType, misr),
             flash_error::kMisrLibraryNotLoaded);
   EXPECT_TRUE(log.Has("Unable to calculate MISR when MISR.DLL is not loaded correctly"));
 }
@@ -283,9 +286,10 @@ TEST_F(MisrCalculatorTest, WithoutMisrDllStoredErasedReferencesStillServe) {
 TEST_F(MisrCalculatorTest, EmptyTypeNameIsRefused) {
   MisrCalculator calculator;
   std::vector<uint8_t> misr;
-  EXPECT_EQ(calculator.GetReferenceMisr(InHost("fw.hex"), data, 0, 0x1FFF, 0, ReferenceWritten, "", misr),
+  EXPECT_EQ(calculator.GetReferenceMisr(orvik::test::InProgramFolder("fw.hex"), data, 0, 0x1FFF, 0,
+                                        ReferenceWritten, "", misr),
             flash_error::kDeviceTypeUndefined);
-  EXPECT_FALSE(Exists(InHost("fw.crc")));
+  EXPECT_FALSE(Exists(orvik::test::InProgramFolder("fw.crc")));
 }
 
 TEST_F(MisrCalculatorTest, CrcFileRules) {
@@ -294,14 +298,16 @@ TEST_F(MisrCalculatorTest, CrcFileRules) {
   EXPECT_EQ(CrcFileName("fw.hex", 2, name), flash_error::kFlashStateUndefined);
   EXPECT_TRUE(log.Has("Unable to create CRC filename for an unsupported Flash State"));
   std::vector<uint8_t> bytes;
-  EXPECT_EQ(ReadCrcMisr(bytes, 0, kType, InHost("fw.crc")), flash_error::kCrcFileRead);
-  EXPECT_EQ(ReadCrcMisr(bytes, 4, kType, InHost("fw.crc")), flash_error::kSectionUndefined);
-  EXPECT_EQ(ReadCrcMisr(bytes, 0, "", InHost("fw.crc")), flash_error::kDeviceTypeUndefined);
+  EXPECT_EQ(ReadCrcMisr(bytes, 0, kType, orvik::test::InProgramFolder("fw.crc")), flash_error::kCrcFileRead);
+  EXPECT_EQ(ReadCrcMisr(bytes, 4, kType, orvik::test::InProgramFolder("fw.crc")),
+            flash_error::kSectionUndefined);
+  EXPECT_EQ(ReadCrcMisr(bytes, 0, "", orvik::test::InProgramFolder("fw.crc")),
+            flash_error::kDeviceTypeUndefined);
   EXPECT_EQ(ReadCrcMisr(bytes, 0, kType, ""), 0);
-  EXPECT_EQ(WriteCrcMisr(std::vector<uint8_t>(16, 1), 5, kType, InHost("fw.crc")),
+  EXPECT_EQ(WriteCrcMisr(std::vector<uint8_t>(16, 1), 5, kType, orvik::test::InProgramFolder("fw.crc")),
             flash_error::kSectionUndefined);
   EXPECT_TRUE(log.Has("Unable to write the MISR to the CRC-file."));
-  EXPECT_FALSE(Exists(InHost("fw.crc")));
+  EXPECT_FALSE(Exists(orvik::test::InProgramFolder("fw.crc")));
 }
 
 void SetWriteTime(const std::string& path, uint64_t time) {
@@ -317,34 +323,35 @@ constexpr uint64_t kDay = 10000000ull * 3600 * 24;
 constexpr uint64_t k2020 = 420 * 365 * kDay;
 
 TEST_F(MisrCalculatorTest, StaleCrcFilesAreRemoved) {
-  WriteText(InHost("fw.crc"), "[x]\r\n");
-  SetWriteTime(InHost("fw.hex"), k2020);
-  SetWriteTime(InHost("fw.crc"), k2020 + kDay);
-  EXPECT_EQ(RemoveStaleCrcFile(InHost("fw.hex"), false), 0);
-  EXPECT_TRUE(Exists(InHost("fw.crc")));
-  SetWriteTime(InHost("fw.crc"), k2020 - kDay);
+  WriteText(orvik::test::InProgramFolder("fw.crc"), "[x]\r\n");
+  SetWriteTime(orvik::test::InProgramFolder("fw.hex"), k2020);
+  SetWriteTime(orvik::test::InProgramFolder("fw.crc"), k2020 + kDay);
+  EXPECT_EQ(RemoveStaleCrcFile(orvik::test::InProgramFolder("fw.hex"), false), 0);
+  EXPECT_TRUE(Exists(orvik::test::InProgramFolder("fw.crc")));
+  SetWriteTime(orvik::test::InProgramFolder("fw.crc"), k2020 - kDay);
   EXPECT_EQ(RemoveStaleCrcFile("fw.hex", false), 0);
-  EXPECT_FALSE(Exists(InHost("fw.crc")));
-  WriteText(InHost("fw.crc"), "[x]\r\n");
-  EXPECT_EQ(RemoveStaleCrcFile(InHost("fw.hex"), true), 0);
-  EXPECT_FALSE(Exists(InHost("fw.crc")));
-  EXPECT_EQ(RemoveStaleCrcFile(InHost("fw.hex"), true), 0);  // a missing file is no error
+  EXPECT_FALSE(Exists(orvik::test::InProgramFolder("fw.crc")));
+  WriteText(orvik::test::InProgramFolder("fw.crc"), "[x]\r\n");
+  EXPECT_EQ(RemoveStaleCrcFile(orvik::test::InProgramFolder("fw.hex"), true), 0);
+  EXPECT_FALSE(Exists(orvik::test::InProgramFolder("fw.crc")));
+  EXPECT_EQ(RemoveStaleCrcFile(orvik::test::InProgramFolder("fw.hex"), true),
+            0);  // a missing file is no error
 }
 
 TEST_F(MisrCalculatorTest, AReadOnlyCrcFileCannotBeRemoved) {
   LogCapture log;
-  WriteText(InHost("fw.crc"), "[x]\r\n");
-  SetFileAttributesA(InHost("fw.crc").c_str(), FILE_ATTRIBUTE_READONLY);
-  EXPECT_EQ(RemoveStaleCrcFile(InHost("fw.hex"), true), flash_error::kCrcFileRemove);
+  WriteText(orvik::test::InProgramFolder("fw.crc"), "[x]\r\n");
+  SetFileAttributesA(orvik::test::InProgramFolder("fw.crc").c_str(), FILE_ATTRIBUTE_READONLY);
+  EXPECT_EQ(RemoveStaleCrcFile(orvik::test::InProgramFolder("fw.hex"), true), flash_error::kCrcFileRemove);
   EXPECT_TRUE(log.Has("Unable to delete the MISR file: permission denied"));
-  EXPECT_TRUE(Exists(InHost("fw.crc")));
+  EXPECT_TRUE(Exists(orvik::test::InProgramFolder("fw.crc")));
 }
 
 TEST_F(MisrCalculatorTest, OnlyDotHexNamesHaveCrcFilesToRemove) {
-  WriteText(InHost("fw.hex.bak"), "");
-  WriteText(InHost("fw.crc.bak"), "keep");
-  EXPECT_EQ(RemoveStaleCrcFile(InHost("fw.hex.bak"), true), 0);
-  EXPECT_TRUE(Exists(InHost("fw.crc.bak")));
+  WriteText(orvik::test::InProgramFolder("fw.hex.bak"), "");
+  WriteText(orvik::test::InProgramFolder("fw.crc.bak"), "keep");
+  EXPECT_EQ(RemoveStaleCrcFile(orvik::test::InProgramFolder("fw.hex.bak"), true), 0);
+  EXPECT_TRUE(Exists(orvik::test::InProgramFolder("fw.crc.bak")));
 }
 
 TEST_F(MisrCalculatorTest, PageArrayLayout) {

@@ -96,68 +96,11 @@ TEST(HexToBytesLog, WithoutALogNothingHappens) {
   EXPECT_TRUE(bytes.empty());
 }
 
-TEST(AddressBytes, HighAndLow) {
-  EXPECT_EQ(FlashUtil::HighByte(0x1234), 0x12u);
-  EXPECT_EQ(FlashUtil::LowByte(0x1234), 0x34);
-  EXPECT_EQ(FlashUtil::HighByte(0xABCDEF), 0xABCDu);  // callers use the low 8 bits
-  EXPECT_EQ(FlashUtil::LowByte(0xFFFFFFFF), 0xFF);
-}
-
-TEST(WideToAnsi, NarrowsUtf16) {
-  char* text = nullptr;
-  EXPECT_EQ(FlashUtil::WideToAnsi(u"AB", &text), 1);
-  ASSERT_NE(text, nullptr);
-  EXPECT_STREQ(text, "AB");
-  delete[] text;
-}
-
-TEST(WideToAnsi, EmptyOrNullGivesZeroAndNull) {
-  char* text = reinterpret_cast<char*>(1);
-  EXPECT_EQ(FlashUtil::WideToAnsi(u"", &text), 0);
-  EXPECT_EQ(text, nullptr);
-  text = reinterpret_cast<char*>(1);
-  EXPECT_EQ(FlashUtil::WideToAnsi(nullptr, &text), 0);
-  EXPECT_EQ(text, nullptr);
-}
-
-TEST(WideToAnsi, KeepsBytesOfCharactersAbove0xFF) {
-  std::string text;
-  EXPECT_EQ(FlashUtil::WideToAnsi(u"a\u00E9\u0141b", text), 1);
-  EXPECT_EQ(text, std::string("a\xE9\x41\x01"
-                              "b"));
-  // a character with a zero low byte after one with a zero high byte ends the text
-  EXPECT_EQ(FlashUtil::WideToAnsi(u"a\u0100b", text), 1);
-  EXPECT_EQ(text, "a");
-}
-
-TEST(WideToAnsi, TextsLongerThan65535CharactersAreWhole) {
-  const std::u16string wide(70000, u'Q');
-  char* text = nullptr;
-  ASSERT_EQ(FlashUtil::WideToAnsi(wide.c_str(), &text), 1);
-  EXPECT_EQ(std::string(text), std::string(70000, 'Q'));
-  delete[] text;
-}
-
 TEST(DirectoryOfPath, CutsBeforeTheLastBackslash) {
   EXPECT_EQ(FlashUtil::DirectoryOfPath("C:\\Orvik\\bin\\Orvik.exe"), "C:\\Orvik\\bin");
   EXPECT_EQ(FlashUtil::DirectoryOfPath("C:\\Orvik.exe"), "C:");
   EXPECT_EQ(FlashUtil::DirectoryOfPath("Orvik.exe"), "");
   EXPECT_EQ(FlashUtil::DirectoryOfPath(""), "");
-}
-
-struct Counted {
-  explicit Counted(int* deaths) : deaths_(deaths) {}
-  virtual ~Counted() { ++*deaths_; }
-  int* deaths_;
-};
-
-TEST(FreePointerArray, DeletesEveryElementAndEmpties) {
-  int deaths = 0;
-  std::vector<Counted*> array = {new Counted(&deaths), nullptr, new Counted(&deaths)};
-  FlashUtil::FreePointerArray(array);
-  EXPECT_EQ(deaths, 2);
-  EXPECT_TRUE(array.empty());
-  EXPECT_EQ(array.capacity(), 0u);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "flash_util.h"
+#include "ole_string_bytes.h"
 
 namespace orvik::flash {
 namespace {
@@ -59,28 +60,22 @@ TEST(DelayMs, ZeroOrLessReturnsAtOnce) {
   EXPECT_LT(FlashUtil::DelayMs(-100), 1000);
 }
 
-TEST(WideToAnsi, NarrowsAnOleString) {
+// The engine narrows every text that arrives through its COM interfaces with the string's
+// own length prefix.
+TEST(OleStringBytesToText, NarrowsAnOleString) {
   BSTR text = SysAllocString(L"AB");
-  char* narrowed = nullptr;
-  EXPECT_EQ(FlashUtil::WideToAnsi(text, &narrowed), 1);
-  ASSERT_NE(narrowed, nullptr);
-  EXPECT_STREQ(narrowed, "AB");
-  delete[] narrowed;
+  EXPECT_EQ(OleStringBytesToText(text, SysStringByteLen(text)), "AB");
   SysFreeString(text);
 
   BSTR empty = SysAllocString(L"");
-  narrowed = nullptr;
-  EXPECT_EQ(FlashUtil::WideToAnsi(empty, &narrowed), 0);
-  EXPECT_EQ(narrowed, nullptr);
+  EXPECT_EQ(OleStringBytesToText(empty, SysStringByteLen(empty)), "");
   SysFreeString(empty);
 }
 
-TEST(WideToAnsi, LongOleStringIsWhole) {
+TEST(OleStringBytesToText, LongOleStringIsWhole) {
   const std::wstring wide(70000, L'z');
   BSTR text = SysAllocStringLen(wide.c_str(), static_cast<UINT>(wide.size()));
-  std::string narrowed;
-  EXPECT_EQ(FlashUtil::WideToAnsi(text, narrowed), 1);
-  EXPECT_EQ(narrowed.size(), 70000u);
+  EXPECT_EQ(OleStringBytesToText(text, SysStringByteLen(text)), std::string(70000, 'z'));
   SysFreeString(text);
 }
 

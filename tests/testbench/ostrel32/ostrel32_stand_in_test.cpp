@@ -9,19 +9,13 @@
 #include "bench_control.h"
 #include "ostrel32_binding.h"
 #include "text_misr.h"
+#include "program_folder.h"
 
 namespace orvik::bench::test {
 namespace {
 
 const char* const kSingleMaster = "{9C6B80A1-61ED-11d2-A07C-0000F68A2A09}";
 const char* const kMultiMaster = "{00DA5BA0-2540-11d1-8110-00400534438D}";
-
-std::string programDirectory() {
-  char path[MAX_PATH] = {};
-  GetModuleFileNameA(nullptr, path, MAX_PATH);
-  std::string p(path);
-  return p.substr(0, p.find_last_of('\\'));
-}
 
 struct StandIn : ::testing::Test {
   Ostrel32 lib;
@@ -30,7 +24,7 @@ struct StandIn : ::testing::Test {
     ASSERT_NE(lib.module, nullptr);
     ASSERT_TRUE(bench.ok());
     SetEnvironmentVariableA("ORVIK_BENCH_CONFIG", nullptr);
-    DeleteFileA((programDirectory() + "\\bench.cfg").c_str());
+    DeleteFileA((orvik::test::ProgramFolder() + "\\bench.cfg").c_str());
     ASSERT_TRUE(bench.reset()) << bench.lastError();
   }
   bool send(DWORD h, std::vector<BYTE> bytes) {
@@ -170,17 +164,17 @@ TEST_F(StandIn, ArmedFaultsShowWhereArmed) {
 
 TEST_F(StandIn, ReadsBenchCfgBesideTheProgram) {
   {
-    std::ofstream cfg(programDirectory() + "\\bench.cfg");
+    std::ofstream cfg(orvik::test::ProgramFolder() + "\\bench.cfg");
     cfg << "[Chip 41]\nModel=rom\n[Chip 75]\nModel=ram\n";
   }
   ASSERT_TRUE(bench.reset()) << bench.lastError();
   EXPECT_NE(bench.chipInfo(41).find("model=rom"), std::string::npos);
   EXPECT_NE(bench.chipInfo(75).find("model=ram"), std::string::npos);
-  DeleteFileA((programDirectory() + "\\bench.cfg").c_str());
+  DeleteFileA((orvik::test::ProgramFolder() + "\\bench.cfg").c_str());
 }
 
 TEST_F(StandIn, EnvironmentVariableNamesTheConfiguration) {
-  const std::string path = programDirectory() + "\\other.cfg";
+  const std::string path = orvik::test::ProgramFolder() + "\\other.cfg";
   {
     std::ofstream cfg(path);
     cfg << "[Chip 42]\nModel=flash\nVariant=N1\n";
@@ -191,7 +185,7 @@ TEST_F(StandIn, EnvironmentVariableNamesTheConfiguration) {
   EXPECT_EQ(bench.chipInfo(41), "");
 
   const DWORD h = lib.open(42);
-  SetEnvironmentVariableA("ORVIK_BENCH_CONFIG", (programDirectory() + "\\missing.cfg").c_str());
+  SetEnvironmentVariableA("ORVIK_BENCH_CONFIG", (orvik::test::ProgramFolder() + "\\missing.cfg").c_str());
   EXPECT_FALSE(bench.reset());
   EXPECT_NE(bench.lastError().find("missing.cfg"), std::string::npos);
   EXPECT_EQ(lib.errorNumber(h), 8u);
@@ -207,7 +201,7 @@ TEST_F(StandIn, BadConfigurationTextSaysWhy) {
 }
 
 TEST_F(StandIn, TraceGoesToTheNamedFile) {
-  const std::string path = programDirectory() + "\\trace.txt";
+  const std::string path = orvik::test::ProgramFolder() + "\\trace.txt";
   DeleteFileA(path.c_str());
   const DWORD h = lib.open(41);
   EXPECT_EQ(lib.traceOn(h, path.c_str()), 1u);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "flash_engine.h"
+#include "program_folder.h"
 
 namespace {
 
@@ -60,20 +61,13 @@ class Spy : public IMallocSpy {
   }
 };
 
-std::string ExeDir() {
-  char path[MAX_PATH] = {};
-  GetModuleFileNameA(nullptr, path, MAX_PATH);
-  std::string p(path);
-  return p.substr(0, p.find_last_of('\\'));
-}
-
 class Texts : public ::testing::Test {
  protected:
   void SetUp() override {
     char value[8] = {};
     ASSERT_GT(GetEnvironmentVariableA("OANOCACHE", value, sizeof value), 0u) << "run with OANOCACHE=1";
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    HMODULE module = LoadLibraryA((ExeDir() + "\\Flash.dll").c_str());
+    HMODULE module = LoadLibraryA((orvik::test::ProgramFolder() + "\\Flash.dll").c_str());
     ASSERT_NE(module, nullptr);
     auto getClassObject = reinterpret_cast<HRESULT(WINAPI*)(REFCLSID, REFIID, void**)>(
         reinterpret_cast<void (*)()>(GetProcAddress(module, "DllGetClassObject")));

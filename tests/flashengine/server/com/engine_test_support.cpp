@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "vexapi32.h"
+#include "program_folder.h"
 
 namespace orvik::test {
 
@@ -14,15 +15,8 @@ MessageBoxAnswerer& Boxes() {
   return *boxes;
 }
 
-std::string ExeDir() {
-  char path[MAX_PATH] = {};
-  GetModuleFileNameA(nullptr, path, MAX_PATH);
-  std::string p(path);
-  return p.substr(0, p.find_last_of('\\'));
-}
-
 std::string InExeDir(const char* name) {
-  return ExeDir() + "\\" + name;
+  return orvik::test::ProgramFolder() + "\\" + name;
 }
 
 DWORD RunProgram(const std::string& commandLine, std::string* output) {

@@ -9,16 +9,10 @@
 #include "fake_vexapi.h"
 #include "logger.h"
 #include "vex_link.h"
+#include "program_folder.h"
 
 namespace orvik::flash {
 namespace {
-
-std::string ExeDir() {
-  char path[MAX_PATH] = {};
-  GetModuleFileNameA(nullptr, path, MAX_PATH);
-  std::string p(path);
-  return p.substr(0, p.find_last_of('\\'));
-}
 
 class FakeLibrary : public ::testing::Test {
  protected:
@@ -38,7 +32,7 @@ class FakeLibrary : public ::testing::Test {
     WritePrivateProfileStringA("SELA", "bitrate", "100", database.c_str());
   }
   void TearDown() override { FreeLibrary(module_); }
-  static std::string Database() { return ExeDir() + "\\devices.cfg"; }
+  static std::string Database() { return orvik::test::ProgramFolder() + "\\devices.cfg"; }
 
   HMODULE module_ = nullptr;
   FakeVexState* state_ = nullptr;

@@ -11,6 +11,7 @@
 #include "logger.h"
 #include "message_box_answerer.h"
 #include "vex_link.h"
+#include "program_folder.h"
 
 namespace orvik::flash {
 namespace {
@@ -29,13 +30,6 @@ class CapturedLog : public LogSink {
   }
   std::vector<std::string> lines;
 };
-
-std::string ExeDir() {
-  char path[MAX_PATH] = {};
-  GetModuleFileNameA(nullptr, path, MAX_PATH);
-  std::string p(path);
-  return p.substr(0, p.find_last_of('\\'));
-}
 
 void WriteText(const std::string& path, const std::string& text) {
   HANDLE h =
@@ -73,7 +67,7 @@ class VexLinkTest : public ::testing::Test {
     Logger::SetSink(previous_);
     bench_.clearFaults();
   }
-  static std::string Database() { return ExeDir() + "\\devices.cfg"; }
+  static std::string Database() { return orvik::test::ProgramFolder() + "\\devices.cfg"; }
 
   orvik::test::MessageBoxAnswerer boxes_;
   orvik::bench::BenchControl bench_;

@@ -12,15 +12,9 @@
 #include <string>
 
 #include "flash_engine.h"
+#include "program_folder.h"
 
 namespace {
-
-std::string ExeDir() {
-  char path[MAX_PATH] = {};
-  GetModuleFileNameA(nullptr, path, MAX_PATH);
-  std::string p(path);
-  return p.substr(0, p.find_last_of('\\'));
-}
 
 std::string ReadText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -37,7 +31,7 @@ class Unbound : public ::testing::Test {
   void SetUp() override {
     ASSERT_EQ(GetModuleHandleA("vexapi32.dll"), nullptr);
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    module_ = LoadLibraryA((ExeDir() + "\\Flash.dll").c_str());
+    module_ = LoadLibraryA((orvik::test::ProgramFolder() + "\\Flash.dll").c_str());
     ASSERT_NE(module_, nullptr);
     getClassObject_ = reinterpret_cast<GetClassObjectFn>(
         reinterpret_cast<void (*)()>(GetProcAddress(module_, "DllGetClassObject")));
@@ -109,7 +103,7 @@ TEST_F(Unbound, LinkOperationsWithoutTheLibrary) {
   generic->Release();
 
   // Only the profile functions are needed for the defaults: they are written all the same.
-  const std::string database = ReadText(ExeDir() + "\\devices.cfg");
+  const std::string database = ReadText(orvik::test::ProgramFolder() + "\\devices.cfg");
   EXPECT_NE(database.find("SELA=i41,"), std::string::npos) << database;
   EXPECT_NE(database.find("interfaceGUID={9C6B80A1-61ED-11d2-A07C-0000F68A2A09}"), std::string::npos);
 }
@@ -126,13 +120,14 @@ TEST_F(Unbound, FailedBindingIsLogged) {
   first->Release();
   WIN32_FIND_DATAA found{};
   std::string newest;
-  HANDLE h = FindFirstFileA((ExeDir() + "\\Flash*.ALF").c_str(), &found);
+  HANDLE h = FindFirstFileA((orvik::test::ProgramFolder() + "\\Flash*.ALF").c_str(), &found);
   ASSERT_NE(h, INVALID_HANDLE_VALUE);
   do {
     if (newest < found.cFileName) newest = found.cFileName;
   } while (FindNextFileA(h, &found));
   FindClose(h);
-  EXPECT_NE(ReadText(ExeDir() + "\\" + newest).find("Unable to load vexapi32.dll"), std::string::npos);
+  EXPECT_NE(ReadText(orvik::test::ProgramFolder() + "\\" + newest).find("Unable to load vexapi32.dll"),
+            std::string::npos);
 }
 
 }  // namespace

@@ -1,0 +1,111 @@
+// The state every export of the stand-in shares: the one process-wide lock, the session
+// (made and configured on first use) and the small text helpers.
+#include "stand_in_state.h"
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+namespace orvik::bench::stand_in {
+
+namespace {
+
+std::unique_ptr<BenchSession>& sessionSlot() {
+  static std::unique_ptr<BenchSession> s;
+  return s;
+}
+
+bool readFile(const std::string& path, std::string& text) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    return false;
+  }
+  std::ostringstream all;
+  all << in.rdbuf();
+  text = all.str();
+  return true;
+}
+
+std::string hostProgramDirectory() {
+  char path[MAX_PATH + 1] = {};
+  const DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
+  std::string p(path, n);
+  const size_t slash = p.find_last_of("\\/");
+  return slash == std::string::npos ? std::string(".") : p.substr(0, slash);
+}
+
+}  // namespace
+
+std::mutex& lock() {
+  static std::mutex m;
+  return m;
+}
+
+uint64_t hostNs() {
+  static LARGE_INTEGER frequency = [] {
+    LARGE_INTEGER f;
+    QueryPerformanceFrequency(&f);
+    return f;
+  }();
+  LARGE_INTEGER now;
+  QueryPerformanceCounter(&now);
+  const uint64_t ticks = static_cast<uint64_t>(now.QuadPart);
+  const uint64_t f = static_cast<uint64_t>(frequency.QuadPart);
+  return ticks / f * 1000000000ull + (ticks % f) * 1000000000ull / f;
+}
+
+void loadConfiguration(BenchSession& s) {
+  char env[4096] = {};
+  const DWORD n = GetEnvironmentVariableA("ORVIK_BENCH_CONFIG", env, sizeof env);
+  std::string text;
+  if (n > 0 && n < sizeof env) {
+    if (!readFile(env, text)) {
+      s.configurationFailed(std::string("cannot read the bench configuration file ") + env +
+                            " named by ORVIK_BENCH_CONFIG");
+    } else {
+      s.configureText(text);
+    }
+  } else {
+    const std::string path = hostProgramDirectory() + "\\bench.cfg";
+    if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
+      s.configureDefault();
+    } else if (!readFile(path, text)) {
+      s.configurationFailed("cannot read the bench configuration file " + path);
+    } else {
+      s.configureText(text);
+    }
+  }
+  if (s.busSettings().hostClock) {
+    s.bus().setHostClock(hostNs);
+  } else {
+    s.bus().setHostClock(nullptr);
+  }
+}
+
+BenchSession& session() {
+  std::unique_ptr<BenchSession>& s = sessionSlot();
+  if (!s) {
+    s = std::make_unique<BenchSession>();
+    loadConfiguration(*s);
+  }
+  return *s;
+}
+
+BSTR oleText(const std::string& text) {
+  return SysAllocStringByteLen(text.c_str(), static_cast<UINT>(text.size()));
+}
+
+uint32_t copyText(const std::string& text, char* buffer, uint32_t size) {
+  if (buffer != nullptr && size > 0) {
+    const size_t n = text.size() < size - 1 ? text.size() : size - 1;
+    std::memcpy(buffer, text.data(), n);
+    buffer[n] = '\0';
+  }
+  return static_cast<uint32_t>(text.size());
+}
+
+std::string textOf(const char* p) {
+  return p == nullptr ? std::string() : std::string(p);
+}
+
+}  // namespace orvik::bench::stand_in

@@ -1,0 +1,42 @@
+#pragma once
+// The state every export of the stand-in "Ostrel32.DLL" shares (i2c_exports.cpp: the NT bus
+// access library's functions; bench_control_exports.cpp: the bench's own): the one
+// process-wide lock, the session and the text helpers.  Every export runs its body through
+// `guarded`, so it holds the lock and no C++ exception leaves the library.
+#include <windows.h>
+#include <oleauto.h>
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "bench_session.h"
+
+namespace orvik::bench::stand_in {
+
+std::mutex& lock();
+// The session, made and configured on the first call.
+BenchSession& session();
+// Configuration: ORVIK_BENCH_CONFIG, else bench.cfg beside the program, else the default.
+void loadConfiguration(BenchSession& s);
+// The host's clock in nanoseconds (the bus's host clock when the configuration asks for it).
+uint64_t hostNs();
+// A new OLE string holding the bytes of `text`.
+BSTR oleText(const std::string& text);
+// Copies `text` (cut to size - 1 bytes, zero-terminated) and gives its whole length.
+uint32_t copyText(const std::string& text, char* buffer, uint32_t size);
+std::string textOf(const char* p);
+
+// Runs `body(session())` under the lock; `failure` when it throws.
+template <typename R, typename F>
+R guarded(R failure, F&& body) {
+  try {
+    std::lock_guard<std::mutex> held(lock());
+    return body(session());
+  } catch (...) {
+    return failure;
+  }
+}
+
+}  // namespace orvik::bench::stand_in
