@@ -9,9 +9,10 @@
 
 namespace orvik::flash {
 
-class SelaIIIPart final : public comserver::DispatchPart<ISelaIII> {
+class SelaIIIInterface final : public comserver::DispatchPart<ISelaIII> {
  public:
-  SelaIIIPart(comserver::ComIdentity& owner, EngineObjectCore& core) : DispatchPart(owner), core_(core) {}
+  SelaIIIInterface(comserver::ComIdentity& owner, EngineObjectCore& core)
+      : DispatchPart(owner), core_(core) {}
 
   STDMETHODIMP AutoExecute(int a_nWriteDelay, VARIANT_BOOL a_vbEnterISP, VARIANT_BOOL a_vbQuickErase,
                            VARIANT_BOOL a_vbIncludeTest, VARIANT_BOOL a_vbBlankCheck,
@@ -30,16 +31,21 @@ class SelaIIIPart final : public comserver::DispatchPart<ISelaIII> {
     OutText writtenMisrs{a_pbstrWrittenMisrs, "Combined write MISRs: %s"};
     return Run("AutoExecute", start, a_pnResult,
                {&erasedResults, &erasedMisrs, &writtenResults, &writtenMisrs}, [&] {
-                 return core_.context.AutoExecute(a_nWriteDelay, enterIsp, quickErase, includeTest,
-                                                  blankCheck, erasedResults.text, writtenResults.text,
-                                                  erasedMisrs.text, writtenMisrs.text);
+                 return core_.context.OnDevice([&](McmDevice& device, const std::string& type) {
+                   return device.AutoExecute(type, a_nWriteDelay, enterIsp, quickErase, includeTest,
+                                             blankCheck, erasedResults.text, writtenResults.text,
+                                             erasedMisrs.text, writtenMisrs.text);
+                 });
                });
   }
 
   STDMETHODIMP EnterISP(int a_nDelay, int* a_pnResult) override {
-    return core_.frame.RunShort({"EnterISP", InterfaceKind::SelaIII, true},
-                                FormatLine("Start execution of EnterISP (delay: %i)", a_nDelay), a_pnResult,
-                                [&] { return core_.context.EnterISP(a_nDelay); });
+    return core_.frame.RunShort(
+        {"EnterISP", InterfaceKind::SelaIII, true},
+        FormatLine("Start execution of EnterISP (delay: %i)", a_nDelay), a_pnResult, [&] {
+          return core_.context.OnDevice(
+              [&](McmDevice& device, const std::string& type) { return device.EnterISP(a_nDelay); });
+        });
   }
 
   STDMETHODIMP EraseFlash(int a_nDelay, VARIANT_BOOL a_vbBlankCheck, VARIANT_BOOL a_vbIncludeTest,
@@ -51,7 +57,9 @@ class SelaIIIPart final : public comserver::DispatchPart<ISelaIII> {
     OutText results{a_pbstrResults, "Combined results: %s"};
     OutText misrs{a_pbstrMisrs, "Combined MISRs: %s"};
     return Run("EraseFlash", start, a_pnResult, {&results, &misrs}, [&] {
-      return core_.context.EraseFlash(a_nDelay, blankCheck, includeTest, results.text, misrs.text);
+      return core_.context.OnDevice([&](McmDevice& device, const std::string& type) {
+        return device.EraseFlash(a_nDelay, type, blankCheck, includeTest, results.text, misrs.text);
+      });
     });
   }
 
@@ -61,52 +69,56 @@ class SelaIIIPart final : public comserver::DispatchPart<ISelaIII> {
         "Start execution of EraseFlashManual (Delay: %i, ModeByte: %x, StartSector: %x, EndSector: %x)",
         a_nDelay, a_nModeByte, a_nStartSector, a_nEndSector);
     return Run("EraseFlashManual", start, a_pnResult, {}, [&] {
-      return core_.context.EraseFlashManual(a_nDelay, a_nModeByte, a_nStartSector, a_nEndSector, true);
+      return core_.context.OnDevice([&](McmDevice& device, const std::string& type) {
+        return device.EraseFlashManual(a_nDelay, a_nModeByte, a_nStartSector, a_nEndSector, true);
+      });
     });
   }
 
   STDMETHODIMP EraseFlashCharacter(int a_nDelay, VARIANT_BOOL a_vbBlankCheck, BSTR* a_pbstrMisr,
                                    int* a_pnResult) override {
-    return EraseSection("EraseFlashCharacter", &FlashContext::EraseFlashCharacter, a_nDelay, a_vbBlankCheck,
+    return EraseSection("EraseFlashCharacter", &McmDevice::EraseFlashCharacter, a_nDelay, a_vbBlankCheck,
                         a_pbstrMisr, a_pnResult);
   }
   STDMETHODIMP EraseFlashPacket26(int a_nDelay, VARIANT_BOOL a_vbBlankCheck, BSTR* a_pbstrMisr,
                                   int* a_pnResult) override {
-    return EraseSection("EraseFlashPacket26", &FlashContext::EraseFlashPacket26, a_nDelay, a_vbBlankCheck,
+    return EraseSection("EraseFlashPacket26", &McmDevice::EraseFlashPacket26, a_nDelay, a_vbBlankCheck,
                         a_pbstrMisr, a_pnResult);
   }
   STDMETHODIMP EraseFlashProgram(int a_nDelay, VARIANT_BOOL a_vbBlankCheck, BSTR* a_pbstrMisr,
                                  int* a_pnResult) override {
-    return EraseSection("EraseFlashProgram", &FlashContext::EraseFlashProgram, a_nDelay, a_vbBlankCheck,
+    return EraseSection("EraseFlashProgram", &McmDevice::EraseFlashProgram, a_nDelay, a_vbBlankCheck,
                         a_pbstrMisr, a_pnResult);
   }
   STDMETHODIMP EraseFlashTest(int a_nDelay, VARIANT_BOOL a_vbBlankCheck, BSTR* a_pbstrMisr,
                               int* a_pnResult) override {
-    return EraseSection("EraseFlashTest", &FlashContext::EraseFlashTest, a_nDelay, a_vbBlankCheck,
-                        a_pbstrMisr, a_pnResult);
+    return EraseSection("EraseFlashTest", &McmDevice::EraseFlashTest, a_nDelay, a_vbBlankCheck, a_pbstrMisr,
+                        a_pnResult);
   }
 
   STDMETHODIMP WriteFlash(int a_nDelay, VARIANT_BOOL a_vbIncludeTest, BSTR* a_pbstrResults,
                           BSTR* a_pbstrMisrs, int* a_pnResult) override {
     return AllSections("WriteFlash", a_nDelay, a_vbIncludeTest, a_pbstrResults, a_pbstrMisrs, a_pnResult,
                        [this](std::int32_t d, bool t, std::string& r, std::string& m) {
-                         return core_.context.WriteFlash(d, t, r, m);
+                         return core_.context.OnDevice([&](McmDevice& device, const std::string& type) {
+                           return device.WriteFlash(d, type, t, r, m);
+                         });
                        });
   }
   STDMETHODIMP WriteFlashCharacter(int a_nDelay, BSTR* a_pbstrMisr, int* a_pnResult) override {
-    return ProgressSection("WriteFlashCharacter", &FlashContext::WriteFlashCharacter, true, a_nDelay,
+    return ProgressSection("WriteFlashCharacter", &McmDevice::WriteFlashCharacter, true, a_nDelay,
                            a_pbstrMisr, a_pnResult);
   }
   STDMETHODIMP WriteFlashPacket26(int a_nDelay, BSTR* a_pbstrMisr, int* a_pnResult) override {
-    return ProgressSection("WriteFlashPacket26", &FlashContext::WriteFlashPacket26, true, a_nDelay,
-                           a_pbstrMisr, a_pnResult);
+    return ProgressSection("WriteFlashPacket26", &McmDevice::WriteFlashPacket26, true, a_nDelay, a_pbstrMisr,
+                           a_pnResult);
   }
   STDMETHODIMP WriteFlashProgram(int a_nDelay, BSTR* a_pbstrMisr, int* a_pnResult) override {
-    return ProgressSection("WriteFlashProgram", &FlashContext::WriteFlashProgram, true, a_nDelay, a_pbstrMisr,
+    return ProgressSection("WriteFlashProgram", &McmDevice::WriteFlashProgram, true, a_nDelay, a_pbstrMisr,
                            a_pnResult);
   }
   STDMETHODIMP WriteFlashTest(int a_nDelay, BSTR* a_pbstrMisr, int* a_pnResult) override {
-    return ProgressSection("WriteFlashTest", &FlashContext::WriteFlashTest, true, a_nDelay, a_pbstrMisr,
+    return ProgressSection("WriteFlashTest", &McmDevice::WriteFlashTest, true, a_nDelay, a_pbstrMisr,
                            a_pnResult);
   }
 
@@ -114,28 +126,30 @@ class SelaIIIPart final : public comserver::DispatchPart<ISelaIII> {
                                  BSTR* a_pbstrMisrs, int* a_pnResult) override {
     return AllSections("VerifyErasedFlash", a_nDelay, a_vbIncludeTest, a_pbstrResults, a_pbstrMisrs,
                        a_pnResult, [this](std::int32_t d, bool t, std::string& r, std::string& m) {
-                         return core_.context.VerifyErasedFlash(d, t, r, m);
+                         return core_.context.OnDevice([&](McmDevice& device, const std::string& type) {
+                           return device.VerifyErasedFlash(d, type, t, r, m);
+                         });
                        });
   }
   STDMETHODIMP VerifyErasedFlashCharacter(int a_nDelay, BSTR* a_pbstrMisr, int* a_pnResult) override {
-    return VerifyErased("VerifyErasedFlashCharacter", &FlashContext::VerifyErasedFlashCharacter, a_nDelay,
+    return VerifyErased("VerifyErasedFlashCharacter", &McmDevice::VerifyErasedFlashCharacter, a_nDelay,
                         a_pbstrMisr, a_pnResult);
   }
   STDMETHODIMP VerifyErasedFlashManual(int a_nDelay, int a_nModeByte, int a_nStartAddress, int a_nEndAddress,
                                        BSTR* a_pbstrMisr, int* a_pnResult) override {
-    return Manual("VerifyErasedFlashManual", &FlashContext::VerifyErasedFlashManual, a_nDelay, a_nModeByte,
+    return Manual("VerifyErasedFlashManual", &McmDevice::VerifyErasedFlashManual, a_nDelay, a_nModeByte,
                   a_nStartAddress, a_nEndAddress, a_pbstrMisr, a_pnResult);
   }
   STDMETHODIMP VerifyErasedFlashPacket26(int a_nDelay, BSTR* a_pbstrMisr, int* a_pnResult) override {
-    return VerifyErased("VerifyErasedFlashPacket26", &FlashContext::VerifyErasedFlashPacket26, a_nDelay,
+    return VerifyErased("VerifyErasedFlashPacket26", &McmDevice::VerifyErasedFlashPacket26, a_nDelay,
                         a_pbstrMisr, a_pnResult);
   }
   STDMETHODIMP VerifyErasedFlashProgram(int a_nDelay, BSTR* a_pbstrMisr, int* a_pnResult) override {
-    return VerifyErased("VerifyErasedFlashProgram", &FlashContext::VerifyErasedFlashProgram, a_nDelay,
+    return VerifyErased("VerifyErasedFlashProgram", &McmDevice::VerifyErasedFlashProgram, a_nDelay,
                         a_pbstrMisr, a_pnResult);
   }
   STDMETHODIMP VerifyErasedFlashTest(int a_nDelay, BSTR* a_pbstrMisr, int* a_pnResult) override {
-    return VerifyErased("VerifyErasedFlashTest", &FlashContext::VerifyErasedFlashTest, a_nDelay, a_pbstrMisr,
+    return VerifyErased("VerifyErasedFlashTest", &McmDevice::VerifyErasedFlashTest, a_nDelay, a_pbstrMisr,
                         a_pnResult);
   }
 
@@ -143,37 +157,41 @@ class SelaIIIPart final : public comserver::DispatchPart<ISelaIII> {
                                   BSTR* a_pbstrMisrs, int* a_pnResult) override {
     return AllSections("VerifyWrittenFlash", a_nDelay, a_vbIncludeTest, a_pbstrResults, a_pbstrMisrs,
                        a_pnResult, [this](std::int32_t d, bool t, std::string& r, std::string& m) {
-                         return core_.context.VerifyWrittenFlash(d, t, r, m, false);
+                         return core_.context.OnDevice([&](McmDevice& device, const std::string& type) {
+                           return device.VerifyWrittenFlash(d, type, t, r, m, false);
+                         });
                        });
   }
   STDMETHODIMP VerifyWrittenFlashCharacter(int a_nDelay, BSTR* a_pbstrMisr, int* a_pnResult) override {
-    return ProgressSection("VerifyWrittenFlashCharacter", &FlashContext::VerifyWrittenFlashCharacter, false,
+    return ProgressSection("VerifyWrittenFlashCharacter", &McmDevice::VerifyWrittenFlashCharacter, false,
                            a_nDelay, a_pbstrMisr, a_pnResult);
   }
   STDMETHODIMP VerifyWrittenFlashPacket26(int a_nDelay, BSTR* a_pbstrMisr, int* a_pnResult) override {
-    return ProgressSection("VerifyWrittenFlashPacket26", &FlashContext::VerifyWrittenFlashPacket26, false,
+    return ProgressSection("VerifyWrittenFlashPacket26", &McmDevice::VerifyWrittenFlashPacket26, false,
                            a_nDelay, a_pbstrMisr, a_pnResult);
   }
   STDMETHODIMP VerifyWrittenFlashProgram(int a_nDelay, BSTR* a_pbstrMisr, int* a_pnResult) override {
-    return ProgressSection("VerifyWrittenFlashProgram", &FlashContext::VerifyWrittenFlashProgram, false,
+    return ProgressSection("VerifyWrittenFlashProgram", &McmDevice::VerifyWrittenFlashProgram, false,
                            a_nDelay, a_pbstrMisr, a_pnResult);
   }
   STDMETHODIMP VerifyWrittenFlashTest(int a_nDelay, BSTR* a_pbstrMisr, int* a_pnResult) override {
-    return ProgressSection("VerifyWrittenFlashTest", &FlashContext::VerifyWrittenFlashTest, false, a_nDelay,
+    return ProgressSection("VerifyWrittenFlashTest", &McmDevice::VerifyWrittenFlashTest, false, a_nDelay,
                            a_pbstrMisr, a_pnResult);
   }
   STDMETHODIMP VerifyWrittenFlashManual(int a_nDelay, int a_nModeByte, int a_nStartAddress, int a_nEndAddress,
                                         BSTR* a_pbstrMisr, int* a_pnResult) override {
-    return Manual("VerifyWrittenFlashManual", &FlashContext::VerifyWrittenFlashManual, a_nDelay, a_nModeByte,
+    return Manual("VerifyWrittenFlashManual", &McmDevice::VerifyWrittenFlashManual, a_nDelay, a_nModeByte,
                   a_nStartAddress, a_nEndAddress, a_pbstrMisr, a_pnResult);
   }
 
  private:
-  using SectionWithCheck = std::int32_t (FlashContext::*)(std::int32_t, bool, std::string&, bool);
-  using SectionWithProgress = std::int32_t (FlashContext::*)(std::int32_t, std::string&, bool);
-  using SectionPlain = std::int32_t (FlashContext::*)(std::int32_t, std::string&);
-  using ManualRange = std::int32_t (FlashContext::*)(std::int32_t, std::int32_t, std::int32_t, std::int32_t,
-                                                     std::string&);
+  using SectionWithCheck = std::int32_t (McmDevice::*)(std::int32_t, const std::string&, bool, std::string&,
+                                                       bool);
+  using SectionWithProgress = std::int32_t (McmDevice::*)(std::int32_t, const std::string&, std::string&,
+                                                          bool);
+  using SectionPlain = std::int32_t (McmDevice::*)(std::int32_t, const std::string&, std::string&);
+  using ManualRange = std::int32_t (McmDevice::*)(std::int32_t, std::int32_t, std::int32_t, std::int32_t,
+                                                  std::string&);
   using AllSectionsOp = std::function<std::int32_t(std::int32_t, bool, std::string&, std::string&)>;
 
   HRESULT Run(const char* name, const std::string& start, int* result, std::initializer_list<OutText*> outs,
@@ -189,22 +207,31 @@ class SelaIIIPart final : public comserver::DispatchPart<ISelaIII> {
     return Run(
         name,
         FormatLine("Start execution of %s (Delay: %i, BlankCheck: %s)", name, delay, FlagText(blankCheck)),
-        result, {&misr}, [&] { return (core_.context.*op)(delay, blankCheck, misr.text, true); });
+        result, {&misr}, [&] {
+          return core_.context.OnDevice([&](McmDevice& device, const std::string& type) {
+            return (device.*op)(delay, type, blankCheck, misr.text, true);
+          });
+        });
   }
 
   // Write<Section> and VerifyWritten<Section>(delay, MISR out).
   HRESULT ProgressSection(const char* name, SectionWithProgress op, bool progressStart, int delay,
                           BSTR* misrOut, int* result) {
     OutText misr{misrOut, "MISR: %s"};
-    return Run(name, FormatLine("Start execution of %s (Delay: %i)", name, delay), result, {&misr},
-               [&] { return (core_.context.*op)(delay, misr.text, progressStart); });
+    return Run(name, FormatLine("Start execution of %s (Delay: %i)", name, delay), result, {&misr}, [&] {
+      return core_.context.OnDevice([&](McmDevice& device, const std::string& type) {
+        return (device.*op)(delay, type, misr.text, progressStart);
+      });
+    });
   }
 
   // VerifyErased<Section>(delay, MISR out).
   HRESULT VerifyErased(const char* name, SectionPlain op, int delay, BSTR* misrOut, int* result) {
     OutText misr{misrOut, "MISR: %s"};
-    return Run(name, FormatLine("Start execution of %s (Delay: %i)", name, delay), result, {&misr},
-               [&] { return (core_.context.*op)(delay, misr.text); });
+    return Run(name, FormatLine("Start execution of %s (Delay: %i)", name, delay), result, {&misr}, [&] {
+      return core_.context.OnDevice(
+          [&](McmDevice& device, const std::string& type) { return (device.*op)(delay, type, misr.text); });
+    });
   }
 
   // Verify...FlashManual(delay, mode byte, first line, last line, MISR out).
@@ -214,7 +241,11 @@ class SelaIIIPart final : public comserver::DispatchPart<ISelaIII> {
     return Run(name,
                FormatLine("Start execution of %s (Delay: %i, ModeByte: %x, StartAddress: %x, EndAddress: %x)",
                           name, delay, modeByte, first, last),
-               result, {&misr}, [&] { return (core_.context.*op)(delay, modeByte, first, last, misr.text); });
+               result, {&misr}, [&] {
+                 return core_.context.OnDevice([&](McmDevice& device, const std::string&) {
+                   return (device.*op)(delay, modeByte, first, last, misr.text);
+                 });
+               });
   }
 
   // WriteFlash, VerifyErasedFlash, VerifyWrittenFlash(delay, include Test, results, MISRs).

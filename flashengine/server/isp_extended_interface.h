@@ -9,14 +9,14 @@
 #include "comserver/dispatch_part.h"
 #include "engine_object_core.h"
 #include "flash_engine.h"
-#include "generic_part.h"
-#include "sela_iii_part.h"
+#include "generic_interface.h"
+#include "sela_iii_interface.h"
 
 namespace orvik::flash {
 
-class IspExtendedPart final : public comserver::DispatchPart<IISPExtended> {
+class IspExtendedInterface final : public comserver::DispatchPart<IISPExtended> {
  public:
-  IspExtendedPart(comserver::ComIdentity& owner, EngineObjectCore& core)
+  IspExtendedInterface(comserver::ComIdentity& owner, EngineObjectCore& core)
       : DispatchPart(owner), core_(core), generic_(owner, core), selaIII_(owner, core) {}
 
   // Slots 7 to 27: device methods.
@@ -180,8 +180,8 @@ class IspExtendedPart final : public comserver::DispatchPart<IISPExtended> {
  private:
   EngineObjectCore& core_;
   // Not handed out as interfaces: they only answer the methods above.
-  GenericPart generic_;
-  SelaIIIPart selaIII_;
+  GenericInterface generic_;
+  SelaIIIInterface selaIII_;
 };
 
 }  // namespace orvik::flash

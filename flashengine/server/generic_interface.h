@@ -10,9 +10,10 @@
 
 namespace orvik::flash {
 
-class GenericPart final : public comserver::DispatchPart<IGeneric> {
+class GenericInterface final : public comserver::DispatchPart<IGeneric> {
  public:
-  GenericPart(comserver::ComIdentity& owner, EngineObjectCore& core) : DispatchPart(owner), core_(core) {}
+  GenericInterface(comserver::ComIdentity& owner, EngineObjectCore& core)
+      : DispatchPart(owner), core_(core) {}
 
   STDMETHODIMP CreateDumpFile(int a_nMcmType, BSTR* a_pbstrFilename, int* a_pnResult) override {
     const std::string name = NarrowText(a_pbstrFilename);
