@@ -27,7 +27,9 @@ std::vector<uint8_t> readIhx(const std::string& path) {
   while (std::getline(in, line)) {
     const size_t c = line.find(':');
     if (c == std::string::npos || line.size() < c + 11) continue;
-    auto at = [&](size_t i) { return static_cast<uint8_t>(std::stoul(line.substr(c + 1 + i, 2), nullptr, 16)); };
+    auto at = [&](size_t i) {
+      return static_cast<uint8_t>(std::stoul(line.substr(c + 1 + i, 2), nullptr, 16));
+    };
     const unsigned n = at(0), address = at(2) << 8 | at(4);
     if (at(6) != 0) continue;
     if (image.size() < address + n) image.resize(address + n, 0xFF);
@@ -43,8 +45,8 @@ double seconds(Clock::time_point from) {
 // A loop of MOVX reads, adds, register moves, 16-bit increments and compare-and-jump.
 double instructionsPerSecond() {
   Mcs51Core core;
-  const uint8_t loop[] = {0x90, 0x00, 0x00, 0x7F, 0x00, 0xE0, 0x2F, 0xFF, 0xA3,
-                          0xE5, 0x83, 0xB4, 0x40, 0xF7, 0x80, 0xF0};
+  const uint8_t loop[] = {0x90, 0x00, 0x00, 0x7F, 0x00, 0xE0, 0x2F, 0xFF,
+                          0xA3, 0xE5, 0x83, 0xB4, 0x40, 0xF7, 0x80, 0xF0};
   std::copy(std::begin(loop), std::end(loop), core.code().begin());
   const auto start = Clock::now();
   core.run(200000000);
@@ -77,15 +79,16 @@ bool programImage(const std::vector<uint8_t>& loader, const std::vector<uint8_t>
                   double& busSeconds, uint64_t& instructions) {
   BenchConfig config;
   std::string error;
-  if (!parseBenchConfig("[Bus]\nClock=wire\n[Chip 0x4B]\nModel=scaler\nLoader=2\n", config, error)) return false;
+  if (!parseBenchConfig("[Bus]\nClock=wire\n[Chip 0x4B]\nModel=scaler\nLoader=2\n", config, error))
+    return false;
   I2cBus bus;
   if (!buildBench(config, bus, error)) return false;
   Master m{bus};
   const auto start = Clock::now();
   std::vector<uint8_t> upload{0x35};
   upload.insert(upload.end(), loader.begin(), loader.end());
-  for (const auto& w : std::vector<std::vector<uint8_t>>{
-           {0x05, 0x51, 0x5A, 0x49, 0x53}, {0x15}, {0x20}, upload, {0xF5}}) {
+  for (const auto& w :
+       std::vector<std::vector<uint8_t>>{{0x05, 0x51, 0x5A, 0x49, 0x53}, {0x15}, {0x20}, upload, {0xF5}}) {
     m.transfer(TransferKind::Write, 0x4B, w, 0);
   }
   bool alive = false;
