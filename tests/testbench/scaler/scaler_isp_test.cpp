@@ -119,3 +119,30 @@ INSTANTIATE_TEST_SUITE_P(Scaler, Detection,
 
 }  // namespace
 }  // namespace orvik::bench::test
+
+namespace orvik::bench::test {
+namespace {
+
+TEST(ScalerIsp, PowerOnResetLosesTheUploadedCode) {
+  ScalerBench b("[Chip 0x4B]\nModel=scaler\n");
+  ASSERT_TRUE(b.upload({0x80, 0xFE}));
+  EXPECT_EQ(b.read(kLoaderSlaveAddress, 1).read, std::vector<uint8_t>{'l'});
+  ASSERT_TRUE(b.bus.chip(kIsp)->setState("reset", 1, 0));
+  EXPECT_FALSE(b.scaler().inIsp());
+  // Started again without an upload: nothing answers (the library then uploads once more).
+  ASSERT_TRUE(b.enterIsp());
+  ASSERT_TRUE(b.write(kIsp, {0xF5}).ok());
+  EXPECT_EQ(b.read(kLoaderSlaveAddress, 1).outcome, Outcome::NackAddress);
+  ASSERT_TRUE(b.upload({0x80, 0xFE}));
+  EXPECT_EQ(b.read(kLoaderSlaveAddress, 1).read, std::vector<uint8_t>{'l'});
+}
+
+TEST(ScalerIsp, MutedLoaderNeverAnswers) {
+  ScalerBench b("[Chip 0x4B]\nModel=scaler\n");
+  ASSERT_TRUE(b.bus.chip(kIsp)->setState("loader-mute", 1, 0));
+  ASSERT_TRUE(b.upload({0x80, 0xFE}));
+  EXPECT_EQ(b.read(kLoaderSlaveAddress, 1).outcome, Outcome::NackAddress);
+}
+
+}  // namespace
+}  // namespace orvik::bench::test
