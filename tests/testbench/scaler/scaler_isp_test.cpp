@@ -146,3 +146,20 @@ TEST(ScalerIsp, MutedLoaderNeverAnswers) {
 
 }  // namespace
 }  // namespace orvik::bench::test
+
+namespace orvik::bench::test {
+namespace {
+
+TEST(ScalerIsp, SecondDetectionPassFindsTheScratchRegister) {
+  ScalerBench b("[Chip 0x49]\nModel=scaler\nDetectAddress=none\n");
+  for (uint8_t id : {0x96, 0x94, 0x92, 0x90}) {
+    const uint8_t address = static_cast<uint8_t>(id >> 1);
+    const bool written = b.write(address, {0xFF, 0xBB}).ok();
+    const TransferResult r = b.writeRead(address, {0xFF}, 1);
+    const bool found = written && r.ok() && r.read == std::vector<uint8_t>{0xBB};
+    EXPECT_EQ(found, address == 0x49) << int(address);
+  }
+}
+
+}  // namespace
+}  // namespace orvik::bench::test
