@@ -12,7 +12,7 @@
 #include "rom_entry_code.h"
 #include "rules/error_message_ids.h"
 #include "rules/isp_entry_code_setting.h"
-#include "server_module.h"
+#include "comserver/com_server.h"
 
 namespace orvik::flash {
 
@@ -151,7 +151,7 @@ bool FlashContext::IsInterfaceAllowed(int kind) const {
 std::string FlashContext::GetErrorMessage(std::int32_t number) const {
   if (const unsigned id = ErrorMessageId(number)) {
     char text[512] = {};
-    const int length = LoadStringA(ServerModule(), id, text, sizeof text);
+    const int length = LoadStringA(comserver::ModuleHandle(), id, text, sizeof text);
     if (length > 0) return std::string(text, static_cast<size_t>(length));
   }
   return FormatLine(kErrorMessageFallback, number);

@@ -4,15 +4,15 @@
 
 #include <string>
 
-#include "dispatch_part.h"
+#include "comserver/dispatch_part.h"
 #include "engine_object_core.h"
 #include "flash_engine.h"
 
 namespace orvik::flash {
 
-class GenericPart final : public DispatchPart<IGeneric, TypeInfoId::Generic> {
+class GenericPart final : public comserver::DispatchPart<IGeneric> {
  public:
-  GenericPart(ComIdentity& owner, EngineObjectCore& core) : DispatchPart(owner), core_(core) {}
+  GenericPart(comserver::ComIdentity& owner, EngineObjectCore& core) : DispatchPart(owner), core_(core) {}
 
   STDMETHODIMP CreateDumpFile(int a_nMcmType, BSTR* a_pbstrFilename, int* a_pnResult) override {
     const std::string name = NarrowText(a_pbstrFilename);

@@ -6,7 +6,7 @@
 // the settings by IGeneric's (kind 1).  DelayDefaultGet alone differs: kind 3, so a ROM
 // device type answers 79, and only the delay goes out.
 
-#include "dispatch_part.h"
+#include "comserver/dispatch_part.h"
 #include "engine_object_core.h"
 #include "flash_engine.h"
 #include "generic_part.h"
@@ -14,9 +14,9 @@
 
 namespace orvik::flash {
 
-class IspExtendedPart final : public DispatchPart<IISPExtended, TypeInfoId::IspExtended> {
+class IspExtendedPart final : public comserver::DispatchPart<IISPExtended> {
  public:
-  IspExtendedPart(ComIdentity& owner, EngineObjectCore& core)
+  IspExtendedPart(comserver::ComIdentity& owner, EngineObjectCore& core)
       : DispatchPart(owner), core_(core), generic_(owner, core), selaIII_(owner, core) {}
 
   // Slots 7 to 27: device methods.

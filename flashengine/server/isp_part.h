@@ -6,16 +6,16 @@
 
 #include <string>
 
-#include "dispatch_part.h"
+#include "comserver/dispatch_part.h"
 #include "engine_object_core.h"
 #include "flash_engine.h"
 #include "isp_frame.h"
 
 namespace orvik::flash {
 
-class IspPart final : public DispatchPart<IISP, TypeInfoId::Isp> {
+class IspPart final : public comserver::DispatchPart<IISP> {
  public:
-  IspPart(ComIdentity& owner, EngineObjectCore& core) : DispatchPart(owner), core_(core) {}
+  IspPart(comserver::ComIdentity& owner, EngineObjectCore& core) : DispatchPart(owner), core_(core) {}
 
   STDMETHODIMP EnterISP(int a_nDelay, int* a_pnResult) override {
     return Run(a_pnResult, [&] { return context().EnterISP(a_nDelay); });

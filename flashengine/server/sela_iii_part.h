@@ -3,15 +3,15 @@
 
 #include <string>
 
-#include "dispatch_part.h"
+#include "comserver/dispatch_part.h"
 #include "engine_object_core.h"
 #include "flash_engine.h"
 
 namespace orvik::flash {
 
-class SelaIIIPart final : public DispatchPart<ISelaIII, TypeInfoId::SelaIII> {
+class SelaIIIPart final : public comserver::DispatchPart<ISelaIII> {
  public:
-  SelaIIIPart(ComIdentity& owner, EngineObjectCore& core) : DispatchPart(owner), core_(core) {}
+  SelaIIIPart(comserver::ComIdentity& owner, EngineObjectCore& core) : DispatchPart(owner), core_(core) {}
 
   STDMETHODIMP AutoExecute(int a_nWriteDelay, VARIANT_BOOL a_vbEnterISP, VARIANT_BOOL a_vbQuickErase,
                            VARIANT_BOOL a_vbIncludeTest, VARIANT_BOOL a_vbBlankCheck,

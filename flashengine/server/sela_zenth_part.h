@@ -5,15 +5,15 @@
 
 #include <string>
 
-#include "dispatch_part.h"
+#include "comserver/dispatch_part.h"
 #include "engine_object_core.h"
 #include "flash_engine.h"
 
 namespace orvik::flash {
 
-class SelaZenthPart final : public DispatchPart<ISelaZenth, TypeInfoId::SelaZenth> {
+class SelaZenthPart final : public comserver::DispatchPart<ISelaZenth> {
  public:
-  SelaZenthPart(ComIdentity& owner, EngineObjectCore& core) : DispatchPart(owner), core_(core) {}
+  SelaZenthPart(comserver::ComIdentity& owner, EngineObjectCore& core) : DispatchPart(owner), core_(core) {}
 
   STDMETHODIMP AutoExecute(int a_nWriteDelay, BSTR* a_pbstrWrittenResults, int* a_pnResult) override {
     OutText written{a_pbstrWrittenResults, "Combined write results: %s"};

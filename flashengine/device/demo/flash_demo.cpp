@@ -1,6 +1,9 @@
 // One automatic programming cycle through "Flash.Sela", as the front end runs it: select
-// the device type and a HEX file, register a progress callback, AutoExecute with entry
-// into ISP, then print the per-section results, the chip's MISRs and the end of Flash.log.
+// the device type and a HEX file, register a progress callback, AutoExecute of the type's
+// family with entry into ISP (ISelaIII for the flash family, ISelaZenth for the ROM
+// family), then print the per-section results (and the chip's MISRs for flash) and the end
+// of Flash.log.  For every expect-<area>.bin beside the program (the ROM sample writes
+// them) the chip's memory area is read through the bench and compared with it.
 //   flash_demo.exe <type 1..21> <HEX file> [log lines to show]
 #include <windows.h>
 #include <ole2.h>
@@ -11,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_control.h"
 #include "flash_engine.h"
 
 namespace {
@@ -47,6 +51,63 @@ std::string ExeDir() {
   return p.substr(0, p.find_last_of('\\'));
 }
 
+// The ROM family's cycle: AutoExecute of ISelaZenth (write, verify, leave ISP).
+int RomAutoExecute(IGeneric* generic) {
+  ISelaZenth* zenth = nullptr;
+  if (FAILED(generic->QueryInterface(IID_ISelaZenth, reinterpret_cast<void**>(&zenth)))) {
+    std::printf("Flash.Sela has no ISelaZenth\n");
+    return -1;
+  }
+  BSTR written = nullptr;
+  int result = -1;
+  const DWORD start = GetTickCount();
+  zenth->AutoExecute(0, &written, &result);
+  const DWORD took = GetTickCount() - start;
+  BSTR message = nullptr;
+  generic->GetErrorMessage(result, &message);
+  std::printf("AutoExecute gave %d: %s (%.1f s)\n", result, Narrow(message).c_str(), took / 1000.0);
+  SysFreeString(message);
+  const char* sections[] = {"Program", "PK26", "Character"};
+  const auto wr = Split(Narrow(written));
+  std::printf("%-10s %6s\n", "section", "write");
+  for (std::size_t i = 0; i < 3 && i < wr.size(); ++i) std::printf("%-10s %6s\n", sections[i], wr[i].c_str());
+  SysFreeString(written);
+  zenth->Release();
+  return result;
+}
+
+// Compares each expect-<area>.bin beside the program with the chip's area at 41; false
+// when one differs or cannot be read.
+bool CompareChipMemory() {
+  bool same = true;
+  orvik::bench::BenchControl bench;
+  for (const char* area : {"program", "packet26", "character"}) {
+    std::vector<std::uint8_t> expected;
+    if (FILE* f = std::fopen((ExeDir() + "\\expect-" + area + ".bin").c_str(), "rb")) {
+      int c;
+      while ((c = std::fgetc(f)) != EOF) expected.push_back(static_cast<std::uint8_t>(c));
+      std::fclose(f);
+    } else {
+      continue;
+    }
+    if (!bench.ok()) {
+      std::printf("chip memory: the bench's Ostrel32.DLL cannot be reached\n");
+      return false;
+    }
+    const std::vector<std::uint8_t> chip =
+        bench.readMemory(41, area, 0, static_cast<std::uint32_t>(expected.size()));
+    std::size_t at = 0;
+    while (at < chip.size() && at < expected.size() && chip[at] == expected[at]) ++at;
+    if (chip.size() == expected.size() && at == chip.size()) {
+      std::printf("chip memory %-9s same as the image (%zu bytes)\n", area, chip.size());
+    } else {
+      std::printf("chip memory %-9s DIFFERS from the image at byte %zu of %zu\n", area, at, expected.size());
+      same = false;
+    }
+  }
+  return same;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -78,7 +139,10 @@ int main(int argc, char** argv) {
     generic->SetMcmType(type, &result);
     if (result == 62) result = 0;  // selected; the re-parse had no HEX file yet
     BSTR name = nullptr;
-    std::printf("device type %d, HEX file %s\n", type, hex.c_str());
+    int family = 0;
+    if (result == 0) generic->GetMcmDeviceInterface(&family, &result);
+    std::printf("device type %d (%s family), HEX file %s\n", type, family == 2 ? "ROM" : "flash",
+                hex.c_str());
     if (result == 0) {
       std::wstring wide(hex.begin(), hex.end());
       BSTR file = SysAllocString(wide.c_str());
@@ -88,7 +152,14 @@ int main(int argc, char** argv) {
     } else {
       std::printf("SetMcmType gave %d\n", result);
     }
-    if (result == 0) {
+    if (result == 0 && family == 2) {
+      int ignored = 0;
+      generic->SetProgressCallback(static_cast<long>(reinterpret_cast<std::uintptr_t>(&OnProgress)),
+                                   &ignored);
+      result = RomAutoExecute(generic);
+      generic->SetProgressCallback(0, &ignored);
+      status = result == 0 && CompareChipMemory() ? 0 : 1;
+    } else if (result == 0) {
       int ignored = 0;
       generic->SetProgressCallback(static_cast<long>(reinterpret_cast<std::uintptr_t>(&OnProgress)),
                                    &ignored);
