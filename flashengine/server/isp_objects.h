@@ -8,8 +8,8 @@
 
 #include "comserver/dispatch_part.h"
 #include "engine_object_core.h"
-#include "isp_extended_part.h"
-#include "isp_part.h"
+#include "isp_extended_interface.h"
+#include "isp_interface.h"
 #include "comserver/server_object.h"
 
 namespace orvik::flash {
@@ -23,7 +23,7 @@ class IspObject final : public comserver::ServerObject<IspObject> {
   IspObject() = default;
   ~IspObject() = default;
 
-  IspPart isp_{*this, core_};
+  IspInterface isp_{*this, core_};
   EngineObjectCore core_;
 };
 
@@ -36,7 +36,7 @@ class IspExtendedObject final : public comserver::ServerObject<IspExtendedObject
   IspExtendedObject() = default;
   ~IspExtendedObject() = default;
 
-  IspExtendedPart ispExtended_{*this, core_};
+  IspExtendedInterface ispExtended_{*this, core_};
   EngineObjectCore core_;
 };
 

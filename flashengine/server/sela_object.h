@@ -6,9 +6,9 @@
 
 #include "comserver/dispatch_part.h"
 #include "engine_object_core.h"
-#include "generic_part.h"
-#include "sela_iii_part.h"
-#include "sela_zenth_part.h"
+#include "generic_interface.h"
+#include "sela_iii_interface.h"
+#include "sela_zenth_interface.h"
 #include "comserver/server_object.h"
 
 namespace orvik::flash {
@@ -22,9 +22,9 @@ class SelaObject final : public comserver::ServerObject<SelaObject> {
   SelaObject() = default;
   ~SelaObject() = default;
 
-  GenericPart generic_{*this, core_};
-  SelaIIIPart selaIII_{*this, core_};
-  SelaZenthPart selaZenth_{*this, core_};
+  GenericInterface generic_{*this, core_};
+  SelaIIIInterface selaIII_{*this, core_};
+  SelaZenthInterface selaZenth_{*this, core_};
   EngineObjectCore core_;
 };
 
