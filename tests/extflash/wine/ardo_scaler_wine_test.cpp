@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "hex_records.h"
 #include "scaler_fixture.h"
@@ -157,7 +158,7 @@ TEST_F(ArdoScalerTest, SecondPassFindsAScalerWithoutDetectionDevice) {
 }
 
 TEST_F(ArdoScalerTest, ASecondInitMakesNoTrafficAndKeepsTheType) {
-  UseBus("Flash=AM29LV200BT\n");
+  UseBus("Flash=AM29LV200BT\nChipEraseUs=2000\n");
   ASSERT_EQ(Init(0x96), 0);
   ASSERT_EQ(ardo_->Exit(), 0);
   bench_.resetLog();
@@ -392,6 +393,88 @@ TEST_F(ArdoScalerTest, AMessageThatCannotBeWrittenGives109) {
   EXPECT_EQ(CountLines("W 55"), 256);
   EXPECT_EQ(ardo_->VerifyEraseLoader(1), 109);
   EXPECT_EQ(CountLines("W 55"), 256 + 240);
+}
+
+// --- Fault sweep -----------------------------------------------------------------------
+// One fault at each transfer of a clean run in turn: the address not acknowledged, or the
+// first byte read arriving corrupted.  Every run ends; a run that reports success has
+// programmed the image (transfers that the library repeats may fail once without harm).
+
+struct SweepOutcome {
+  int failures = 0;
+  int successes = 0;
+};
+
+class FaultSweepTest : public ArdoScalerTest {
+ protected:
+  // Runs `run` once per fault and transfer; `prepare` puts the scaler back as before.
+  SweepOutcome Sweep(const std::function<void()>& prepare, const std::function<int()>& run) {
+    prepare();
+    bench_.resetLog();
+    EXPECT_EQ(run(), 0) << "clean run";
+    const std::size_t transfers = LogLines().size();
+    SweepOutcome outcome;
+    for (const char* effect : {"Effect=nack-address", "Kind=read;Effect=flip-bits;Byte=0;Mask=0x81"}) {
+      for (std::size_t n = 1; n <= transfers; ++n) {
+        prepare();
+        bench_.clearFaults();
+        bench_.resetLog();
+        const std::string rule = "Trigger=transfer;Transfer=" + std::to_string(n) + ";" + effect;
+        const std::uint32_t fault = bench_.armFault(rule);
+        const int result = run();
+        if (bench_.faultHits(fault) == 0) continue;
+        if (result == 0) {
+          ++outcome.successes;
+          EXPECT_TRUE(Flash(image_.size()) == image_) << rule << ": success reported, flash differs";
+        } else {
+          ++outcome.failures;
+        }
+      }
+    }
+    bench_.clearFaults();
+    return outcome;
+  }
+};
+
+TEST_F(FaultSweepTest, DirectRun) {
+  UseBus("");
+  ReadyForRun();
+  LoadImage({0x5A, 0xFF, 0x00, 0xA5});
+  const SweepOutcome outcome = Sweep(
+      [&] {
+        bench_.setChipState(kIspSlave, "reset", 1);
+        bench_.writeMemory(kIspSlave, "flash", 0, std::vector<std::uint8_t>(16, 0xFF));
+      },
+      [&] { return ardo_->FlashDirect(); });
+  EXPECT_GT(outcome.failures, 40);
+}
+
+TEST_F(FaultSweepTest, LoaderRun) {
+  UseBus("");
+  ReadyForRun();
+  LoadImage(Pattern(30));
+  const SweepOutcome outcome = Sweep(
+      [&] {
+        bench_.setChipState(kIspSlave, "reset", 1);
+        bench_.writeMemory(kIspSlave, "flash", 0, std::vector<std::uint8_t>(64, 0xFF));
+      },
+      [&] { return ardo_->FlashLoader(); });
+  EXPECT_GT(outcome.failures, 0);
+  EXPECT_GT(outcome.successes, 0);
+}
+
+TEST_F(FaultSweepTest, LoaderVerifyNeverPassesACorruptedByte) {
+  UseBus("");
+  ReadyForRun();
+  LoadImage(Pattern(30));
+  ASSERT_EQ(ardo_->FlashLoader(), 0);
+  for (int byte : {1, 6, 16, 30}) {  // reply bytes of flash addresses 0, 5, 15, 29
+    bench_.clearFaults();
+    bench_.armFault("Trigger=always;Address=55;Kind=read;Effect=flip-bits;Count=1;Mask=0x10;Byte=" +
+                    std::to_string(byte) + ";Skip=1");
+    EXPECT_EQ(ardo_->VerifyLoader(), 111) << byte;
+  }
+  bench_.clearFaults();
 }
 
 }  // namespace
