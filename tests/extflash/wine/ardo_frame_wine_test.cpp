@@ -176,8 +176,10 @@ TEST_F(ArdoFrameTest, VariantLetterIsTheArgumentsLowByte) {
   EXPECT_EQ(ardo_->GetDevice(), 'm');
 }
 
+void ORVIK_PROGRESS_CALL IgnoreProgress(std::int32_t) {}
+
 TEST_F(ArdoFrameTest, ProgressRegistrationGivesBackThePointer) {
-  const ProgressCallback callback = [](std::int32_t) {};
+  const ProgressCallback callback = IgnoreProgress;
   EXPECT_EQ(ardo_->SetProgressCallback(callback), callback);
   EXPECT_EQ(ardo_->SetProgressCallback(nullptr), nullptr);
 }
