@@ -1,0 +1,194 @@
+#include "scaler_rig.h"
+
+#include <algorithm>
+
+namespace orvik::loadertest {
+
+namespace {
+
+constexpr uint8_t kPort0 = 0x80, kPort1 = 0x90, kPort2 = 0xA0, kPort3 = 0xB0;
+constexpr uint8_t kFlashAddressLow = 0xF4, kFlashDirection = 0xF3;
+constexpr uint8_t kIndirectReady = 0xC0, kIndirectValue = 0xC1, kIndirectLow = 0xC2, kIndirectHigh = 0xC3;
+constexpr uint8_t kWriteStrobe = 0x40, kReadStrobe = 0x80;
+constexpr uint8_t kStatusEnded = 0x01, kStatusChunk = 0x08;
+constexpr size_t kChunk = 16;
+constexpr uint64_t kBootBudget = 2'000'000, kMessageBudget = 50'000'000;
+constexpr uint8_t kGarbage = 0xEE;
+
+}  // namespace
+
+ScalerRig::ScalerRig(ScalerVariant variant, ParallelFlash& flash)
+    : variant_(variant), flash_(flash), core_(*this) {}
+
+bool ScalerRig::StepCore() {
+  if (halted_) return false;
+  if (!core_.Step()) {
+    halted_ = true;
+    ++faults_;
+    return false;
+  }
+  return true;
+}
+
+bool ScalerRig::Boot(const std::vector<uint8_t>& image) {
+  core_.Load(image);
+  std::fill(std::begin(regs_), std::end(regs_), 0);
+  reply_.clear();
+  scaler_writes_.clear();
+  return RunUntil([&] { return regs_[kReplyLength] != 0; }, kBootBudget);
+}
+
+bool ScalerRig::Exchange(const std::vector<uint8_t>& message) {
+  pending_.assign(message.begin(), message.end());
+  received_ = 0;
+  reply_written_ = false;
+  return RunUntil([&] { return pending_.empty() && announced_ == 0 && reply_written_; }, kMessageBudget);
+}
+
+void ScalerRig::Send(const std::vector<uint8_t>& message, uint64_t settle) {
+  pending_.assign(message.begin(), message.end());
+  received_ = 0;
+  reply_written_ = false;
+  RunUntil([&] { return pending_.empty() && announced_ == 0; }, kMessageBudget);
+  const uint64_t end = core_.cycles() + settle;
+  RunUntil([&] { return core_.cycles() >= end; }, settle + 10);
+}
+
+std::vector<uint8_t> ScalerRig::Read(size_t length) const {
+  std::vector<uint8_t> out(length, 0xFF);
+  const size_t have = std::min<size_t>({length, regs_[kReplyLength], reply_.size()});
+  std::copy(reply_.begin(), reply_.begin() + static_cast<long>(have), out.begin());
+  return out;
+}
+
+uint8_t ScalerRig::ReadSlave(int offset) {
+  switch (offset) {
+    case kStatus:
+      if (announced_ == 0 && !pending_.empty()) {
+        rx_.clear();  // the slave's window holds one chunk: bytes left unread are gone
+        const size_t n = pending_.size() > kChunk ? kChunk : pending_.size();
+        for (size_t i = 0; i < n; ++i) {
+          rx_.push_back(pending_.front());
+          pending_.pop_front();
+        }
+        received_ = static_cast<uint8_t>(received_ + n);
+        announced_ = pending_.empty() ? kStatusEnded : kStatusChunk;
+      }
+      return announced_;
+    case kRxCount:
+      return received_;
+    case kRxData: {
+      if (rx_.empty()) return kGarbage;
+      const uint8_t b = rx_.front();
+      rx_.pop_front();
+      return b;
+    }
+    default:
+      return regs_[offset];
+  }
+}
+
+void ScalerRig::WriteSlave(int offset, uint8_t value) {
+  switch (offset) {
+    case kStatus:
+      if (announced_ != 0) {
+        if (value != (announced_ == kStatusEnded ? 9 : 8)) ++faults_;
+        announced_ = 0;
+      }
+      regs_[offset] = value;
+      return;
+    case kReplyReset:
+      reply_.clear();
+      return;
+    case kReplyData:
+      reply_.push_back(value);
+      return;
+    case kReplyLength:
+      regs_[offset] = value;
+      if (value != 0) reply_written_ = true;
+      return;
+    default:
+      regs_[offset] = value;
+  }
+}
+
+uint8_t ScalerRig::ReadScalerRegister(uint16_t address) {
+  if (address >= kSlaveXdata && address < kSlaveXdata + kRegisters) return ReadSlave(address - kSlaveXdata);
+  auto it = scaler_writes_.find(address);
+  return it == scaler_writes_.end() ? 0xFF : it->second;
+}
+
+uint32_t ScalerRig::FlashAddress() const {
+  const uint8_t p1 = core_.sfr(kPort1);
+  return static_cast<uint32_t>(core_.sfr(kFlashAddressLow)) | static_cast<uint32_t>(core_.sfr(kPort2)) << 8 |
+         static_cast<uint32_t>((p1 >> 2) & 1) << 16 | static_cast<uint32_t>((p1 >> 3) & 1) << 17;
+}
+
+uint8_t ScalerRig::ReadSfr(uint8_t address, uint8_t latch) {
+  if (address == kPort0) {
+    if (!(port3_ & kReadStrobe) && core_.sfr(kFlashDirection) == 0) return flash_.Read(FlashAddress());
+    return latch;
+  }
+  if (variant_ == ScalerVariant::kM && address >= kSlaveSfr && address < kSlaveSfr + kRegisters) {
+    return ReadSlave(address - kSlaveSfr);
+  }
+  if (variant_ == ScalerVariant::kC) {
+    if (address == kIndirectReady)
+      return static_cast<uint8_t>(++indirect_polls_ >= 2 ? (latch | 0x04) : (latch & ~0x04));
+    if (address == kIndirectValue) {
+      if (indirect_polls_ < 2) {
+        ++faults_;
+        return kGarbage;
+      }
+      return ReadScalerRegister(indirect_address_);
+    }
+  }
+  return latch;
+}
+
+void ScalerRig::WroteSfr(uint8_t address, uint8_t value) {
+  if (address == kPort3) {
+    const uint8_t old = port3_;
+    port3_ = value;
+    if (!(value & kWriteStrobe) && !(value & kReadStrobe)) ++faults_;
+    const bool write_edge = !(old & kWriteStrobe) && (value & kWriteStrobe);
+    if (write_edge && core_.sfr(kFlashDirection) == 1) flash_.Write(FlashAddress(), core_.sfr(kPort0));
+    return;
+  }
+  if (variant_ == ScalerVariant::kM && address >= kSlaveSfr && address < kSlaveSfr + kRegisters) {
+    WriteSlave(address - kSlaveSfr, value);
+    return;
+  }
+  if (variant_ == ScalerVariant::kC) {
+    if (address == kIndirectHigh) {
+      indirect_address_ = static_cast<uint16_t>((indirect_address_ & 0x00FF) | value << 8);
+      indirect_polls_ = 0;
+    } else if (address == kIndirectLow) {
+      indirect_address_ = static_cast<uint16_t>((indirect_address_ & 0xFF00) | value);
+      indirect_polls_ = 0;
+    }
+  }
+}
+
+uint8_t ScalerRig::ReadXdata(uint16_t address, uint8_t ram) {
+  const bool slave = address >= kSlaveXdata && address < kSlaveXdata + kRegisters;
+  if (slave || (address >= 0x8000 && address <= 0x80FF)) {
+    ++faults_;  // registers are read through the indirect port only
+    return kGarbage;
+  }
+  return ram;
+}
+
+bool ScalerRig::WriteXdata(uint16_t address, uint8_t value) {
+  if (variant_ == ScalerVariant::kC && address >= kSlaveXdata && address < kSlaveXdata + kRegisters) {
+    WriteSlave(address - kSlaveXdata, value);
+    return true;
+  }
+  if (address >= 0x8000 && address <= 0x80FF) {
+    scaler_writes_[address] = value;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace orvik::loadertest

@@ -1,0 +1,92 @@
+#pragma once
+// The scaler around its 8051 core as the loader programs see it: the I2C-slave register block
+// (XDATA 0x9400.. read through the indirect register port on a 'c' scaler, SFRs 0xB1..0xBF on an
+// 'm' scaler), the set-up registers, and the parallel flash on ports 0..3 and SFRs 0xF3/0xF4.
+// The test plays the I2C master: Write() hands a message to the slave, Read() takes the reply.
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <vector>
+
+#include "mcs51_core.h"
+#include "parallel_flash.h"
+
+namespace orvik::loadertest {
+
+enum class ScalerVariant { kC, kM };
+
+class ScalerRig : public Mcs51Devices {
+ public:
+  ScalerRig(ScalerVariant variant, ParallelFlash& flash);
+
+  // Loads the program and runs its start-up until the alive answer is ready.
+  bool Boot(const std::vector<uint8_t>& image);
+  // Hands a message to the slave and runs the core until it has taken every byte and written
+  // a reply length other than 0; false when that does not happen within the cycle budget.
+  bool Exchange(const std::vector<uint8_t>& message);
+  // Hands a message to the slave and runs the core until it has taken the last chunk, then
+  // `settle` more cycles.
+  void Send(const std::vector<uint8_t>& message, uint64_t settle = 20000);
+  // The master reads `length` bytes: the reply as far as it goes, then 0xFF.
+  std::vector<uint8_t> Read(size_t length) const;
+  // Runs until `pred` holds or `budget` cycles pass; true when it held.
+  template <class Pred>
+  bool RunUntil(Pred pred, uint64_t budget);
+
+  Mcs51Core& core() { return core_; }
+  uint8_t reply_length() const { return regs_[kReplyLength]; }
+  uint8_t slave_register(int offset) const { return regs_[offset]; }
+  // Scaler registers written through XDATA 0x8000..0x80FF.
+  const std::map<uint16_t, uint8_t>& scaler_writes() const { return scaler_writes_; }
+  // Faults of the program's side: reads of slave or scaler registers that bypassed the
+  // indirect port ('c'), indirect reads taken before the port was ready, both strobes low,
+  // a status write that did not match the announced chunk, an opcode that is not defined.
+  int faults() const { return faults_; }
+  bool halted() const { return halted_; }
+
+  uint8_t ReadSfr(uint8_t address, uint8_t latch) override;
+  void WroteSfr(uint8_t address, uint8_t value) override;
+  uint8_t ReadXdata(uint16_t address, uint8_t ram) override;
+  bool WriteXdata(uint16_t address, uint8_t value) override;
+
+ private:
+  static constexpr int kStatus = 5, kReplyLength = 8, kReplyReset = 10, kReplyData = 11, kRxCount = 12,
+                       kRxData = 14, kRegisters = 15;
+  static constexpr uint16_t kSlaveXdata = 0x9400;
+  static constexpr uint8_t kSlaveSfr = 0xB1;
+
+  uint8_t ReadSlave(int offset);
+  void WriteSlave(int offset, uint8_t value);
+  uint8_t ReadScalerRegister(uint16_t address);
+  uint32_t FlashAddress() const;
+  bool StepCore();
+
+  ScalerVariant variant_;
+  ParallelFlash& flash_;
+  Mcs51Core core_;
+  uint8_t regs_[kRegisters] = {};
+  std::vector<uint8_t> reply_;
+  std::deque<uint8_t> pending_;  // bytes of the message not yet announced
+  std::deque<uint8_t> rx_;       // announced bytes not yet read
+  uint8_t announced_ = 0;        // status bits of the chunk announced and not yet acknowledged
+  uint8_t received_ = 0;         // bytes of the current message announced so far
+  bool reply_written_ = false;   // a reply length other than 0 was written since the last message
+  std::map<uint16_t, uint8_t> scaler_writes_;
+  uint16_t indirect_address_ = 0;
+  int indirect_polls_ = 0;  // the port is ready at the second poll after an address
+  uint8_t port3_ = 0xFF;
+  int faults_ = 0;
+  bool halted_ = false;
+};
+
+template <class Pred>
+bool ScalerRig::RunUntil(Pred pred, uint64_t budget) {
+  const uint64_t end = core_.cycles() + budget;
+  while (!pred()) {
+    if (core_.cycles() >= end || !StepCore()) return false;
+  }
+  return true;
+}
+
+}  // namespace orvik::loadertest
