@@ -118,6 +118,20 @@ TEST_P(LoaderProgramTest, WrongCheckByteIsRefusedAndNothingProgrammed) {
   EXPECT_EQ(session_.FlashBytes(0x40, 8), Pattern(8, 3));
 }
 
+TEST_P(LoaderProgramTest, BlockWhoseByteCountDiffersFromItsLengthIsRefused) {
+  session_.Exchange(TypeMessage(type()), 2);
+  // The length announces 4 data bytes; 5 follow, the fifth being the XOR of the first four,
+  // so only the received count gives the fault away.
+  Bytes m = BlockMessage(0x80, {0x01, 0x02, 0x04, 0x08});
+  m.push_back(0x0F);
+  EXPECT_EQ(m[9], 0x0F);
+  const BlockReply r = session_.Block(m);
+  EXPECT_EQ(r.check, 0x0F);
+  EXPECT_EQ(r.ack, 0);
+  session_.Block(EndOfDataMessage(0x80));
+  EXPECT_TRUE(session_.flash().writes().empty());
+}
+
 TEST_P(LoaderProgramTest, TypeMessageIsAnsweredWithTheType) {
   EXPECT_EQ(session_.Exchange(TypeMessage(type()), 2), (Bytes{'r', type()}));
   EXPECT_EQ(session_.rig().reply_length(), 2);

@@ -91,6 +91,7 @@ TEST_P(LoaderRobustnessTest, TypeMessageWithoutItsTypeByteChangesNothing) {
   session_.Block(BlockMessage(0x10, {0xA5}));
   session_.Block(EndOfDataMessage(0x10));
   EXPECT_EQ(session_.FlashBytes(0x10, 1), Bytes{0xA5});
+  ASSERT_FALSE(session_.flash().writes().empty());
   EXPECT_EQ(session_.flash().writes().front(), (FlashBusWrite{0x5555, 0xAA}));
 }
 
