@@ -1,8 +1,8 @@
 // The loader programs' own speed on the scaler's 8051 core (the interpreter of the loader tests):
 // a 256 KB flash image sent as the library sends it (type message, 244-byte blocks, end of
-// data), per scaler variant.  Printed: the 8051 machine cycles per programmed byte (and what
-// they take at a 12 MHz core clock), the host time of the run, and the bus time of the same
-// messages at 100 kbit/s, which is the physical limit of a real run.
+// data), per scaler variant.  Printed: the 8051 machine cycles per programmed byte, the host
+// time of the run, and the bus time of the same messages at 100 kbit/s, which is the physical
+// limit of a real run.
 #include <chrono>
 #include <cstdio>
 #include <vector>
@@ -20,7 +20,6 @@ using orvik::loadertest::ScalerVariant;
 constexpr size_t kImageBytes = 256 * 1024;
 constexpr size_t kBlock = 244;
 constexpr double kBitRate = 100000.0;
-constexpr double kCoreClockHz = 12e6;  // 12 clocks per machine cycle
 
 // Bits on the wire of one transfer of `bytes` bytes after the address byte: 9 bits per byte
 // (with the acknowledge), start and stop.
@@ -76,11 +75,13 @@ int Run(ScalerVariant variant, const char* name, const char* path) {
   }
   const double cycles = static_cast<double>(rig.core().cycles() - boot_cycles);
   const double bus_s = bits / kBitRate;
+  // A classic 8051 takes 12 clocks per machine cycle: the clock at which the core keeps pace
+  // with the bus.
+  const double pace_mhz = cycles * 12.0 / bus_s / 1e6;
   std::printf(
-      "loader %-8s %zu bytes: %.1f 8051 cycles per programmed byte (%.2f us at 12 MHz); "
-      "core time %.2f s, bus time at 100 kbit/s %.2f s; host time %.2f s = %.3f x bus time\n",
-      name, data.size(), cycles / data.size(), cycles / data.size() * 12.0 / kCoreClockHz * 1e6,
-      cycles * 12.0 / kCoreClockHz, bus_s, host_s, host_s / bus_s);
+      "loader %-8s %zu bytes: %.1f 8051 cycles per programmed byte (the core keeps pace with the "
+      "bus from %.1f MHz); bus time at 100 kbit/s %.2f s, host time %.2f s = %.3f x bus time\n",
+      name, data.size(), cycles / data.size(), pace_mhz, bus_s, host_s, host_s / bus_s);
   return 0;
 }
 
