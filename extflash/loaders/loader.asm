@@ -45,10 +45,10 @@ SL_ENABLE       = 0
 SL_CONFIG       = 3
 SL_STATUS       = 5             ; bit 0: message ended, bit 3: 16-byte chunk waiting
 SL_REPLY_LEN    = 8
-SL_REPLY_RESET  = 10
+SL_REPLY_INDEX  = 10
 SL_REPLY_DATA   = 11
 SL_RX_COUNT     = 12
-SL_RX_RESET     = 13
+SL_RX_INDEX     = 13
 SL_RX_DATA      = 14
 
 STATUS_ENDED    = 0x01
@@ -178,13 +178,13 @@ clear_xram:
         SLAVE_WRITE SL_CONFIG
         SLAVE_WRITE SL_STATUS
         clr     a
-        SLAVE_WRITE SL_REPLY_RESET
+        SLAVE_WRITE SL_REPLY_INDEX
         mov     a,#ANSWER_ALIVE
         SLAVE_WRITE SL_REPLY_DATA
         mov     a,#1
         SLAVE_WRITE SL_REPLY_LEN
         clr     a
-        SLAVE_WRITE SL_RX_RESET
+        SLAVE_WRITE SL_RX_INDEX
 
 ;==============================================================================================
 ; Main loop: take a waiting chunk of the I2C slave, else run one programming step.
@@ -202,10 +202,12 @@ take_chunk:
         mov     a,#STATUS_CHUNK
         addc    a,#0                    ; 9 when the message ended, else 8
         SLAVE_WRITE SL_STATUS
+        clr     a                       ; no reply until this message is answered (early, so
+        SLAVE_WRITE SL_REPLY_LEN        ; that a quick master read cannot take the old one)
         jnb     F_HEADER,continuation
 
         clr     a
-        SLAVE_WRITE SL_RX_RESET
+        SLAVE_WRITE SL_RX_INDEX
         mov     r0,#V_LEN
         mov     r7,#HEADER_SIZE
 read_header:
@@ -236,8 +238,6 @@ chunk_size_known:
 chunk_counted:
         mov     c,F_ENDED
         mov     F_HEADER,c
-        clr     a
-        SLAVE_WRITE SL_REPLY_LEN
 
         mov     a,V_CMD
         cjne    a,#CMD_FLASH,not_flash
@@ -624,7 +624,7 @@ receive_byte:                           ; a := next received byte
 
 reply_start:                            ; a new reply beginning with "r"
         clr     a
-        SLAVE_WRITE SL_REPLY_RESET
+        SLAVE_WRITE SL_REPLY_INDEX
         mov     a,#ANSWER_REPLY
 reply_put:                              ; append a to the reply
         SLAVE_WRITE SL_REPLY_DATA

@@ -11,7 +11,7 @@ constexpr uint8_t kFlashAddressLow = 0xF4, kFlashDirection = 0xF3;
 constexpr uint8_t kIndirectReady = 0xC0, kIndirectValue = 0xC1, kIndirectLow = 0xC2, kIndirectHigh = 0xC3;
 constexpr uint8_t kWriteStrobe = 0x40, kReadStrobe = 0x80;
 constexpr uint8_t kStatusEnded = 0x01, kStatusChunk = 0x08;
-constexpr size_t kChunk = 16;
+constexpr size_t kChunk = 16, kReceiveBuffer = 256;
 constexpr uint64_t kBootBudget = 2'000'000, kMessageBudget = 50'000'000;
 constexpr uint8_t kGarbage = 0xEE;
 
@@ -33,56 +33,61 @@ bool ScalerRig::StepCore() {
 bool ScalerRig::Boot(const std::vector<uint8_t>& image) {
   core_.Load(image);
   std::fill(std::begin(regs_), std::end(regs_), 0);
-  reply_.clear();
   scaler_writes_.clear();
   return RunUntil([&] { return regs_[kReplyLength] != 0; }, kBootBudget);
 }
 
-bool ScalerRig::Exchange(const std::vector<uint8_t>& message) {
+void ScalerRig::NewMessage(const std::vector<uint8_t>& message) {
   pending_.assign(message.begin(), message.end());
-  received_ = 0;
+  received_.clear();
+  receive_index_ = 0;
+  regs_[kStatus] = static_cast<uint8_t>(regs_[kStatus] & ~(kStatusEnded | kStatusChunk));
   reply_written_ = false;
-  return RunUntil([&] { return pending_.empty() && announced_ == 0 && reply_written_; }, kMessageBudget);
+}
+
+bool ScalerRig::Exchange(const std::vector<uint8_t>& message) {
+  NewMessage(message);
+  return RunUntil([&] { return pending_.empty() && (regs_[kStatus] & kStatusEnded) == 0 && reply_written_; },
+                  kMessageBudget);
 }
 
 void ScalerRig::Send(const std::vector<uint8_t>& message, uint64_t settle) {
-  pending_.assign(message.begin(), message.end());
-  received_ = 0;
-  reply_written_ = false;
-  RunUntil([&] { return pending_.empty() && announced_ == 0; }, kMessageBudget);
+  NewMessage(message);
+  RunUntil([&] { return pending_.empty() && (regs_[kStatus] & kStatusEnded) == 0; }, kMessageBudget);
   const uint64_t end = core_.cycles() + settle;
   RunUntil([&] { return core_.cycles() >= end; }, settle + 10);
 }
 
 std::vector<uint8_t> ScalerRig::Read(size_t length) const {
   std::vector<uint8_t> out(length, 0xFF);
-  const size_t have = std::min<size_t>({length, regs_[kReplyLength], reply_.size()});
-  std::copy(reply_.begin(), reply_.begin() + static_cast<long>(have), out.begin());
+  for (size_t i = 0; i < length && i < regs_[kReplyLength]; ++i) out[i] = reply_[i];
   return out;
 }
 
 uint8_t ScalerRig::ReadSlave(int offset) {
   switch (offset) {
     case kStatus:
-      if (announced_ == 0 && !pending_.empty()) {
-        rx_.clear();  // the slave's window holds one chunk: bytes left unread are gone
-        const size_t n = pending_.size() > kChunk ? kChunk : pending_.size();
+      if ((regs_[kStatus] & (kStatusEnded | kStatusChunk)) == 0 && !pending_.empty()) {
+        // The next bytes arrive: 16 announced while more follow, else the rest and the end.
+        const bool last = pending_.size() <= kChunk;
+        const size_t n = last ? pending_.size() : kChunk;
         for (size_t i = 0; i < n; ++i) {
-          rx_.push_back(pending_.front());
+          if (received_.size() < kReceiveBuffer) received_.push_back(pending_.front());
           pending_.pop_front();
         }
-        received_ = static_cast<uint8_t>(received_ + n);
-        announced_ = pending_.empty() ? kStatusEnded : kStatusChunk;
+        regs_[kStatus] |= last ? kStatusEnded : kStatusChunk;
       }
-      return announced_;
+      return regs_[kStatus];
     case kRxCount:
-      return received_;
+      return static_cast<uint8_t>(received_.size());
+    case kRxIndex:
+      return receive_index_;
     case kRxData: {
-      if (rx_.empty()) return kGarbage;
-      const uint8_t b = rx_.front();
-      rx_.pop_front();
-      return b;
+      const uint8_t i = receive_index_++;
+      return i < received_.size() ? received_[i] : 0xFF;
     }
+    case kReplyIndex:
+      return reply_index_;
     default:
       return regs_[offset];
   }
@@ -91,18 +96,20 @@ uint8_t ScalerRig::ReadSlave(int offset) {
 void ScalerRig::WriteSlave(int offset, uint8_t value) {
   switch (offset) {
     case kStatus:
-      if (announced_ != 0) {
-        if (value != (announced_ == kStatusEnded ? 9 : 8)) ++faults_;
-        announced_ = 0;
-      }
-      regs_[offset] = value;
+      regs_[kStatus] = static_cast<uint8_t>(regs_[kStatus] & ~(value & (kStatusEnded | kStatusChunk)));
       return;
-    case kReplyReset:
-      reply_.clear();
+    case kReplyIndex:
+      reply_index_ = value;
       return;
     case kReplyData:
-      reply_.push_back(value);
+      reply_[reply_index_++] = value;
       return;
+    case kRxIndex:
+      receive_index_ = value;
+      return;
+    case kRxCount:
+    case kRxData:
+      return;  // read only
     case kReplyLength:
       regs_[offset] = value;
       if (value != 0) reply_written_ = true;

@@ -3,6 +3,13 @@
 // (XDATA 0x9400.. read through the indirect register port on a 'c' scaler, SFRs 0xB1..0xBF on an
 // 'm' scaler), the set-up registers, and the parallel flash on ports 0..3 and SFRs 0xF3/0xF4.
 // The test plays the I2C master: Write() hands a message to the slave, Read() takes the reply.
+//
+// Slave registers: 5 status (bit 3: 16 more bytes announced, bit 0: the message ended and all
+// its bytes are there; writing 1s clears them), 8 reply length, 10 reply index, 11 reply data
+// (each write stores the next reply byte), 12 received count, 13 receive index, 14 receive data
+// (each read gives the next received byte, 0xFF beyond the count).  A new message empties the
+// receive buffer (256 bytes; the slave refuses bytes beyond).  The master's bytes arrive as the
+// core polls: 16 at a time while more than 16 are left, then the rest with the end.
 
 #include <cstdint>
 #include <deque>
@@ -41,7 +48,7 @@ class ScalerRig : public Mcs51Devices {
   const std::map<uint16_t, uint8_t>& scaler_writes() const { return scaler_writes_; }
   // Faults of the program's side: reads of slave or scaler registers that bypassed the
   // indirect port ('c'), indirect reads taken before the port was ready, both strobes low,
-  // a status write that did not match the announced chunk, an opcode that is not defined.
+  // an opcode that is not defined.
   int faults() const { return faults_; }
   bool halted() const { return halted_; }
 
@@ -51,13 +58,14 @@ class ScalerRig : public Mcs51Devices {
   bool WriteXdata(uint16_t address, uint8_t value) override;
 
  private:
-  static constexpr int kStatus = 5, kReplyLength = 8, kReplyReset = 10, kReplyData = 11, kRxCount = 12,
-                       kRxData = 14, kRegisters = 15;
+  static constexpr int kStatus = 5, kReplyLength = 8, kReplyIndex = 10, kReplyData = 11, kRxCount = 12,
+                       kRxIndex = 13, kRxData = 14, kRegisters = 15;
   static constexpr uint16_t kSlaveXdata = 0x9400;
   static constexpr uint8_t kSlaveSfr = 0xB1;
 
   uint8_t ReadSlave(int offset);
   void WriteSlave(int offset, uint8_t value);
+  void NewMessage(const std::vector<uint8_t>& message);
   uint8_t ReadScalerRegister(uint16_t address);
   uint32_t FlashAddress() const;
   bool StepCore();
@@ -66,12 +74,12 @@ class ScalerRig : public Mcs51Devices {
   ParallelFlash& flash_;
   Mcs51Core core_;
   uint8_t regs_[kRegisters] = {};
-  std::vector<uint8_t> reply_;
-  std::deque<uint8_t> pending_;  // bytes of the message not yet announced
-  std::deque<uint8_t> rx_;       // announced bytes not yet read
-  uint8_t announced_ = 0;        // status bits of the chunk announced and not yet acknowledged
-  uint8_t received_ = 0;         // bytes of the current message announced so far
-  bool reply_written_ = false;   // a reply length other than 0 was written since the last message
+  std::deque<uint8_t> pending_;    // bytes of the message not yet arrived
+  std::vector<uint8_t> received_;  // bytes of the current message
+  uint8_t receive_index_ = 0;
+  uint8_t reply_[256] = {};
+  uint8_t reply_index_ = 0;
+  bool reply_written_ = false;  // a reply length other than 0 was written since the last message
   std::map<uint16_t, uint8_t> scaler_writes_;
   uint16_t indirect_address_ = 0;
   int indirect_polls_ = 0;  // the port is ready at the second poll after an address
