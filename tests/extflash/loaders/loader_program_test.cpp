@@ -161,7 +161,8 @@ std::vector<LoaderSetup> AllSetups() {
   std::vector<LoaderSetup> s;
   for (auto v : {ScalerVariant::kC, ScalerVariant::kM}) {
     for (int t = 1; t <= 3; ++t) s.push_back({v, t, 0});
-    s.push_back({v, 2, 3});  // flash still busy for three reads after each byte
+    s.push_back({v, 2, 3});        // flash still busy for three reads after each byte
+    s.push_back({v, 1, 0, true});  // messages seen whole, not chunk by chunk
   }
   return s;
 }

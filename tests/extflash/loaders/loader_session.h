@@ -51,9 +51,10 @@ struct LoaderSetup {
   ScalerVariant variant;
   int flash_type;
   int busy_reads;
+  bool whole_messages = false;  // the core is too slow to see the chunks one by one
   std::string Name() const {
     return std::string(variant == ScalerVariant::kC ? "C" : "M") + "_type" + std::to_string(flash_type) +
-           (busy_reads ? "_slow" : "");
+           (busy_reads ? "_slow" : "") + (whole_messages ? "_whole" : "");
   }
 };
 
@@ -64,7 +65,9 @@ inline const char* ImagePath(ScalerVariant v) {
 class LoaderSession {
  public:
   explicit LoaderSession(const LoaderSetup& setup)
-      : flash_(setup.flash_type, setup.busy_reads), rig_(setup.variant, flash_) {}
+      : flash_(setup.flash_type, setup.busy_reads), rig_(setup.variant, flash_) {
+    rig_.set_whole_messages(setup.whole_messages);
+  }
 
   // Loads the image and runs the start-up; the test fails when that does not work.
   ::testing::AssertionResult Start(ScalerVariant variant) {

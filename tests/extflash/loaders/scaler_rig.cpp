@@ -69,8 +69,9 @@ uint8_t ScalerRig::ReadSlave(int offset) {
     case kStatus:
       if ((regs_[kStatus] & (kStatusEnded | kStatusChunk)) == 0 && !pending_.empty()) {
         // The next bytes arrive: 16 announced while more follow, else the rest and the end.
-        const bool last = pending_.size() <= kChunk;
+        const bool last = whole_messages_ || pending_.size() <= kChunk;
         const size_t n = last ? pending_.size() : kChunk;
+        if (whole_messages_ && n > kChunk) regs_[kStatus] |= kStatusChunk;
         for (size_t i = 0; i < n; ++i) {
           if (received_.size() < kReceiveBuffer) received_.push_back(pending_.front());
           pending_.pop_front();

@@ -35,6 +35,9 @@ class ScalerRig : public Mcs51Devices {
   // Hands a message to the slave and runs the core until it has taken the last chunk, then
   // `settle` more cycles.
   void Send(const std::vector<uint8_t>& message, uint64_t settle = 20000);
+  // A slow core: every message is there in full at the first status read (bit 0 and, for more
+  // than 16 bytes, bit 3 at once).
+  void set_whole_messages(bool on) { whole_messages_ = on; }
   // The master reads `length` bytes: the reply as far as it goes, then 0xFF.
   std::vector<uint8_t> Read(size_t length) const;
   // Runs until `pred` holds or `budget` cycles pass; true when it held.
@@ -79,6 +82,7 @@ class ScalerRig : public Mcs51Devices {
   uint8_t receive_index_ = 0;
   uint8_t reply_[256] = {};
   uint8_t reply_index_ = 0;
+  bool whole_messages_ = false;
   bool reply_written_ = false;  // a reply length other than 0 was written since the last message
   std::map<uint16_t, uint8_t> scaler_writes_;
   uint16_t indirect_address_ = 0;
