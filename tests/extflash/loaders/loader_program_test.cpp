@@ -35,7 +35,7 @@ TEST_P(LoaderProgramTest, StartUpSetsTheScalerAndAnswersAlive) {
   EXPECT_EQ(rig.slave_register(3), 0x1B);
   std::map<uint16_t, uint8_t> expected{{0x8018, 0x11}};
   if (is_c()) {
-    expected[0x80F9] = 0xFF & 0xCF;  // read through the indirect port (0xFF here), AND 0xCF
+    expected[0x80F9] = 0xF9 & 0xCF;  // read through the indirect port (0xF9 at reset), AND 0xCF
     expected[0x80FA] = 1;
     expected[0x80FB] = 1;
   } else {

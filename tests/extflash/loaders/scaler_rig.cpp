@@ -14,6 +14,8 @@ constexpr uint8_t kStatusEnded = 0x01, kStatusChunk = 0x08;
 constexpr size_t kChunk = 16, kReceiveBuffer = 256;
 constexpr uint64_t kBootBudget = 2'000'000, kMessageBudget = 50'000'000;
 constexpr uint8_t kGarbage = 0xEE;
+constexpr uint16_t kRegister80F9 = 0x80F9;
+constexpr uint8_t kRegister80F9AtReset = 0xF9;
 
 }  // namespace
 
@@ -123,7 +125,8 @@ void ScalerRig::WriteSlave(int offset, uint8_t value) {
 uint8_t ScalerRig::ReadScalerRegister(uint16_t address) {
   if (address >= kSlaveXdata && address < kSlaveXdata + kRegisters) return ReadSlave(address - kSlaveXdata);
   auto it = scaler_writes_.find(address);
-  return it == scaler_writes_.end() ? 0xFF : it->second;
+  if (it != scaler_writes_.end()) return it->second;
+  return address == kRegister80F9 ? kRegister80F9AtReset : 0xFF;
 }
 
 uint32_t ScalerRig::FlashAddress() const {
