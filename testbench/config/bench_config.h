@@ -9,6 +9,7 @@
 #include "flash_tv_chip.h"
 #include "register_ram_chip.h"
 #include "rom_tv_chip.h"
+#include "scaler.h"
 
 namespace orvik::bench {
 
@@ -23,7 +24,7 @@ struct BusSettings {
   uint64_t seed = 1;
 };
 
-enum class ChipModel { Flash, Rom, Ram };
+enum class ChipModel { Flash, Rom, Ram, Scaler };
 
 struct StuckSpec {
   std::string area;
@@ -38,6 +39,7 @@ struct ChipConfig {
   FlashChipSettings flash;
   RomChipSettings rom;
   RegisterRamSettings ram;
+  ScalerSettings scaler;  // the section's address is the ISP slave's
   std::vector<StuckSpec> stuck;
 };
 
