@@ -78,7 +78,7 @@ class LoaderRunTest : public ScalerFixture, public ::testing::WithParamInterface
     o.blank = ardo_->VerifyEraseLoader(1);
     o.progress = g_progress;
     for (std::uint32_t i = 0; i < bench_.logCount(); ++i) {
-      BenchLogEntry e{};
+      orvik::bench::BenchLogEntry e{};
       if (!bench_.logEntry(i, e) || e.kind != 2 || e.address != kLoaderSlave || e.outcome != 0) continue;
       std::vector<std::uint8_t> r = bench_.logBytes(i, true);
       if (r.empty() || r[0] != 'r') continue;
