@@ -52,7 +52,7 @@ int Run(ScalerVariant variant, const char* name, const char* path) {
   using Clock = std::chrono::steady_clock;
   const auto t0 = Clock::now();
   if (!rig.Boot(image.bytes)) return 1;
-  const uint64_t boot_cycles = rig.core().cycles();
+  const uint64_t boot_cycles = rig.cycles();
   double bits = 0;
   auto exchange = [&](const std::vector<uint8_t>& m, size_t reply) {
     bits += WireBits(m.size()) + WireBits(reply);
@@ -79,7 +79,7 @@ int Run(ScalerVariant variant, const char* name, const char* path) {
     std::fprintf(stderr, "loader %s: the run failed\n", name);
     return 1;
   }
-  const double cycles = static_cast<double>(rig.core().cycles() - boot_cycles);
+  const double cycles = static_cast<double>(rig.cycles() - boot_cycles);
   const double bus_s = bits / kBitRate;
   // A classic 8051 takes 12 clocks per machine cycle: the clock at which the core keeps pace
   // with the bus.

@@ -28,9 +28,9 @@ TEST_P(LoaderProgramTest, StartUpSetsTheScalerAndAnswersAlive) {
   ScalerRig& rig = session_.rig();
   EXPECT_EQ(rig.Read(1), Bytes{'l'});
   EXPECT_EQ(rig.Read(1), Bytes{'l'});  // the reply stays until the next one
-  EXPECT_EQ(rig.core().sfr(0xF2), 0x00);
-  EXPECT_EQ(rig.core().sfr(0xCA), 0x67);
-  EXPECT_EQ(rig.core().sfr(0xC9), 0x45);
+  EXPECT_EQ(rig.sfr(0xF2), 0x00);
+  EXPECT_EQ(rig.sfr(0xCA), 0x67);
+  EXPECT_EQ(rig.sfr(0xC9), 0x45);
   EXPECT_EQ(rig.slave_register(0), 1);
   EXPECT_EQ(rig.slave_register(3), 0x1B);
   std::map<uint16_t, uint8_t> expected{{0x8018, 0x11}};
@@ -42,7 +42,7 @@ TEST_P(LoaderProgramTest, StartUpSetsTheScalerAndAnswersAlive) {
     expected[0x80F9] = 0xC9;
   }
   EXPECT_EQ(rig.scaler_writes(), expected);
-  for (uint16_t a = 0; a < 0x1000; a += 0x3FF) EXPECT_EQ(rig.core().xdata(a), 0) << a;
+  for (uint16_t a = 0; a < 0x1000; a += 0x3FF) EXPECT_EQ(rig.xdata(a), 0) << a;
 }
 
 TEST_P(LoaderProgramTest, ProgramsEveryByteWithTheUnlockWritesOfItsTypeAndReadsItBack) {

@@ -76,7 +76,7 @@ TEST_P(LoaderRobustnessTest, DataBeyondTheAnnouncedLengthDoesNotReachTheOtherBuf
   EXPECT_EQ(session_.FlashBytes(0x0000, a.size()), a);
   EXPECT_EQ(session_.FlashBytes(0x1000, b.size()), b);
   EXPECT_EQ(session_.FlashBytes(0x2000, 16), Bytes(16, 0xFF));
-  for (size_t i = 0; i < b.size(); ++i) ASSERT_EQ(session_.rig().core().xdata(0x00FF + i), b[i]) << i;
+  for (size_t i = 0; i < b.size(); ++i) ASSERT_EQ(session_.rig().xdata(0x00FF + i), b[i]) << i;
   // Internal state past the buffers is intact: the next block still works.
   const Bytes c = Pattern(50, 12);
   EXPECT_EQ(session_.Block(BlockMessage(0x3000, c)).ack, 1);

@@ -14,26 +14,27 @@ constexpr uint8_t kStatusEnded = 0x01, kStatusChunk = 0x08;
 constexpr size_t kChunk = 16, kReceiveBuffer = 256;
 constexpr uint64_t kBootBudget = 2'000'000, kMessageBudget = 50'000'000;
 constexpr uint8_t kGarbage = 0xEE;
+constexpr uint16_t kRegisterWindowFirst = 0x8000, kRegisterWindowLast = 0x9FFF, kScalerRegistersLast = 0x80FF;
 constexpr uint16_t kRegister80F9 = 0x80F9;
 constexpr uint8_t kRegister80F9AtReset = 0xF9;
 
 }  // namespace
 
-ScalerRig::ScalerRig(ScalerVariant variant, ParallelFlash& flash)
-    : variant_(variant), flash_(flash), core_(*this) {}
-
-bool ScalerRig::StepCore() {
-  if (halted_) return false;
-  if (!core_.Step()) {
-    halted_ = true;
-    ++faults_;
-    return false;
+ScalerRig::ScalerRig(ScalerVariant variant, ParallelFlash& flash) : variant_(variant), flash_(flash) {
+  core_.attach(this, kRegisterWindowFirst, kRegisterWindowLast);
+  for (uint8_t sfr : {kPort0, kPort3}) core_.hookSfr(sfr);
+  if (variant_ == ScalerVariant::kC) {
+    for (uint8_t sfr : {kIndirectReady, kIndirectValue, kIndirectLow, kIndirectHigh}) core_.hookSfr(sfr);
+  } else {
+    for (int k = 0; k < kRegisters; ++k) core_.hookSfr(static_cast<uint8_t>(kSlaveSfr + k));
   }
-  return true;
 }
 
 bool ScalerRig::Boot(const std::vector<uint8_t>& image) {
-  core_.Load(image);
+  std::fill(core_.code().begin(), core_.code().end(), 0);
+  std::copy(image.begin(), image.end(), core_.code().begin());
+  core_.reset();
+  port3_ = 0xFF;
   std::fill(std::begin(regs_), std::end(regs_), 0);
   scaler_writes_.clear();
   return RunUntil([&] { return regs_[kReplyLength] != 0; }, kBootBudget);
@@ -130,14 +131,14 @@ uint8_t ScalerRig::ReadScalerRegister(uint16_t address) {
 }
 
 uint32_t ScalerRig::FlashAddress() const {
-  const uint8_t p1 = core_.sfr(kPort1);
-  return static_cast<uint32_t>(core_.sfr(kFlashAddressLow)) | static_cast<uint32_t>(core_.sfr(kPort2)) << 8 |
+  const uint8_t p1 = sfr(kPort1);
+  return static_cast<uint32_t>(sfr(kFlashAddressLow)) | static_cast<uint32_t>(sfr(kPort2)) << 8 |
          static_cast<uint32_t>((p1 >> 2) & 1) << 16 | static_cast<uint32_t>((p1 >> 3) & 1) << 17;
 }
 
-uint8_t ScalerRig::ReadSfr(uint8_t address, uint8_t latch) {
+uint8_t ScalerRig::sfrRead(uint8_t address, uint8_t latch) {
   if (address == kPort0) {
-    if (!(port3_ & kReadStrobe) && core_.sfr(kFlashDirection) == 0) return flash_.Read(FlashAddress());
+    if (!(port3_ & kReadStrobe) && sfr(kFlashDirection) == 0) return flash_.Read(FlashAddress());
     return latch;
   }
   if (variant_ == ScalerVariant::kM && address >= kSlaveSfr && address < kSlaveSfr + kRegisters) {
@@ -157,13 +158,13 @@ uint8_t ScalerRig::ReadSfr(uint8_t address, uint8_t latch) {
   return latch;
 }
 
-void ScalerRig::WroteSfr(uint8_t address, uint8_t value) {
+void ScalerRig::sfrWrite(uint8_t address, uint8_t value) {
   if (address == kPort3) {
     const uint8_t old = port3_;
     port3_ = value;
     if (!(value & kWriteStrobe) && !(value & kReadStrobe)) ++faults_;
     const bool write_edge = !(old & kWriteStrobe) && (value & kWriteStrobe);
-    if (write_edge && core_.sfr(kFlashDirection) == 1) flash_.Write(FlashAddress(), core_.sfr(kPort0));
+    if (write_edge && sfr(kFlashDirection) == 1) flash_.Write(FlashAddress(), sfr(kPort0));
     return;
   }
   if (variant_ == ScalerVariant::kM && address >= kSlaveSfr && address < kSlaveSfr + kRegisters) {
@@ -181,25 +182,19 @@ void ScalerRig::WroteSfr(uint8_t address, uint8_t value) {
   }
 }
 
-uint8_t ScalerRig::ReadXdata(uint16_t address, uint8_t ram) {
-  const bool slave = address >= kSlaveXdata && address < kSlaveXdata + kRegisters;
-  if (slave || (address >= 0x8000 && address <= 0x80FF)) {
-    ++faults_;  // registers are read through the indirect port only
-    return kGarbage;
-  }
-  return ram;
+uint8_t ScalerRig::xdataRead(uint16_t address) {
+  ++faults_;  // registers are read through the indirect port only
+  return kGarbage;
 }
 
-bool ScalerRig::WriteXdata(uint16_t address, uint8_t value) {
+void ScalerRig::xdataWrite(uint16_t address, uint8_t value) {
   if (variant_ == ScalerVariant::kC && address >= kSlaveXdata && address < kSlaveXdata + kRegisters) {
     WriteSlave(address - kSlaveXdata, value);
-    return true;
-  }
-  if (address >= 0x8000 && address <= 0x80FF) {
+  } else if (address <= kScalerRegistersLast) {
     scaler_writes_[address] = value;
-    return true;
+  } else {
+    ++faults_;
   }
-  return false;
 }
 
 }  // namespace orvik::loadertest

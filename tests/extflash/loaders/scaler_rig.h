@@ -16,14 +16,14 @@
 #include <map>
 #include <vector>
 
-#include "mcs51_core.h"
+#include "mcs51_core.h"  // the test bench's 8051 core
 #include "parallel_flash.h"
 
 namespace orvik::loadertest {
 
 enum class ScalerVariant { kC, kM };
 
-class ScalerRig : public Mcs51Devices {
+class ScalerRig : private bench::Mcs51Hardware {
  public:
   ScalerRig(ScalerVariant variant, ParallelFlash& flash);
 
@@ -44,23 +44,24 @@ class ScalerRig : public Mcs51Devices {
   template <class Pred>
   bool RunUntil(Pred pred, uint64_t budget);
 
-  Mcs51Core& core() { return core_; }
+  uint64_t cycles() const { return core_.cycles(); }
+  uint8_t sfr(uint8_t address) const { return core_.sfr()[address - 0x80]; }
+  uint8_t xdata(uint16_t address) const { return core_.xdata()[address]; }
   uint8_t reply_length() const { return regs_[kReplyLength]; }
   uint8_t slave_register(int offset) const { return regs_[offset]; }
   // Scaler registers written through XDATA 0x8000..0x80FF.
   const std::map<uint16_t, uint8_t>& scaler_writes() const { return scaler_writes_; }
   // Faults of the program's side: reads of slave or scaler registers that bypassed the
   // indirect port ('c'), indirect reads taken before the port was ready, both strobes low,
-  // an opcode that is not defined.
+  // an XDATA write inside the register window that is no register.
   int faults() const { return faults_; }
-  bool halted() const { return halted_; }
-
-  uint8_t ReadSfr(uint8_t address, uint8_t latch) override;
-  void WroteSfr(uint8_t address, uint8_t value) override;
-  uint8_t ReadXdata(uint16_t address, uint8_t ram) override;
-  bool WriteXdata(uint16_t address, uint8_t value) override;
 
  private:
+  uint8_t sfrRead(uint8_t address, uint8_t latch) override;
+  void sfrWrite(uint8_t address, uint8_t value) override;
+  uint8_t xdataRead(uint16_t address) override;
+  void xdataWrite(uint16_t address, uint8_t value) override;
+
   static constexpr int kStatus = 5, kReplyLength = 8, kReplyIndex = 10, kReplyData = 11, kRxCount = 12,
                        kRxIndex = 13, kRxData = 14, kRegisters = 15;
   static constexpr uint16_t kSlaveXdata = 0x9400;
@@ -71,11 +72,10 @@ class ScalerRig : public Mcs51Devices {
   void NewMessage(const std::vector<uint8_t>& message);
   uint8_t ReadScalerRegister(uint16_t address);
   uint32_t FlashAddress() const;
-  bool StepCore();
 
   ScalerVariant variant_;
   ParallelFlash& flash_;
-  Mcs51Core core_;
+  bench::Mcs51Core core_;
   uint8_t regs_[kRegisters] = {};
   std::deque<uint8_t> pending_;    // bytes of the message not yet arrived
   std::vector<uint8_t> received_;  // bytes of the current message
@@ -89,14 +89,14 @@ class ScalerRig : public Mcs51Devices {
   int indirect_polls_ = 0;  // the port is ready at the second poll after an address
   uint8_t port3_ = 0xFF;
   int faults_ = 0;
-  bool halted_ = false;
 };
 
 template <class Pred>
 bool ScalerRig::RunUntil(Pred pred, uint64_t budget) {
   const uint64_t end = core_.cycles() + budget;
   while (!pred()) {
-    if (core_.cycles() >= end || !StepCore()) return false;
+    if (core_.cycles() >= end) return false;
+    core_.step();
   }
   return true;
 }
