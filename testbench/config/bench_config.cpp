@@ -48,6 +48,9 @@ bool parseBus(const IniSection& s, BusSettings& bus, std::string& error) {
     } else if (key == "maxtransfer") {
       if (!number(e, 1, 0x1000000, v, error)) return false;
       bus.maxTransfer = static_cast<uint32_t>(v);
+    } else if (key == "portkind") {
+      if (!number(e, 0, 2, v, error)) return false;
+      bus.portKind = static_cast<uint32_t>(v);
     } else if (key == "minbitrate") {
       if (!number(e, 1, 100000000, v, error)) return false;
       bus.minBitrate = static_cast<uint32_t>(v);

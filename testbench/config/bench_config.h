@@ -19,6 +19,7 @@ struct BusSettings {
   bool hostClock = true;       // Clock=host
   uint64_t logLimit = 200000;  // 0 = unlimited
   uint32_t maxTransfer = 32752;
+  uint32_t portKind = 0;  // I2cGetDriverMetrics index 0: 0 printer port, 1 serial port, 2 no port
   uint32_t minBitrate = 1000;
   uint32_t maxBitrate = 1000000;
   uint64_t seed = 1;
