@@ -27,9 +27,9 @@ struct ControlSpec {
   const wchar_t* literal;  // text when there is no number (may be null)
   TwipsRect rect;
   DWORD style;
-  int tip;    // string-table number of the tool tip, 0 for none
-  int limit;  // maximum text length of an edit box, 0 for none
-  int image;  // bitmap resource of a picture, 0 for none
+  int tip = 0;    // string-table number of the tool tip, 0 for none
+  int limit = 0;  // maximum text length of an edit box, 0 for none
+  int image = 0;  // bitmap resource of a picture, 0 for none
 };
 
 const std::vector<ControlSpec>& MainWindowControls();
