@@ -331,16 +331,6 @@ void MainWindow::Place(int id, int parentId, int left, int top, int width, int h
   MoveWindow(control, Pixels(left), Pixels(top), Pixels(width), Pixels(height), TRUE);
 }
 
-void MainWindow::Move(int id, int left, int top) {
-  const RECT r = TwipsRect(id);
-  HWND control = Item(id);
-  RECT pixels{};
-  GetWindowRect(control, &pixels);
-  MoveWindow(control, Pixels(left), Pixels(top), pixels.right - pixels.left, pixels.bottom - pixels.top,
-             TRUE);
-  (void)r;
-}
-
 RECT MainWindow::TwipsRect(int id) const {
   HWND control = Item(id);
   RECT r{};

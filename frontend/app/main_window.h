@@ -40,7 +40,6 @@ class MainWindow {
   void BuildMenuBar();
   HWND Item(int id) const;
   void Place(int id, int parentId, int left, int top, int width, int height);
-  void Move(int id, int left, int top);
   RECT TwipsRect(int id) const;  // the control's rectangle in twips within its parent
   void Show(int id, bool visible);
   void Enable(int id, bool enabled);
