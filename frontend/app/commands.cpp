@@ -76,6 +76,12 @@ void MainWindow::OnCommand(int id, int code, HWND control) {
     UpdateFieldVisibility();
   } else if (id >= kISPSelect0 && id < kISPSelect0 + 5 && code == BN_CLICKED) {
     SelectStep(id - kISPSelect0);
+  } else if (id == kISPSend && code == BN_CLICKED) {
+    OnSend();
+  } else if (id == kAutoExec && code == BN_CLICKED) {
+    OnAutoExec();
+  } else if (id == kOpenFile && code == BN_CLICKED) {
+    OnOpenFile();
   } else if (id == kDelayAuto && code == BN_CLICKED) {
     OnDelayAutoClick();
   } else if (code == EN_CHANGE) {

@@ -48,25 +48,35 @@ void MainWindow::SelectDeviceType(int index) {
   SetBusy(true, false);
   short result = kResultOk;
   try {
+    // The engine sets its type before it reads the HEX file again, so every answer but
+    // "no type" (and a failed call) means the engine now works with the new type: the page
+    // follows it, dropping the loaded data unless the file was read again or there was none.
     result = engine_.SetMcmType(index);
-    auto apply = [&] {
+    if (result == kResultTypeNotSet) {
+      const int previous = currentDevice_;
+      dataLoaded_ = false;
+      if (initialised_ && previous != index) {
+        engine_.SetMcmType(previous);
+        SendMessageW(Item(kMcmType), CB_SETCURSEL, previous, 0);
+        lastDeviceListIndex_ = previous;
+      }
+      RefreshStepView();
+      ReportEngineError(result);
+    } else {
+      if (result != kResultOk && result != kResultNoHexToReload) {
+        dataLoaded_ = false;
+        if (AutoLayout()) {
+          for (int id : {kAutoExec, kAlwaysEnterISP, kQuickErase, kDelayAuto, kAutoExecCycles})
+            Enable(id, false);
+          OnDelayAutoClick();
+        }
+      }
       currentDevice_ = index;
+      if (RomFamily()) includeTest_ = false;
       if ((RomFamily() && currentStep_ == 1) || (!RomFamily() && currentStep_ == 4)) currentStep_ = 0;
       SelectStep(currentStep_);
       engine_.GetDelayDefaults(index);
-    };
-    if (result == kResultOk || result == kResultNoHexToReload) {
-      apply();
-    } else {
-      dataLoaded_ = false;
-      if (AutoLayout()) {
-        for (int id : {kAutoExec, kAlwaysEnterISP, kQuickErase, kDelayAuto, kAutoExecCycles})
-          Enable(id, false);
-        OnDelayAutoClick();
-      }
-      RefreshStepView();
-      if (result == kResultHexDropped) apply();
-      ReportEngineError(result);
+      if (result != kResultOk && result != kResultNoHexToReload) ReportEngineError(result);
     }
   } catch (const ComFailure& failure) {
     if (!initialised_) throw;  // start-up has no trap of its own
@@ -75,7 +85,7 @@ void MainWindow::SelectDeviceType(int index) {
   }
   SetBusy(false, false);
   const bool ok = result == kResultOk || result == kResultNoHexToReload;
-  status_.SetLedsAfterRun(ok, ok);
+  status_.SetLedsAfterRun(!IsCommError(result), ok);
 }
 
 void MainWindow::FillDelayDefaults() {
@@ -187,16 +197,7 @@ void MainWindow::RefreshStepView() {
 }
 
 void MainWindow::ResetRomStatus() {
-  for (int i = 0; i < 8; ++i) {
-    SetLabelColour(kRomStatus0 + i, kBlack);
-    SetText(kRomStatus0 + i, L" - ");
-  }
-  Show(kRomStatus0 + 3, includeTest_);
-  Show(kRomNames0 + 3, includeTest_);
-  if (AutoLayout()) {
-    Show(kRomStatus0 + 7, includeTest_);
-    Show(kRomNames0 + 7, includeTest_);
-  }
+  SetRomStatus(3, 0, 0);
 }
 
 void MainWindow::ShowRomRows(bool romFamily) {

@@ -104,7 +104,7 @@ std::wstring EngineBindings::GetErrorMessage(int resultCode) {
   return message.Text();
 }
 
-short EngineBindings::SetProgressCallback(void (*callback)(int)) {
+short EngineBindings::SetProgressCallback(ProgressCallback callback) {
   int result = 0;
   // The engine takes the callback's address as a 32-bit number (the program lies below 4 GB).
   const auto address = static_cast<long>(reinterpret_cast<uintptr_t>(callback));
@@ -150,6 +150,20 @@ short EngineBindings::GetDelayDefaults(int listIndex) {
   };
   if (query(kActivityEnterIsp) == kResultOk && query(kActivityErase) == kResultOk) query(kActivityVerify);
   return query(kActivityWrite);
+}
+
+short CheckedResult(HRESULT hr, int result, const char* method) {
+  Check(hr, method);
+  return Narrow16(result, method);
+}
+
+std::string OutText::Narrow() const {
+  if (!b_) return std::string();
+  const int n =
+      WideCharToMultiByte(CP_ACP, 0, b_, static_cast<int>(SysStringLen(b_)), nullptr, 0, nullptr, nullptr);
+  std::string text(static_cast<size_t>(n), '\0');
+  WideCharToMultiByte(CP_ACP, 0, b_, static_cast<int>(SysStringLen(b_)), &text[0], n, nullptr, nullptr);
+  return text;
 }
 
 bool IsCommError(short resultCode) {

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "flash_engine.h"
+#include "progress_callback.h"
 
 namespace orvik::frontend {
 
@@ -44,7 +45,7 @@ class EngineBindings {
   short SetLogging(int level);
   long GetElapsedTime();
   std::wstring GetErrorMessage(int resultCode);
-  short SetProgressCallback(void (*callback)(int));
+  short SetProgressCallback(ProgressCallback callback);
   bool MessageBoxesEnabled();
   void WriteLogline(const std::wstring& text);
   std::wstring FileVersionGet();
@@ -72,6 +73,29 @@ constexpr short kResultI2cRead = 18;
 constexpr short kResultHexDropped = 24;
 constexpr short kResultNoHexToReload = 62;
 constexpr short kResultDebugLoggingRefused = 63;
+constexpr short kResultTypeNotSet = 67;
+
+// The result of a method called directly through ISelaIII or ISelaZenth: throws ComFailure
+// for a failed call or a result outside the 16-bit range, else the result code.
+short CheckedResult(HRESULT hr, int result, const char* method);
+
+// A BSTR filled by an [out] parameter, freed when it goes; emptied before each call.
+class OutText {
+ public:
+  OutText() = default;
+  ~OutText() { SysFreeString(b_); }
+  OutText(const OutText&) = delete;
+  OutText& operator=(const OutText&) = delete;
+  BSTR* Out() {
+    SysFreeString(b_);
+    b_ = nullptr;
+    return &b_;
+  }
+  std::string Narrow() const;
+
+ private:
+  BSTR b_ = nullptr;
+};
 
 // True for the engine's I2C write and read errors.
 bool IsCommError(short resultCode);

@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <oaidl.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -122,6 +123,38 @@ class MainWindow {
   bool RomFamily() const { return FamilyOfIndex(currentDevice_) == DeviceFamily::kRom; }
   bool AutoLayout() const { return MenuChecked(IDM_VIEW_AUTO_MODE); }
 
+  // --- step sequencer (step_sequencer.cpp)
+ public:
+  void OnFlashProgress(int percentage);
+
+ private:
+  void OnOpenFile();
+  void OnSend();
+  void OnAutoExec();
+  void TrapCommand(const std::exception& fault, short result);
+  void Log(const std::string& text);
+  void LogAndShow(const std::string& text);
+  void AddElapsedTime();
+  void ShowElapsedTime();
+  void SetRomStatus(int kind, int section, int step);
+  void SetSectionLabel(int section, bool ok, int step);
+  void LogMisr(const char* kind, int section, const std::string& misr);
+  short RunAttempts(int attempts, const std::string& failureText, bool reportBeforeLog, bool addElapsed,
+                    const std::function<short()>& attempt);
+  short LoadFlashHexFile();
+  short EnterIspWithRetries(const std::string& delayText, int attempts);
+  short EraseSections(const std::string& delayText, int attempts, const std::string& sectionText,
+                      bool blankCheck);
+  short EraseManual(const std::string& delayText, int attempts, const std::string& modeText,
+                    const std::string& startText, const std::string& endText);
+  short WriteSections(const std::string& delayText, int attempts, const std::string& sectionText);
+  short VerifySections(const std::string& delayText, int attempts, const std::string& sectionText);
+  short VerifyManual(const std::string& delayText, int attempts, int state, const std::string& modeText,
+                     const std::string& startText, const std::string& stopText);
+  short LeaveIspWithRetries(int attempts);
+  short RunAutoExecute(const std::string& writeDelayText, int attempts, bool alwaysEnterIsp, bool quickErase,
+                       bool blankCheck);
+
   // --- scaler page (scaler_page.cpp)
   void FillScalerTypes();
   void LayoutScalerPage();
@@ -165,6 +198,7 @@ class MainWindow {
   std::wstring hexPath_;
   std::wstring hexFolder_;
   long elapsedTotal_ = 0;
+  int sectionStates_[5] = {1, 1, 1, 1, 0};  // Program, PK26, Character, Test: 1 erased, 2 programmed
   int lastDeviceListIndex_ = 0;
 
   // scaler page
