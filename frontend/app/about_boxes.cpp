@@ -191,7 +191,8 @@ INT_PTR CALLBACK MainWindow::AboutProc(HWND dialog, UINT msg, WPARAM wparam, LPA
       SetDlgItemTextW(dialog, IDC_ABOUT_FLASH_VERSION, (LoadText(IDS_VERSION) + L" " + flash).c_str());
       const std::wstring ardo = RetrieveFileInfoString(L"Ardo_Ifc_Vex.dll", L"FileVersion");
       SetDlgItemTextW(dialog, IDC_ABOUT_ARDO_VERSION, (LoadText(IDS_VERSION) + L" " + ardo).c_str());
-      return TRUE;
+      SetFocus(GetDlgItem(dialog, IDOK));  // not the notice, which would show all selected
+      return FALSE;
     }
     case WM_CTLCOLORSTATIC:
       if (GetDlgCtrlID(reinterpret_cast<HWND>(lparam)) == IDC_ABOUT_DISCLAIMER) {

@@ -80,7 +80,9 @@ int main(int argc, char** argv) {
   }
   OrvikWindow window;
   if (!window.Start(argv[1])) {
-    std::fprintf(stderr, "orvik_screens: Orvik.exe did not start\n");
+    const auto box = window.Boxes().Answer(IDOK, 2000);
+    std::fprintf(stderr, "orvik_screens: Orvik.exe did not start%s%s\n", box ? ": " : "",
+                 box ? box->text.c_str() : "");
     return 1;
   }
   bool ok = true;

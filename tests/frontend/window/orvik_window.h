@@ -47,6 +47,11 @@ class OrvikWindow {
   // The same, posted: for commands that show a modal box, answered afterwards.
   void PostMenu(int id);
   void Click(int id);
+  // The same, posted: for buttons whose command shows a modal dialog.
+  void PostClick(int id);
+  // Answers the open-file dialog of the program by typing the path into its file-name
+  // field and pressing Open; false when no dialog came.
+  bool AnswerOpenDialog(const std::string& path, DWORD timeoutMs = 20000);
   // Selects a list entry as a user does (the list tells its parent of the change).
   void SelectListIndex(int id, int index);
   // Key characters delivered to a control (WM_CHAR).
