@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "comserver/com_server.h"
+#include "i2c_parm.h"
 #include "server_definition.h"
 
 using namespace orvik;
@@ -13,6 +14,7 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved
       comserver::AttachModule(instance, busprops::BusPropertiesServer());
       break;
     case DLL_PROCESS_DETACH:
+      if (!reserved) busprops::UnregisterI2CParmClass(instance);  // an unload, not the process end
       comserver::DetachModule(reserved);
       break;
   }

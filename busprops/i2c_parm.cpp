@@ -399,6 +399,10 @@ void I2CParm::CaptionPortOptions(const char* const captions[3]) {
   for (int i = 0; i < 3; ++i) SetWindowTextA(Control(kPortOption1 + i), captions[i]);
 }
 
+void UnregisterI2CParmClass(HINSTANCE module) {
+  UnregisterClassA(kFormClass, module);
+}
+
 I2CParm& ThreadI2CParm() {
   thread_local std::unique_ptr<I2CParm> instance;
   if (!instance) instance.reset(new I2CParm(ProcessVexBusLibrary()));

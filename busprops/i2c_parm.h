@@ -87,6 +87,9 @@ class I2CParm {
   HFONT font_ = nullptr;
 };
 
+// At unload of the component: the form's window class goes with the module.
+void UnregisterI2CParmClass(HINSTANCE module);
+
 // The dialog instance of the calling thread, made on first use over the process's
 // register access library.
 I2CParm& ThreadI2CParm();

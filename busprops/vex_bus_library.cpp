@@ -29,10 +29,11 @@ const char* const kFunctionNames[kVexFunctionCount] = {
 
 FARPROC Lookup(VexFunction which) {
   static std::mutex lock;
+  static HMODULE module = nullptr;
   static FARPROC functions[kVexFunctionCount] = {};
   std::lock_guard<std::mutex> hold(lock);
   if (!functions[which]) {
-    HMODULE module = LoadLibraryA(kLibraryFile);
+    if (!module) module = LoadLibraryA(kLibraryFile);  // the library the engine has loaded
     if (module) functions[which] = GetProcAddress(module, kFunctionNames[which]);
   }
   return functions[which];

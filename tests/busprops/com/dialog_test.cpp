@@ -339,5 +339,24 @@ TEST_F(Dialog, CompactAndNoAddressDisplayModes) {
   EXPECT_EQ(ReadBusSettings("SELA").address, 0x51);
 }
 
+TEST_F(Dialog, ObjectsOfOneThreadShareTheDialogsDeviceList) {
+  _Application* other = NewApplication();
+  ASSERT_NE(other, nullptr);
+  Bstr name(L"DEV2");
+  ASSERT_EQ(other->put_AddDevice(&name), S_OK);
+  Run(Use{}, [](FormDriver& form) {
+    EXPECT_EQ(form.Items(kDeviceCombo), (std::vector<std::string>{"DEV2", "SELA"}));
+    EXPECT_TRUE(form.Enabled(kDeviceCombo));
+    form.Click(kCancelButton);
+  });
+  // Closing emptied the shared list: the other object's Show opens an empty form.
+  EXPECT_TRUE(RunWithForm([&] { EXPECT_EQ(other->Show(), S_OK); },
+                          [](FormDriver& form) {
+                            EXPECT_TRUE(form.Items(kDeviceCombo).empty());
+                            form.PressKey(kBitrateBox, VK_ESCAPE);
+                          }));
+  other->Release();
+}
+
 }  // namespace
 }  // namespace orvik::test

@@ -26,6 +26,17 @@ HWND FormOfThisProcess() {
   return nullptr;
 }
 
+BOOL CALLBACK NoteUnpainted(HWND control, LPARAM unpainted) {
+  if (GetUpdateRect(control, nullptr, FALSE)) *reinterpret_cast<bool*>(unpainted) = true;
+  return TRUE;
+}
+
+bool NeedsPaint(HWND form) {
+  bool unpainted = GetUpdateRect(form, nullptr, FALSE) != FALSE;
+  EnumChildWindows(form, &NoteUnpainted, reinterpret_cast<LPARAM>(&unpainted));
+  return unpainted;
+}
+
 }  // namespace
 
 std::string FormDriver::Caption() const {
@@ -105,9 +116,9 @@ bool RunWithForm(const std::function<void()>& show, const std::function<void(For
 }
 
 bool SaveFormPicture(HWND form, const std::string& path) {
-  // Every pending paint of the form and its controls first (they run on the form's thread).
-  RedrawWindow(form, nullptr, nullptr,
-               RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  // The form's thread paints when its queue is empty: wait until no part of the form or of
+  // a control is left to paint.
+  for (int i = 0; i < kWaitSteps && NeedsPaint(form); ++i) Sleep(5);
   RECT r{};
   GetWindowRect(form, &r);
   const int width = r.right - r.left, height = r.bottom - r.top;

@@ -1,0 +1,109 @@
+// Takes pictures of the real Orvik.exe for a person to look at: the device page in the
+// automatic and the manual layout, the scaler page and the About boxes, each written as a
+// 24-bit BMP "shot-NAME.bmp" into the current folder (tools/orvik-gui --shots turns them
+// into PNG files).
+//   orvik_screens PROGRAM_FOLDER
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "control_ids.h"
+#include "orvik_window.h"
+#include "resource_ids.h"
+
+using namespace orvik::frontend;
+using orvik::test::OrvikWindow;
+
+namespace {
+
+// Copies the window's rectangle of the screen into a BMP file.
+bool SaveWindowPicture(HWND window, const char* name) {
+  RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  Sleep(400);  // let the program finish painting
+  RECT r{};
+  GetWindowRect(window, &r);
+  const int width = r.right - r.left, height = r.bottom - r.top;
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 24;
+  void* bits = nullptr;
+  HBITMAP picture = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(memory, picture);
+  BitBlt(memory, 0, 0, width, height, screen, r.left, r.top, SRCCOPY);
+  GdiFlush();
+  const DWORD stride = ((static_cast<DWORD>(width) * 3 + 3) / 4) * 4;
+  const DWORD imageBytes = stride * static_cast<DWORD>(height);
+  BITMAPFILEHEADER file{};
+  file.bfType = 0x4D42;
+  file.bfOffBits = sizeof file + sizeof info.bmiHeader;
+  file.bfSize = file.bfOffBits + imageBytes;
+  const std::string path = std::string("shot-") + name + ".bmp";
+  FILE* out = std::fopen(path.c_str(), "wb");
+  bool ok = out != nullptr;
+  if (out) {
+    std::fwrite(&file, sizeof file, 1, out);
+    std::fwrite(&info.bmiHeader, sizeof info.bmiHeader, 1, out);
+    std::fwrite(bits, 1, imageBytes, out);
+    std::fclose(out);
+  }
+  SelectObject(memory, old);
+  DeleteObject(picture);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  std::printf("%s %s (%dx%d)\n", ok ? "wrote" : "cannot write", path.c_str(), width, height);
+  return ok;
+}
+
+bool ShootDialog(OrvikWindow& window, int menu, const char* name) {
+  window.PostMenu(menu);
+  HWND box = window.Boxes().WaitForDialog(20000);
+  if (!box) return false;
+  const bool ok = SaveWindowPicture(box, name);
+  PostMessageW(box, WM_COMMAND, IDOK, 0);
+  for (int i = 0; i < 500 && IsWindow(box); ++i) Sleep(10);
+  return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: orvik_screens PROGRAM_FOLDER\n");
+    return 2;
+  }
+  OrvikWindow window;
+  if (!window.Start(argv[1])) {
+    const auto box = window.Boxes().Answer(IDOK, 2000);
+    std::fprintf(stderr, "orvik_screens: Orvik.exe did not start%s%s\n", box ? ": " : "",
+                 box ? box->text.c_str() : "");
+    return 1;
+  }
+  bool ok = true;
+  // A first start shows the automatic layout.
+  ok &= SaveWindowPicture(window.Main(), "device-automatic");
+  window.Menu(IDM_VIEW_AUTO_MODE);
+  ok &= SaveWindowPicture(window.Main(), "device-manual");
+  window.Click(kISPSelect0 + 3);
+  const int sections = window.ListCount(kModeList);
+  for (int i = 0; i < sections; ++i)
+    if (window.ListText(kModeList, i) == "Manual") window.SelectListIndex(kModeList, i);
+  ok &= SaveWindowPicture(window.Main(), "device-manual-verify");
+  window.Click(kISPSelect0 + 1);
+  ok &= SaveWindowPicture(window.Main(), "device-manual-erase");
+  window.Click(kISPSelect0);
+  window.ClickTab(1);
+  ok &= SaveWindowPicture(window.Main(), "scaler");
+  window.ClickTab(0);
+  window.Menu(IDM_VIEW_AUTO_MODE);
+  ok &= ShootDialog(window, IDM_HELP_ABOUT, "about");
+  ok &= ShootDialog(window, IDM_HELP_DRIVERS, "about-drivers");
+  window.Exit();
+  return ok ? 0 : 1;
+}
