@@ -152,7 +152,7 @@ short EngineBindings::GetDelayDefaults(int listIndex) {
   return query(kActivityWrite);
 }
 
-short CheckedResult(HRESULT hr, int result, const char* method) {
+short CheckedResult(HRESULT hr, const int& result, const char* method) {
   Check(hr, method);
   return Narrow16(result, method);
 }

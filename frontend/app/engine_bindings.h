@@ -76,8 +76,11 @@ constexpr short kResultDebugLoggingRefused = 63;
 constexpr short kResultTypeNotSet = 67;
 
 // The result of a method called directly through ISelaIII or ISelaZenth: throws ComFailure
-// for a failed call or a result outside the 16-bit range, else the result code.
-short CheckedResult(HRESULT hr, int result, const char* method);
+// for a failed call or a result outside the 16-bit range, else the result code.  `result`
+// is the method's [out] variable, taken by reference: callers write
+// CheckedResult(object->Method(..., &result), result, ...), and the order in which a call's
+// arguments are evaluated is unspecified, so a copy could be taken before the method ran.
+short CheckedResult(HRESULT hr, const int& result, const char* method);
 
 // A BSTR filled by an [out] parameter, freed when it goes; emptied before each call.
 class OutText {

@@ -54,6 +54,12 @@ int CountLines(const std::vector<std::string>& lines, const std::string& text) {
   return n;
 }
 
+int CountContaining(const std::vector<std::string>& lines, const std::string& text) {
+  int n = 0;
+  for (const std::string& line : lines) n += line.find(text) != std::string::npos;
+  return n;
+}
+
 void StartWith(OrvikWindow& window, bool autoMode, const std::string& chipExtra = "") {
   WriteTextFile(InExeDir("bench.cfg"), "[Chip 41]\r\nModel=flash\r\nVariant=N2_256K\r\n" + chipExtra);
   WriteTextFile(InExeDir("Orvik.cfg"),
@@ -149,6 +155,102 @@ TEST(DevicePageTest, AutomaticCycle) {
   EXPECT_NE(window.Text(kBusyTime).find(" sec."), std::string::npos);
   EXPECT_TRUE(window.Visible(kPicOK0));
   EXPECT_FALSE(window.Visible(kISPStatus0));
+  EXPECT_EQ(window.Exit(), 0u);
+}
+
+constexpr int kLampComm = 0, kLampError = 1, kLampRed = 2;
+const char kBusWriteText[] =
+    "Errors occurred when writing information to the device (I2C transmission error).";
+
+// Clicks a button whose command meets a bus fault: answers every box of the program with
+// Yes until the log holds `lastText`; the number of boxes answered, or -1 when the command
+// did not end within a minute.
+int RunAnsweringBoxes(OrvikWindow& window, int button, const std::string& lastText) {
+  window.PostClick(button);
+  int boxes = 0;
+  const DWORD start = GetTickCount();
+  while (GetTickCount() - start < 60000) {
+    if (auto box = window.Boxes().Answer(IDYES, 200)) {
+      ++boxes;
+      EXPECT_NE(box->text.find("Do you want to suppress subsequent"), std::string::npos) << box->text;
+    }
+    if (CountContaining(LogLinesOf(window), lastText) > 0 && !window.Boxes().WaitForDialog(0)) {
+      window.Sync();
+      return boxes;
+    }
+  }
+  return -1;
+}
+
+// A bus that never acknowledges: the register library asks once whether to suppress its
+// bus-error boxes; with Yes the step runs its three attempts to the end (two "Retrying..."
+// lines), logs the engine's text each time, lights the lamps red and leaves the busy state.
+TEST(DevicePageTest, BusFaultRetries) {
+  OrvikWindow window;
+  StartWith(window, false,
+            "[Fault silent]\r\nTrigger=always\r\nAddress=41\r\nCount=0\r\nEffect=nack-address\r\n");
+  window.Type(kRetries, "3");
+  window.Click(kISPSelect0);
+  // The third failure ends the step; its line is the last the step writes before Ready.
+  const int boxes = RunAnsweringBoxes(window, kISPSend, "Entering ISP was not successful.");
+  const auto lines = LogLinesOf(window);
+  ASSERT_EQ(boxes, 1) << window.Text(kISPStatus0);
+  EXPECT_EQ(CountContaining(lines, "Entering ISP was not successful."), 3) << window.Text(kISPStatus0);
+  EXPECT_EQ(CountLines(lines, " Retrying..."), 2) << window.Text(kISPStatus0);
+  EXPECT_EQ(CountLines(lines, " Entering ISP mode..."), 3);
+  EXPECT_EQ(CountContaining(lines, kBusWriteText), 3);
+  EXPECT_EQ(window.StatusPanel(kPanelStatus), "Entering ISP was not successful.");
+  EXPECT_EQ(window.Lamp(kLampComm), kLampRed);
+  EXPECT_EQ(window.Lamp(kLampError), kLampRed);
+  EXPECT_TRUE(window.Enabled(kISPSend));
+  EXPECT_EQ(window.Exit(), 0u);
+}
+
+// A chip that stops answering in the middle of an automatic cycle: the cycle fails with the
+// engine's text and the communication lamp turns red.
+TEST(DevicePageTest, BusFaultMidCycle) {
+  OrvikWindow window;
+  StartWith(window, true,
+            "[Fault gone]\r\nTrigger=address\r\nAddress=41\r\nSkip=40\r\nCount=0\r\nEffect=nack-address\r\n");
+  LoadImage(window);
+  const int boxes = RunAnsweringBoxes(window, kAutoExec, "Auto Execute Failed");
+  const auto lines = LogLinesOf(window);
+  ASSERT_EQ(boxes, 1) << window.Text(kISPStatus0);
+  EXPECT_GE(CountContaining(lines, "I2C transmission error"), 1) << window.Text(kISPStatus0);
+  EXPECT_EQ(window.Lamp(kLampComm), kLampRed);
+  EXPECT_TRUE(window.Enabled(kAutoExec));
+  EXPECT_EQ(window.Exit(), 0u);
+}
+
+// Switching between the flash and the ROM family changes the step buttons, the delay unit
+// and the offered sections, and moves a step the new family lacks to Enter ISP.
+TEST(DevicePageTest, RomFamilySwitch) {
+  OrvikWindow window;
+  StartWith(window, false);
+  window.Click(kISPSelect0 + 1);
+  EXPECT_EQ(window.StatusPanel(kPanelStatus), "Select flash ROM to erase. When ready press Send.");
+  for (int romIndex : {17, 18}) {
+    window.SelectListIndex(kMcmType, romIndex);
+    window.Sync();
+    EXPECT_FALSE(window.Visible(kISPSelect0 + 1)) << romIndex;
+    EXPECT_TRUE(window.Visible(kISPSelect0 + 4)) << romIndex;
+    EXPECT_EQ(window.Text(kMilliSecLabel), "usec") << romIndex;
+    EXPECT_EQ(window.StatusPanel(kPanelStatus), "Press Send to enter ISP Mode.") << romIndex;
+    window.Click(kISPSelect0 + 3);
+    for (int i = 0; i < window.ListCount(kModeList); ++i) {
+      EXPECT_NE(window.ListText(kModeList, i), "Manual") << romIndex;
+      EXPECT_NE(window.ListText(kModeList, i), "Test") << romIndex;
+    }
+    window.Click(kISPSelect0 + 4);
+    EXPECT_EQ(window.StatusPanel(kPanelStatus), "Press Send to leave ISP Mode.") << romIndex;
+    window.SelectListIndex(kMcmType, 1);
+    window.Sync();
+    EXPECT_TRUE(window.Visible(kISPSelect0 + 1)) << romIndex;
+    EXPECT_FALSE(window.Visible(kISPSelect0 + 4)) << romIndex;
+    EXPECT_EQ(window.Text(kMilliSecLabel), "msec") << romIndex;
+    EXPECT_EQ(window.StatusPanel(kPanelStatus), "Press Send to enter ISP Mode.") << romIndex;
+    window.Click(kISPSelect0 + 1);
+  }
   EXPECT_EQ(window.Exit(), 0u);
 }
 

@@ -40,6 +40,9 @@ class OrvikWindow {
   int ListCount(int id) const;
   // A panel of the status bar (read through a buffer in the program's memory).
   std::string StatusPanel(int panel) const;
+  // The picture a lamp panel of the status bar shows (its owner-drawn item data: 0 grey,
+  // 1 green, 2 red, 3 yellow).
+  int Lamp(int panel) const;
   HWND Focus() const;
 
   // Menu command (WM_COMMAND with the menu id), handled before this returns.
