@@ -1,39 +1,61 @@
 # Build helpers shared by every folder of the tree.
 #
-# Three builds: native (portable cores, sanitizers), win32 (i686: the deliverables as they
-# ship) and win64 (x86-64: the same sources with every Windows test, run under wine64,
-# since this machine's kernel runs no 32-bit programs).  ORVIK_RUN_WINE is true in the
-# win64 build only; the win32 build compiles no tests and checks the deliverables' exports.
+# Four builds (tools/test makes them):
+#   native  host compiler with AddressSanitizer and UBSan: the portable cores and their tests;
+#   fuzz    clang with libFuzzer (ORVIK_FUZZ=ON): the harnesses of the parsers of outside input;
+#   win32   mingw-w64 i686: the deliverables as they ship, every Windows test program, and the
+#           export checks of the DLLs;
+#   win64   mingw-w64 x86-64: the same sources and test programs for wine64.
+# Both Windows builds build every test program and register it with ctest (ORVIK_RUN_WINE);
+# tools/test runs the Windows tests in one of them, the "road": the i686 build under 32-bit
+# Wine where the machine runs 32-bit programs, else the x86-64 build under wine64.  Every
+# Windows test runs through tools/wine-run with WINEARCH naming the build's Wine (win32 or
+# win64) and the build folder's own prefix.
 #
 #   orvik_library(name [SHARED] SOURCES ... [LIBS ...] [DEF file] [INCLUDES ...])
 #       DEF is written in its i686 form (`CalcMisr = CalcMisr@36`); for x86-64 the
-#       standard-call decorations are dropped from it automatically.
-#       A library.  Portable cores are STATIC and build in both builds; Win32 deliverables
-#       are SHARED and build only in the win32 build (guard them with `if(WIN32)`).
+#       standard-call decorations are dropped from it automatically.  On i686 the import
+#       library of a SHARED one is made by dlltool from the decorated names (--kill-at), so
+#       callers compiled with the WINAPI declarations (`_CalcMisr@36`) bind to the plain
+#       exports.  Portable cores are STATIC and build in every build; Win32 deliverables are
+#       SHARED and build only in the Windows builds (guard them with `if(WIN32)`).
 #   orvik_unit_test(name SOURCES ... [LIBS ...])
 #       A GoogleTest program of portable code: runs natively (with sanitizers) and, in the
-#       win32 build, under Wine through the cross-compiling emulator.
-#   orvik_wine_test(name SOURCES ... [LIBS ...] [FILES targets-or-paths ...] [TIMEOUT s] [DISPLAY])
-#       A GoogleTest program that needs Windows (win32 build only).  It runs from its own
+#       Windows builds, under Wine through the cross-compiling emulator (tools/wine-run).
+#   orvik_wine_test(name SOURCES ... [LIBS ...] [FILES targets-or-paths ...] [TIMEOUT s])
+#       A GoogleTest program that needs Windows (Windows builds only).  It runs from its own
 #       scratch folder holding a fresh copy of itself and of FILES, which therefore is
 #       "the host program's directory" of everything it loads.
 #   orvik_native_test(name SOURCES ... [LIBS ...])
 #       Native build only (simulators with no Windows counterpart to test).
 #   orvik_fuzz_target(name SOURCES ... [LIBS ...] [CORPUS dir] [SECONDS n])
 #       A libFuzzer harness (fuzz build only: clang, -DORVIK_FUZZ=ON); its test is a short
-#       run over the corpus folder, which holds a few seed inputs.
+#       run over the corpus folder, which holds a few seed inputs.  tools/fuzz runs them all
+#       for longer.
+#   orvik_check_exports(target DEF file)
+#       i686 build only: the DLL's export table equals the names its .def exports.
 
 set(ORVIK_ROOT ${CMAKE_CURRENT_LIST_DIR}/..)
 set(ORVIK_WINE_RUN ${ORVIK_ROOT}/tools/wine-run)
 set(ORVIK_WINE_TEST ${ORVIK_ROOT}/tools/wine-test)
 
 set(ORVIK_RUN_WINE OFF)
-if(WIN32 AND CMAKE_SIZEOF_VOID_P EQUAL 8)
-  set(ORVIK_RUN_WINE ON)
-endif()
-
 if(WIN32)
+  set(ORVIK_RUN_WINE ON)
+  if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+    set(ORVIK_WINEARCH win64)
+  else()
+    set(ORVIK_WINEARCH win32)
+  endif()
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${ORVIK_WINE_RUN})
   set(ORVIK_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
+  set(ORVIK_WINE_ENV "WINEPREFIX=${ORVIK_WINEPREFIX};WINEARCH=${ORVIK_WINEARCH}")
+  # Wine's .idl files for widl (the type library): Debian's mingw-w64 ships none; tools/setup
+  # unpacks them from libwine-dev into .cache/wine-idl, an installed libwine-dev serves too.
+  find_path(ORVIK_WINE_IDL oaidl.idl NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH
+            PATHS ${ORVIK_ROOT}/.cache/wine-idl/usr/include/wine/wine/windows
+                  /usr/include/wine/wine/windows
+            DOC "Wine's IDL folder (oaidl.idl); tools/setup provides it")
   add_compile_options(-Wall -Wextra -Wno-unused-parameter)
   add_compile_definitions(WIN32_LEAN_AND_MEAN _WIN32_WINNT=0x0501 WINVER=0x0501 NOMINMAX)
   add_link_options(-static -static-libgcc -static-libstdc++)
@@ -80,6 +102,9 @@ function(orvik_library name)
     endif()
     target_sources(${name} PRIVATE ${def})
     set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${def})
+    if(A_SHARED AND CMAKE_SIZEOF_VOID_P EQUAL 4)
+      orvik_decorated_import_library(${name} ${def})
+    endif()
   endif()
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${ORVIK_ROOT}/include ${A_PUBLIC_INCLUDES}
                                      PRIVATE ${A_INCLUDES})
@@ -88,8 +113,29 @@ function(orvik_library name)
   endif()
 endfunction()
 
+# The import library of an i686 DLL whose .def exports standard-call functions by plain
+# name (`Name = Name@N`): the linker's --out-implib would hold `_Name`, while callers built
+# with the WINAPI declarations reference `_Name@N`.  dlltool with --kill-at makes one whose
+# symbols are the decorated names and whose import names are the plain ones.
+function(orvik_decorated_import_library name def)
+  find_program(ORVIK_DLLTOOL NAMES i686-w64-mingw32-dlltool REQUIRED)
+  file(STRINGS ${def} lines)
+  set(text "EXPORTS\n")
+  foreach(line ${lines})
+    if(line MATCHES "^[ \t]*([A-Za-z_][A-Za-z0-9_]*)[ \t]*=[ \t]*([A-Za-z_][A-Za-z0-9_]*@[0-9]+)[ \t]*$")
+      string(APPEND text "  ${CMAKE_MATCH_2}\n")
+    endif()
+  endforeach()
+  set(import_def ${CMAKE_CURRENT_BINARY_DIR}/${name}.import.def)
+  file(WRITE ${import_def} "${text}")
+  add_custom_command(TARGET ${name} POST_BUILD
+    COMMAND ${ORVIK_DLLTOOL} --kill-at -d ${import_def} -D $<TARGET_FILE_NAME:${name}>
+            -l $<TARGET_LINKER_FILE:${name}>
+    VERBATIM)
+endfunction()
+
 function(orvik_unit_test name)
-  if(ORVIK_FUZZ OR (WIN32 AND NOT ORVIK_RUN_WINE))
+  if(ORVIK_FUZZ)
     return()
   endif()
   cmake_parse_arguments(A "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
@@ -101,7 +147,7 @@ function(orvik_unit_test name)
   endif()
   set_tests_properties(${name} PROPERTIES TIMEOUT ${A_TIMEOUT})
   if(WIN32)
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT "WINEPREFIX=${ORVIK_WINEPREFIX}" LABELS wine)
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${ORVIK_WINE_ENV}" LABELS wine)
   else()
     set_tests_properties(${name} PROPERTIES LABELS native)
   endif()
@@ -136,7 +182,7 @@ function(orvik_wine_test name)
     set(A_TIMEOUT 300)
   endif()
   set_tests_properties(${name} PROPERTIES TIMEOUT ${A_TIMEOUT} LABELS wine
-                       ENVIRONMENT "WINEPREFIX=${ORVIK_WINEPREFIX};ORVIK_TIMEOUT=${A_TIMEOUT}")
+                       ENVIRONMENT "${ORVIK_WINE_ENV};ORVIK_TIMEOUT=${A_TIMEOUT}")
 endfunction()
 
 function(orvik_fuzz_target name)
@@ -157,15 +203,16 @@ function(orvik_fuzz_target name)
   set_tests_properties(${name} PROPERTIES TIMEOUT 300 LABELS fuzz)
 endfunction()
 
-# orvik_check_exports(target EXPECT file)   (win32 build only)
+# orvik_check_exports(target DEF file)   (i686 build only)
 #   A test that lists the DLL's export table with objdump and compares the names with
-#   the file (one name per line, sorted), so a deliverable ships exactly its exports.
+#   those the module-definition file exports, so a deliverable ships exactly its exports
+#   and the .def is their one list.
 function(orvik_check_exports target)
-  cmake_parse_arguments(A "" "EXPECT" "" ${ARGN})
-  if(NOT WIN32 OR ORVIK_RUN_WINE)
+  cmake_parse_arguments(A "" "DEF" "" ${ARGN})
+  if(NOT WIN32 OR NOT CMAKE_SIZEOF_VOID_P EQUAL 4)
     return()
   endif()
-  get_filename_component(expect ${A_EXPECT} ABSOLUTE)
+  get_filename_component(expect ${A_DEF} ABSOLUTE)
   add_test(NAME ${target}_exports
            COMMAND ${ORVIK_ROOT}/tools/check-exports $<TARGET_FILE:${target}> ${expect})
   set_tests_properties(${target}_exports PROPERTIES LABELS exports)

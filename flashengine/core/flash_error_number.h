@@ -1,31 +1,83 @@
 #pragma once
-// Result numbers of the engine (`FlashErrorNumber`, 0 = no error) that the engine core
-// gives.  The message texts belong to the engine's string table.
-namespace orvik::flash::flash_error {
-constexpr int kNone = 0;
-constexpr int kMisrLibraryNotLoaded = 1;
-constexpr int kSectionUndefined = 2;
-constexpr int kFlashStateUndefined = 3;
-constexpr int kMisrNotCalculated = 5;
-constexpr int kInternalError = 6;
-constexpr int kCrcFileRead = 8;
-constexpr int kCrcFileWrite = 9;
-constexpr int kTaskUndefined = 10;
-constexpr int kMisrLengthDiffers = 11;
-constexpr int kMisrsNotEqual = 12;
-constexpr int kStringConversion = 13;
-constexpr int kHexFileOpen = 22;
-constexpr int kHexFileParse = 23;
-constexpr int kHexFileTooLarge = 24;
-constexpr int kNoFileName = 62;
-constexpr int kDebugLoggingNotAllowed = 63;
-constexpr int kSectorRange = 64;
-constexpr int kAddressRange = 65;
-constexpr int kLogLevelUndefined = 66;
-constexpr int kDeviceTypeUndefined = 67;
-constexpr int kModeByteViolation = 69;
-constexpr int kCrcFileAccessDenied = 70;
-constexpr int kCrcFileRemove = 72;
-constexpr int kNotSupportedByDevice = 77;
-constexpr int kActivityUndefined = 78;
-}  // namespace orvik::flash::flash_error
+// `FlashErrorNumber`: every result number of the engine (0 = no error), the one list that
+// the engine's files and its tests name.  The message text of number n is string n + 100
+// of the engine's string table (error_message_ids.h), except where that table says other.
+
+#include <cstdint>
+
+namespace orvik::flash {
+
+namespace flash_error {
+enum FlashErrorNumber : std::int32_t {
+  kNone = 0,
+  kMisrLibraryNotLoaded = 1,
+  kSectionUndefined = 2,
+  kFlashStateUndefined = 3,
+  kMisrNotCalculable = 4,
+  kMisrNotCalculated = 5,
+  kInternalError = 6,  // also a call that re-enters a busy object
+  kMirellTypeUndefined = 7,
+  kCrcFileRead = 8,
+  kCrcFileWrite = 9,
+  kTaskUndefined = 10,
+  kMisrLengthDiffers = 11,
+  kMisrsNotEqual = 12,
+  kStringConversion = 13,
+  kVexInitFailed = 14,
+  kVexFreeFailed = 15,
+  kDeviceSettingsFailed = 16,
+  kBusWrite = 17,  // a message was not written completely
+  kBusRead = 18,   // nothing was read
+  kSetParametersFailed = 19,
+  kGetParametersFailed = 20,
+  kHexFileOpen = 22,
+  kHexFileParse = 23,
+  kHexFileTooLarge = 24,
+  kHexFileDoesNotFit = 25,
+  kUnsupportedPcPort = 26,
+  kUnsupportedInterface = 27,
+  kInvalidCombination = 28,
+  kNoNextInterface = 29,
+  kDatabaseNotFound = 30,
+  kDatabaseNotCreated = 31,
+  kDatabaseEntriesMissing = 32,
+  kDatabaseWriteFailed = 33,
+  kEraseFailed = 50,  // EraseFlash: some section failed
+  kEraseProgramFailed = 51,
+  kEraseCharacterFailed = 52,
+  kErasePacket26Failed = 53,
+  kEraseTestFailed = 54,
+  kVerifyErasedFailed = 55,  // VerifyErasedFlash: some section failed
+  kVerifyNotPossible = 56,   // written-state check without parsed data
+  kWriteFailed = 57,
+  kNoParsedData = 58,  // write or dump without parsed data
+  kWriteSectionFailed = 59,
+  kVerifyWrittenFailed = 60,  // VerifyWrittenFlash: some section failed
+  kMisrLength = 61,           // the chip answered, but not with 16 bytes
+  kNoFileName = 62,
+  kDebugLoggingNotAllowed = 63,
+  kSectorRange = 64,
+  kAddressRange = 65,
+  kLogLevelUndefined = 66,
+  kDeviceTypeUndefined = 67,
+  kUnknownError = 68,
+  kModeByteViolation = 69,
+  kCrcFileAccessDenied = 70,
+  kDatabaseAccessDenied = 71,
+  kCrcFileRemove = 72,
+  kDumpFileCreate = 73,
+  kDumpFileWrite = 74,
+  kVexNotLoaded = 75,
+  kNotExecuted = 76,  // a section that was not handled
+  kNotSupportedByDevice = 77,
+  kActivityUndefined = 78,
+  kInterfaceRefused = 79,  // the method's interface is not allowed for the selected type
+  kEnterIspFailed = 81,    // ROM: the ISP status after entering is not "in ISP"
+  kPulseWidth = 82,        // ROM: the pulse width read back differs
+  kLeaveIspFailed = 83,    // ROM: the ISP status after leaving still shows bits 7..5
+};
+}  // namespace flash_error
+
+using flash_error::FlashErrorNumber;
+
+}  // namespace orvik::flash

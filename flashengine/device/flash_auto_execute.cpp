@@ -1,7 +1,7 @@
 // The automatic cycle: enter ISP, erase (section by section or the large flash at once,
 // then Character), write and verify every section; stop at the first failing step.
 #include <cstddef>
-#include "device_results.h"
+#include "flash_error_number.h"
 #include "flash_mcm_device.h"
 #include "progress_tracker.h"
 
@@ -62,7 +62,7 @@ std::int32_t FlashMcmDevice::AutoExecute(const std::string& typeName, std::int32
   erasedMisrs = erased.CombinedMisrs();
   writtenMisrs = written.CombinedMisrs();
   if (result != 0) return result;
-  if (erased.AnyFailed() || written.AnyFailed()) return device_result::kMisrsNotEqual;
+  if (erased.AnyFailed() || written.AnyFailed()) return flash_error::kMisrsNotEqual;
   return 0;
 }
 

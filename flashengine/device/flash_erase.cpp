@@ -1,7 +1,7 @@
 // Erasing: sector by sector (manual and per section), all sections one by one, and the
 // whole large flash at once (inside the automatic cycle only).
 #include <cstddef>
-#include "device_results.h"
+#include "flash_error_number.h"
 #include "flash_error_number.h"
 #include "flash_mcm_device.h"
 #include "isp_messages.h"
@@ -91,7 +91,7 @@ std::int32_t FlashMcmDevice::EraseFlash(std::int32_t delay, const std::string& t
   }
   results = r.CombinedResults();
   misrs = r.CombinedMisrs();
-  return r.AnyFailed() ? device_result::kEraseFailed : 0;
+  return r.AnyFailed() ? flash_error::kEraseFailed : 0;
 }
 
 std::int32_t FlashMcmDevice::QuickErase(std::int32_t delay, const std::string& typeName, bool blankCheck,

@@ -1,7 +1,7 @@
 // MISR verification: the chip's signature of a line range against the reference of the
 // erased or the written state, per section, for all sections, and for a manual range.
 #include <cstddef>
-#include "device_results.h"
+#include "flash_error_number.h"
 #include "flash_download_data.h"
 #include "flash_error_number.h"
 #include "flash_mcm_device.h"
@@ -13,7 +13,7 @@ namespace orvik::flash {
 std::int32_t FlashMcmDevice::VerifySection(std::int32_t delay, const std::string& typeName, std::string& misr,
                                            std::int32_t section, std::int32_t state) {
   misr.clear();
-  if (state == kPageStateWritten && !data_->IsParsed()) return device_result::kVerifyNotPossible;
+  if (state == kPageStateWritten && !data_->IsParsed()) return flash_error::kVerifyNotPossible;
   std::uint8_t modeByte = 0;
   std::int32_t result = layout_.GetModeByte(kSectionTaskTable[section].verify, modeByte);
   if (result != 0) return result;
@@ -40,7 +40,7 @@ std::int32_t FlashMcmDevice::VerifyManual(std::int32_t delay, std::int32_t modeB
   misr.clear();
   std::int32_t result = layout_.ValidateAddressRange(modeByte, firstLine, lastLine);
   if (result != 0) return result;
-  if (state == kPageStateWritten && !data_->IsParsed()) return device_result::kVerifyNotPossible;
+  if (state == kPageStateWritten && !data_->IsParsed()) return flash_error::kVerifyNotPossible;
 
   ByteSeq chip;
   const std::int32_t read =
@@ -124,7 +124,7 @@ std::int32_t VerifyAll(bool includeTest, std::string& results, std::string& misr
 
 std::int32_t FlashMcmDevice::VerifyErasedFlash(std::int32_t delay, const std::string& typeName,
                                                bool includeTest, std::string& results, std::string& misrs) {
-  return VerifyAll(includeTest, results, misrs, device_result::kVerifyErasedFailed,
+  return VerifyAll(includeTest, results, misrs, flash_error::kVerifyErasedFailed,
                    [&](std::int32_t s, std::string& misr) {
                      return VerifySection(delay, typeName, misr, s, kPageStateErased);
                    });
@@ -133,7 +133,7 @@ std::int32_t FlashMcmDevice::VerifyErasedFlash(std::int32_t delay, const std::st
 std::int32_t FlashMcmDevice::VerifyWrittenFlash(std::int32_t delay, const std::string& typeName,
                                                 bool includeTest, std::string& results, std::string& misrs,
                                                 bool) {
-  return VerifyAll(includeTest, results, misrs, device_result::kVerifyWrittenFailed,
+  return VerifyAll(includeTest, results, misrs, flash_error::kVerifyWrittenFailed,
                    [&](std::int32_t s, std::string& misr) {
                      return VerifySection(delay, typeName, misr, s, kPageStateWritten);
                    });

@@ -1,7 +1,7 @@
 // Writing: the ready-made page messages of a section, each followed by the write delay,
 // then the written-state MISR check of the section.
 #include <cstddef>
-#include "device_results.h"
+#include "flash_error_number.h"
 #include "flash_download_data.h"
 #include "flash_mcm_device.h"
 #include "logger.h"
@@ -18,7 +18,7 @@ std::int32_t FlashMcmDevice::WriteSection(std::int32_t delay, std::int32_t secti
   if (!data_->IsParsed()) {
     Logger::Log(LogError, "The hexfile is not parsed correctly");
     Logger::Log(LogError, "Write errors occured");
-    return device_result::kNoParsedData;
+    return flash_error::kNoParsedData;
   }
   const MessageList* messages = data_->QuickSendMessages(section);
   if (messages == nullptr) return 0;

@@ -1,7 +1,7 @@
 // The bus steps shared by every operation: one message, a wait, a MISR read; and the
 // small operations of the device that need no sequence.
 #include <cstddef>
-#include "device_results.h"
+#include "flash_error_number.h"
 #include "flash_download_data.h"
 #include "flash_error_number.h"
 #include "flash_mcm_device.h"
@@ -52,7 +52,7 @@ std::int32_t FlashMcmDevice::ReadChipMisr(std::int32_t delay, ByteSeq& misr, std
     misr.clear();
     return result;
   }
-  if (misr.size() != 16) return device_result::kMisrLength;
+  if (misr.size() != 16) return flash_error::kMisrLength;
   return 0;
 }
 

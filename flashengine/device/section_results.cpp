@@ -1,5 +1,6 @@
 #include <cstddef>
 #include "section_results.h"
+#include "flash_error_number.h"
 
 namespace orvik::flash {
 
@@ -8,7 +9,7 @@ constexpr const char* kJoin = "@@@";
 constexpr int kTest = 3;
 
 bool Fails(int section, std::int32_t code) {
-  return code != 0 && !(section == kTest && code == kNotExecuted);
+  return code != 0 && !(section == kTest && code == flash_error::kNotExecuted);
 }
 }  // namespace
 

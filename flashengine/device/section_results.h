@@ -7,13 +7,13 @@
 #include <cstdint>
 #include <string>
 
+#include "flash_error_number.h"
+
 namespace orvik::flash {
 
-// A section that was not handled.
-constexpr std::int32_t kNotExecuted = 76;
-
 struct SectionResults {
-  std::array<std::int32_t, 4> code{kNotExecuted, kNotExecuted, kNotExecuted, kNotExecuted};
+  std::array<std::int32_t, 4> code{flash_error::kNotExecuted, flash_error::kNotExecuted,
+                                   flash_error::kNotExecuted, flash_error::kNotExecuted};
   std::array<std::string, 4> misr{};  // MisrText of the chip, empty when not read
 
   // "%i@@@%i@@@%i@@@%i"

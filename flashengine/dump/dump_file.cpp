@@ -13,8 +13,6 @@ namespace orvik::flash {
 
 namespace {
 
-constexpr std::int32_t kCannotCreate = 73;
-constexpr std::int32_t kCannotWrite = 74;
 constexpr const char* kSlaveAddress = "<SLAVE_ADDRESS> ";
 constexpr const char* kRepeatedStart = "<SR> ";
 constexpr const char* kSlaveAddressRead = "<SLAVE_ADDRESS + 1> ";
@@ -88,7 +86,7 @@ std::int32_t DumpFile::Create(const std::string& hexFilePath, const std::string&
   file_ = CreateUnshared(path_);
   if (file_ == nullptr) {
     Logger::Log(LogError, "Unable to create the dumpfile %s", path_.c_str());
-    return kCannotCreate;
+    return flash_error::kDumpFileCreate;
   }
   const std::string lines[] = {
       "Dumpfile created on: " + LocalTimeText(),
@@ -113,11 +111,11 @@ void DumpFile::Close() {
 }
 
 std::int32_t DumpFile::WriteText(const std::string& line) {
-  if (file_ == nullptr) return kCannotWrite;
+  if (file_ == nullptr) return flash_error::kDumpFileWrite;
   const std::string text = line + "\r\n";
   if (std::fwrite(text.data(), 1, text.size(), file_) != text.size()) {
     Logger::Log(LogError, "Unable to write to the dumpfile %s", path_.c_str());
-    return kCannotWrite;
+    return flash_error::kDumpFileWrite;
   }
   return flash_error::kNone;
 }

@@ -10,7 +10,6 @@ namespace orvik::flash {
 namespace {
 
 constexpr std::int32_t kSlaveAddress = 82;
-constexpr std::int32_t kNoParsedData = 58;
 constexpr std::int32_t kPageStateWritten = 0;
 constexpr std::int32_t kPageStateErased = 1;
 // The order in which the dump lists the sections.
@@ -105,7 +104,7 @@ std::int32_t WriteBlocks(DumpFile& dump, const FlashDumpSource& source) {
   // Write: the quick-send messages.
   for (std::int32_t section : kDumpOrder) {
     if (result != flash_error::kNone) return result;
-    if (!source.data.IsParsed()) return kNoParsedData;
+    if (!source.data.IsParsed()) return flash_error::kNoParsedData;
     result = dump.WriteSectionHeader(kDumpWrite, section);
     const MessageList* messages = source.data.QuickSendMessages(section);
     if (messages == nullptr) continue;

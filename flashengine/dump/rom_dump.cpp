@@ -8,7 +8,6 @@ namespace orvik::flash {
 
 namespace {
 
-constexpr std::int32_t kNoParsedData = 58;
 constexpr std::uint8_t kStatusInIsp = 0x80;
 constexpr std::uint8_t kStatusLeft = 0x00;
 constexpr std::uint8_t kCharacterAnswerMark = 0xF0;
@@ -23,7 +22,7 @@ std::int32_t WriteBlocks(DumpFile& dump, const RomDumpSource& source) {
 
   for (std::int32_t section : kDumpOrder) {
     if (result != flash_error::kNone) return result;
-    if (!source.parsed) return kNoParsedData;
+    if (!source.parsed) return flash_error::kNoParsedData;
     result = dump.WriteSectionHeader(kDumpWrite, section);
     if (result == flash_error::kNone) result = dump.WriteLine({source.pulseModeByte, source.pulseValue});
     if (result == flash_error::kNone)

@@ -38,22 +38,27 @@ int RomDownloadData::ConstructPages(const RawRecordList& records) {
   return result;
 }
 
-int RomDownloadData::AddEmptyPages(const RomLayout& layout) {
+namespace {
+// Pads each section's page list with blank pages up to `countOf(section)` pages; the first
+// added page of an empty section starts at `startOf(section)` (asked only then).
+template <typename CountOf, typename StartOf>
+int PadSections(std::array<PageList, kRomSectionCount>& pages, bool programBeyondEnd, CountOf countOf,
+                StartOf startOf) {
   Logger::Log(LogDetail, "Adding empty pages to make the hexfile content fit into MCM device...");
   int result = flash_error::kNone;
-  if (programBeyondEnd_) result = flash_error::kHexFileTooLarge;
+  if (programBeyondEnd) result = flash_error::kHexFileTooLarge;
   for (std::int32_t section : {FlashSectionProgram, FlashSectionCharacter, FlashSectionPacket26}) {
     if (result != flash_error::kNone) break;
     const RomSectionLayout& row = kRomSections[section];
-    PageList& list = pages_[section];
+    PageList& list = pages[section];
     const std::int64_t missing =
-        static_cast<std::int64_t>(layout.SectionPageCount(section)) - static_cast<std::int64_t>(list.size());
+        static_cast<std::int64_t>(countOf(section)) - static_cast<std::int64_t>(list.size());
     if (missing < 0) {
       result = flash_error::kHexFileTooLarge;
       break;
     }
-    std::uint32_t cell = list.empty() ? layout.SectionStart(section)
-                                      : static_cast<std::uint32_t>(list.back().Address()) + row.pageCells;
+    std::uint32_t cell =
+        list.empty() ? startOf(section) : static_cast<std::uint32_t>(list.back().Address()) + row.pageCells;
     const std::vector<std::uint8_t> blank(static_cast<std::size_t>(row.pageCells * row.bytesPerCell),
                                           kBlankByte);
     for (std::int64_t i = 0; i < missing; ++i) {
@@ -65,6 +70,19 @@ int RomDownloadData::AddEmptyPages(const RomLayout& layout) {
     Logger::Log(LogError, "The hexfile content does not fit into the MCM device");
   }
   return result;
+}
+}  // namespace
+
+int RomDownloadData::AddEmptyPages(const RomLayout& layout) {
+  return PadSections(
+      pages_, programBeyondEnd_, [&](std::int32_t section) { return layout.SectionPageCount(section); },
+      [&](std::int32_t section) { return layout.SectionStart(section); });
+}
+
+int RomDownloadData::AddEmptyPages(const RomPageCounts& pageCounts) {
+  return PadSections(
+      pages_, programBeyondEnd_, [&](std::int32_t section) { return pageCounts[section]; },
+      [](std::int32_t section) { return kRomSections[section].firstCell; });
 }
 
 MessageList BuildRomWriteMessages(const PageList& pages, const RomSectionLayout& layout,

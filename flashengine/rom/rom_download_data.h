@@ -21,6 +21,8 @@ namespace orvik::flash {
 
 class HexFile;
 
+using RomPageCounts = std::array<std::int32_t, kRomSectionCount>;
+
 class RomDownloadData {
  public:
   // Logs "Clearing download data", empties every list; not parsed.  Gives 0.
@@ -32,6 +34,9 @@ class RomDownloadData {
   // data holds more pages than a section (logged).  Program data past 64K cells that is
   // not blank gives 24 too: it would be neither written nor verified.
   int AddEmptyPages(const RomLayout& layout);
+  // The same up to the given page counts by section (a memory smaller than the chip's keeps
+  // the parser's fuzz harness cheap per input).
+  int AddEmptyPages(const RomPageCounts& pageCounts);
   // When parsed: the write messages of every section.  Gives 0.
   int PrepareQuickSend(std::uint8_t programModeByte, std::uint8_t packet26ModeByte,
                        std::uint8_t characterModeByte);

@@ -7,17 +7,11 @@
 #include "logger.h"
 #include "progress_tracker.h"
 #include "rom_dump.h"
-#include "rom_results.h"
+#include "flash_error_number.h"
 
 namespace orvik::flash {
 
 namespace {
-
-constexpr std::int32_t kNoParsedData = 58;
-constexpr std::int32_t kVerifyNotPossible = 56;
-constexpr std::int32_t kVerifyWrittenFailed = 60;
-constexpr std::int32_t kNotExecuted = 76;
-constexpr std::int32_t kNotSupported = flash_error::kNotSupportedByDevice;
 
 constexpr std::int32_t kTaskEnterIsp = 0;
 constexpr std::int32_t kTaskLeaveIsp = 1;
@@ -131,7 +125,7 @@ std::int32_t RomMcmDevice::EnterISP(std::int32_t) {
   if (result != flash_error::kNone) return result;
   if ((status & kStatusInIsp) == 0 || (status & (kStatusRefused | kStatusBusy)) != 0) {
     Logger::Log(LogError, "The device did not enter ISP mode (ISP status: %02X)", status);
-    return rom_result::kEnterIspFailed;
+    return flash_error::kEnterIspFailed;
   }
   return flash_error::kNone;
 }
@@ -148,7 +142,7 @@ std::int32_t RomMcmDevice::LeaveISP() {
   if (result != flash_error::kNone) return result;
   if ((status & (kStatusInIsp | kStatusRefused | kStatusBusy)) != 0) {
     Logger::Log(LogError, "The device did not leave ISP mode (ISP status: %02X)", status);
-    return rom_result::kLeaveIspFailed;
+    return flash_error::kLeaveIspFailed;
   }
   return flash_error::kNone;
 }
@@ -171,7 +165,7 @@ std::int32_t RomMcmDevice::SetPulseWidth(std::int32_t delayUs) {
   if (answer.empty() || static_cast<std::int64_t>(answer[0]) != value) {
     Logger::Log(LogError, "The programming pulse width read back (%i) differs from %i",
                 answer.empty() ? -1 : static_cast<int>(answer[0]), static_cast<int>(value));
-    return rom_result::kPulseWidth;
+    return flash_error::kPulseWidth;
   }
   return flash_error::kNone;
 }
@@ -188,7 +182,7 @@ std::int32_t RomMcmDevice::RomWriteSection(std::int32_t delay, std::int32_t sect
   if (!data_.IsParsed()) {
     Logger::Log(LogError, "The hexfile is not parsed correctly");
     Logger::Log(LogError, "Write errors occured");
-    return kNoParsedData;
+    return flash_error::kNoParsedData;
   }
   std::int32_t result = SetPulseWidth(delay);
   if (result != flash_error::kNone) {
@@ -209,7 +203,7 @@ std::int32_t RomMcmDevice::RomWriteSection(std::int32_t delay, std::int32_t sect
 }
 
 std::int32_t RomMcmDevice::RomVerifySection(std::int32_t verifyTask, std::int32_t section) {
-  if (!data_.IsParsed()) return kVerifyNotPossible;
+  if (!data_.IsParsed()) return flash_error::kVerifyNotPossible;
   std::uint8_t mode = 0;
   std::int32_t result = GetModeByte(verifyTask, mode);
   if (result != flash_error::kNone) return result;
@@ -238,7 +232,7 @@ std::int32_t RomMcmDevice::RomVerifySection(std::int32_t verifyTask, std::int32_
         Logger::Log(LogError, "Verifying Flash section %i failed at cell %04X: expected %02X, read %02X",
                     static_cast<int>(section), static_cast<unsigned>(cell), bytes[c * cellBytes],
                     answer.empty() ? 0u : static_cast<unsigned>(answer[0]));
-        result = kVerifyNotPossible;
+        result = flash_error::kVerifyNotPossible;
       }
     }
     ProgressTracker::Instance().StepVerify();
@@ -298,7 +292,7 @@ std::int32_t RomMcmDevice::VerifyWrittenFlash(std::int32_t, const std::string&, 
     failed = failed || codes[i] != flash_error::kNone;
   }
   results = CombinedRomResults(codes);
-  return failed ? kVerifyWrittenFailed : flash_error::kNone;
+  return failed ? flash_error::kVerifyWrittenFailed : flash_error::kNone;
 }
 
 std::int32_t RomMcmDevice::WriteFlash(std::int32_t delay, const std::string&, bool, std::string& results,
@@ -321,7 +315,7 @@ std::int32_t RomMcmDevice::AutoExecute(const std::string& typeName, std::int32_t
                                        bool, std::string&, std::string& writtenResults, std::string&,
                                        std::string&) {
   ProgressTracker::Instance().Init(AllMessages(), 0, AllPages());
-  std::int32_t codes[3] = {kNotExecuted, kNotExecuted, kNotExecuted};
+  std::int32_t codes[3] = {flash_error::kNotExecuted, flash_error::kNotExecuted, flash_error::kNotExecuted};
   std::int32_t result = EnterISP(0);
   for (std::int32_t i = 0; i < 3 && result == flash_error::kNone; ++i) {
     codes[i] = WriteSectionAndVerify(kSectionOrder[i], writeDelay, false);
@@ -359,53 +353,53 @@ std::int32_t RomMcmDevice::CreateDumpFile(const std::string& hexFileName, const 
 // ---------------------------------------------------------------- not in this family
 
 std::int32_t RomMcmDevice::EraseFlashCharacter(std::int32_t, const std::string&, bool, std::string&, bool) {
-  return kNotSupported;
+  return flash_error::kNotSupportedByDevice;
 }
 std::int32_t RomMcmDevice::EraseFlash(std::int32_t, const std::string&, bool, bool, std::string&,
                                       std::string&) {
-  return kNotSupported;
+  return flash_error::kNotSupportedByDevice;
 }
 std::int32_t RomMcmDevice::EraseFlashManual(std::int32_t, std::int32_t, std::int32_t, std::int32_t, bool) {
-  return kNotSupported;
+  return flash_error::kNotSupportedByDevice;
 }
 std::int32_t RomMcmDevice::EraseFlashPacket26(std::int32_t, const std::string&, bool, std::string&, bool) {
-  return kNotSupported;
+  return flash_error::kNotSupportedByDevice;
 }
 std::int32_t RomMcmDevice::EraseFlashProgram(std::int32_t, const std::string&, bool, std::string&, bool) {
-  return kNotSupported;
+  return flash_error::kNotSupportedByDevice;
 }
 std::int32_t RomMcmDevice::EraseFlashTest(std::int32_t, const std::string&, bool, std::string&, bool) {
-  return kNotSupported;
+  return flash_error::kNotSupportedByDevice;
 }
 std::int32_t RomMcmDevice::VerifyErasedFlashCharacter(std::int32_t, const std::string&, std::string&) {
-  return kNotSupported;
+  return flash_error::kNotSupportedByDevice;
 }
 std::int32_t RomMcmDevice::VerifyErasedFlash(std::int32_t, const std::string&, bool, std::string&,
                                              std::string&) {
-  return kNotSupported;
+  return flash_error::kNotSupportedByDevice;
 }
 std::int32_t RomMcmDevice::VerifyErasedFlashManual(std::int32_t, std::int32_t, std::int32_t, std::int32_t,
                                                    std::string&) {
-  return kNotSupported;
+  return flash_error::kNotSupportedByDevice;
 }
 std::int32_t RomMcmDevice::VerifyErasedFlashPacket26(std::int32_t, const std::string&, std::string&) {
-  return kNotSupported;
+  return flash_error::kNotSupportedByDevice;
 }
 std::int32_t RomMcmDevice::VerifyErasedFlashProgram(std::int32_t, const std::string&, std::string&) {
-  return kNotSupported;
+  return flash_error::kNotSupportedByDevice;
 }
 std::int32_t RomMcmDevice::VerifyErasedFlashTest(std::int32_t, const std::string&, std::string&) {
-  return kNotSupported;
+  return flash_error::kNotSupportedByDevice;
 }
 std::int32_t RomMcmDevice::VerifyWrittenFlashManual(std::int32_t, std::int32_t, std::int32_t, std::int32_t,
                                                     std::string&) {
-  return kNotSupported;
+  return flash_error::kNotSupportedByDevice;
 }
 std::int32_t RomMcmDevice::VerifyWrittenFlashTest(std::int32_t, const std::string&, std::string&, bool) {
-  return kNotSupported;
+  return flash_error::kNotSupportedByDevice;
 }
 std::int32_t RomMcmDevice::WriteFlashTest(std::int32_t, const std::string&, std::string&, bool) {
-  return kNotSupported;
+  return flash_error::kNotSupportedByDevice;
 }
 
 }  // namespace orvik::flash

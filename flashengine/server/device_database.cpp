@@ -1,4 +1,5 @@
 #include "device_database.h"
+#include "flash_error_number.h"
 
 #include <windows.h>
 
@@ -12,9 +13,6 @@ namespace orvik::flash {
 namespace {
 
 constexpr DWORD kProfileBufferSize = 512;
-constexpr std::int32_t kEntriesMissing = 32;
-constexpr std::int32_t kWriteFailed = 33;
-constexpr std::int32_t kAccessDenied = 71;
 
 struct DefaultEntry {
   const char* section;
@@ -81,12 +79,12 @@ std::int32_t DeviceDatabase::CheckEntries() const {
   for (const DefaultEntry& e : kDeviceEntries) {
     if (!HasValue(e.section, e.key)) {
       Logger::Log(LogDetail, "Unable to read the entry: %s, %s", e.section, e.key);
-      return kEntriesMissing;
+      return flash_error::kDatabaseEntriesMissing;
     }
   }
   if (!HasSection(DeviceName())) {
     Logger::Log(LogDetail, "Unable to read the section: %s", DeviceName());
-    return kEntriesMissing;
+    return flash_error::kDatabaseEntriesMissing;
   }
   return 0;
 }
@@ -95,10 +93,10 @@ std::int32_t DeviceDatabase::WriteValue(const char* section, const char* key, co
   if (WritePrivateProfileStringA(section, key, value, path_.c_str())) return 0;
   if (GetLastError() == ERROR_ACCESS_DENIED) {
     Logger::Log(LogError, "Access is denied for the file: %s", path_.c_str());
-    return kAccessDenied;
+    return flash_error::kDatabaseAccessDenied;
   }
   Logger::Log(LogError, "Error writing into the file: %s", path_.c_str());
-  return kWriteFailed;
+  return flash_error::kDatabaseWriteFailed;
 }
 
 std::int32_t DeviceDatabase::WriteDefaults() const {

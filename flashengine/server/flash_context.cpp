@@ -1,4 +1,5 @@
 #include "flash_context.h"
+#include "flash_error_number.h"
 
 #include <windows.h>
 
@@ -12,17 +13,11 @@
 #include "rom_entry_code.h"
 #include "rules/error_message_ids.h"
 #include "rules/isp_entry_code_setting.h"
-#include "server_module.h"
+#include "comserver/com_server.h"
 
 namespace orvik::flash {
 
 namespace {
-
-constexpr std::int32_t kMirellTypeUndefined = 7;
-constexpr std::int32_t kNoFileName = 62;
-constexpr std::int32_t kDeviceTypeUndefined = 67;
-constexpr std::int32_t kNotSupportedByDevice = 77;
-constexpr std::int32_t kActivityUndefined = 78;
 
 constexpr std::int32_t kFirstActivity = 0;
 constexpr std::int32_t kLastActivity = 4;
@@ -48,13 +43,13 @@ std::int32_t FlashContext::SetMcmTypeCore(McmDeviceType type) {
   if (!info) {
     type_ = kMcmDeviceTypeUndefined;
     Logger::Log(LogError, "Unable to set an unsupported MCM type.");
-    return kDeviceTypeUndefined;
+    return flash_error::kDeviceTypeUndefined;
   }
   std::unique_ptr<McmDevice> device = MakeMcmDevice(info->family, *this, *this);
   if (!device) {
     // The selection stays as it was.
     LogNoDeviceObject(type);
-    return kNotSupportedByDevice;
+    return flash_error::kNotSupportedByDevice;
   }
   const std::string hexFileName = device_ ? device_->GetHexFileName() : std::string();
   device_ = std::move(device);
@@ -75,7 +70,7 @@ std::int32_t FlashContext::SetMirellType(std::int32_t mirellType) {
   if (mirellType < 1 || mirellType > 3) {
     type_ = kMcmDeviceTypeUndefined;
     Logger::Log(LogError, "Unable to convert an unsupported Mirell type into a MCM device type.");
-    return kMirellTypeUndefined;
+    return flash_error::kMirellTypeUndefined;
   }
   // Mirell types 1, 2 and 3 are the device types of the same numbers.
   const std::int32_t rc = SetMcmTypeCore(mirellType);
@@ -86,7 +81,7 @@ std::int32_t FlashContext::SetMirellType(std::int32_t mirellType) {
 std::int32_t FlashContext::ParseHexFile() {
   if (!IsMcmDeviceType(type_) || !device_) {
     Logger::Log(LogError, "Unable to clear the download data for an unsupported MCM device");
-    return kDeviceTypeUndefined;
+    return flash_error::kDeviceTypeUndefined;
   }
   return device_->ParseHexFile();
 }
@@ -94,7 +89,7 @@ std::int32_t FlashContext::ParseHexFile() {
 std::int32_t FlashContext::SelectHexFile(const std::string& name, bool removeAlways) {
   if (name.empty()) {
     Logger::Log(LogDetail, "The new filename of the hex file is empty.");
-    return kNoFileName;
+    return flash_error::kNoFileName;
   }
   if (!device_) return ParseHexFile();
   device_->SetHexFileName(name);
@@ -116,18 +111,18 @@ std::int32_t FlashContext::DelayDefaultGet(McmDeviceType type, std::int32_t acti
   const McmDeviceTypeInfo* info = FindMcmDeviceType(type);
   if (!info) {
     Logger::Log(LogError, "Unable to retrieve delay time for unsupported MCM device.");
-    return kDeviceTypeUndefined;
+    return flash_error::kDeviceTypeUndefined;
   }
   // A device object of its own: the selected type and its device stay untouched.
   std::unique_ptr<McmDevice> device = MakeMcmDevice(info->family, *this, *this);
   if (!device) {
     LogNoDeviceObject(type);
-    return kNotSupportedByDevice;
+    return flash_error::kNotSupportedByDevice;
   }
   device->SetDelayVariant(info->delayDefaultVariant);
   if (activity < kFirstActivity || activity > kLastActivity) {
     Logger::Log(LogDetail, "Error casting to EActivity.");
-    return kActivityUndefined;
+    return flash_error::kActivityUndefined;
   }
   return device->GetDelayDefault(activity, delay, powerOfTen);
 }
@@ -151,7 +146,7 @@ bool FlashContext::IsInterfaceAllowed(int kind) const {
 std::string FlashContext::GetErrorMessage(std::int32_t number) const {
   if (const unsigned id = ErrorMessageId(number)) {
     char text[512] = {};
-    const int length = LoadStringA(ServerModule(), id, text, sizeof text);
+    const int length = LoadStringA(comserver::ModuleHandle(), id, text, sizeof text);
     if (length > 0) return std::string(text, static_cast<size_t>(length));
   }
   return FormatLine(kErrorMessageFallback, number);
@@ -194,165 +189,6 @@ std::uint8_t FlashContext::FlashIspEntryCode() {
   }
   return code;
 }
-
-// --- device operations: each forwards to the device object of the selected type.
-
-#define ORVIK_DEVICE_OR_77()    \
-  McmDevice* device = Device(); \
-  if (!device) return kNotSupportedByDevice
-
-std::int32_t FlashContext::AutoExecute(std::int32_t writeDelay, bool enterIsp, bool quickErase,
-                                       bool includeTest, bool blankCheck, std::string& erasedResults,
-                                       std::string& writtenResults, std::string& erasedMisrs,
-                                       std::string& writtenMisrs) {
-  ORVIK_DEVICE_OR_77();
-  return device->AutoExecute(McmTypeName(), writeDelay, enterIsp, quickErase, includeTest, blankCheck,
-                             erasedResults, writtenResults, erasedMisrs, writtenMisrs);
-}
-
-std::int32_t FlashContext::EnterISP(std::int32_t delay) {
-  ORVIK_DEVICE_OR_77();
-  return device->EnterISP(delay);
-}
-
-std::int32_t FlashContext::LeaveISP() {
-  ORVIK_DEVICE_OR_77();
-  return device->LeaveISP();
-}
-
-std::int32_t FlashContext::EraseFlash(std::int32_t delay, bool blankCheck, bool includeTest,
-                                      std::string& results, std::string& misrs) {
-  ORVIK_DEVICE_OR_77();
-  return device->EraseFlash(delay, McmTypeName(), blankCheck, includeTest, results, misrs);
-}
-
-std::int32_t FlashContext::EraseFlashCharacter(std::int32_t delay, bool blankCheck, std::string& misr,
-                                               bool progressStart) {
-  ORVIK_DEVICE_OR_77();
-  return device->EraseFlashCharacter(delay, McmTypeName(), blankCheck, misr, progressStart);
-}
-
-std::int32_t FlashContext::EraseFlashPacket26(std::int32_t delay, bool blankCheck, std::string& misr,
-                                              bool progressStart) {
-  ORVIK_DEVICE_OR_77();
-  return device->EraseFlashPacket26(delay, McmTypeName(), blankCheck, misr, progressStart);
-}
-
-std::int32_t FlashContext::EraseFlashProgram(std::int32_t delay, bool blankCheck, std::string& misr,
-                                             bool progressStart) {
-  ORVIK_DEVICE_OR_77();
-  return device->EraseFlashProgram(delay, McmTypeName(), blankCheck, misr, progressStart);
-}
-
-std::int32_t FlashContext::EraseFlashTest(std::int32_t delay, bool blankCheck, std::string& misr,
-                                          bool progressStart) {
-  ORVIK_DEVICE_OR_77();
-  return device->EraseFlashTest(delay, McmTypeName(), blankCheck, misr, progressStart);
-}
-
-std::int32_t FlashContext::EraseFlashManual(std::int32_t delay, std::int32_t modeByte,
-                                            std::int32_t firstSector, std::int32_t lastSector,
-                                            bool progressStart) {
-  ORVIK_DEVICE_OR_77();
-  return device->EraseFlashManual(delay, modeByte, firstSector, lastSector, progressStart);
-}
-
-std::int32_t FlashContext::WriteFlash(std::int32_t delay, bool includeTest, std::string& results,
-                                      std::string& misrs) {
-  ORVIK_DEVICE_OR_77();
-  return device->WriteFlash(delay, McmTypeName(), includeTest, results, misrs);
-}
-
-std::int32_t FlashContext::WriteFlashCharacter(std::int32_t delay, std::string& misr, bool progressStart) {
-  ORVIK_DEVICE_OR_77();
-  return device->WriteFlashCharacter(delay, McmTypeName(), misr, progressStart);
-}
-
-std::int32_t FlashContext::WriteFlashPacket26(std::int32_t delay, std::string& misr, bool progressStart) {
-  ORVIK_DEVICE_OR_77();
-  return device->WriteFlashPacket26(delay, McmTypeName(), misr, progressStart);
-}
-
-std::int32_t FlashContext::WriteFlashProgram(std::int32_t delay, std::string& misr, bool progressStart) {
-  ORVIK_DEVICE_OR_77();
-  return device->WriteFlashProgram(delay, McmTypeName(), misr, progressStart);
-}
-
-std::int32_t FlashContext::WriteFlashTest(std::int32_t delay, std::string& misr, bool progressStart) {
-  ORVIK_DEVICE_OR_77();
-  return device->WriteFlashTest(delay, McmTypeName(), misr, progressStart);
-}
-
-std::int32_t FlashContext::VerifyErasedFlash(std::int32_t delay, bool includeTest, std::string& results,
-                                             std::string& misrs) {
-  ORVIK_DEVICE_OR_77();
-  return device->VerifyErasedFlash(delay, McmTypeName(), includeTest, results, misrs);
-}
-
-std::int32_t FlashContext::VerifyErasedFlashCharacter(std::int32_t delay, std::string& misr) {
-  ORVIK_DEVICE_OR_77();
-  return device->VerifyErasedFlashCharacter(delay, McmTypeName(), misr);
-}
-
-std::int32_t FlashContext::VerifyErasedFlashPacket26(std::int32_t delay, std::string& misr) {
-  ORVIK_DEVICE_OR_77();
-  return device->VerifyErasedFlashPacket26(delay, McmTypeName(), misr);
-}
-
-std::int32_t FlashContext::VerifyErasedFlashProgram(std::int32_t delay, std::string& misr) {
-  ORVIK_DEVICE_OR_77();
-  return device->VerifyErasedFlashProgram(delay, McmTypeName(), misr);
-}
-
-std::int32_t FlashContext::VerifyErasedFlashTest(std::int32_t delay, std::string& misr) {
-  ORVIK_DEVICE_OR_77();
-  return device->VerifyErasedFlashTest(delay, McmTypeName(), misr);
-}
-
-std::int32_t FlashContext::VerifyErasedFlashManual(std::int32_t delay, std::int32_t modeByte,
-                                                   std::int32_t firstLine, std::int32_t lastLine,
-                                                   std::string& misr) {
-  ORVIK_DEVICE_OR_77();
-  return device->VerifyErasedFlashManual(delay, modeByte, firstLine, lastLine, misr);
-}
-
-std::int32_t FlashContext::VerifyWrittenFlash(std::int32_t delay, bool includeTest, std::string& results,
-                                              std::string& misrs, bool progressStart) {
-  ORVIK_DEVICE_OR_77();
-  return device->VerifyWrittenFlash(delay, McmTypeName(), includeTest, results, misrs, progressStart);
-}
-
-std::int32_t FlashContext::VerifyWrittenFlashCharacter(std::int32_t delay, std::string& misr,
-                                                       bool progressStart) {
-  ORVIK_DEVICE_OR_77();
-  return device->VerifyWrittenFlashCharacter(delay, McmTypeName(), misr, progressStart);
-}
-
-std::int32_t FlashContext::VerifyWrittenFlashPacket26(std::int32_t delay, std::string& misr,
-                                                      bool progressStart) {
-  ORVIK_DEVICE_OR_77();
-  return device->VerifyWrittenFlashPacket26(delay, McmTypeName(), misr, progressStart);
-}
-
-std::int32_t FlashContext::VerifyWrittenFlashProgram(std::int32_t delay, std::string& misr,
-                                                     bool progressStart) {
-  ORVIK_DEVICE_OR_77();
-  return device->VerifyWrittenFlashProgram(delay, McmTypeName(), misr, progressStart);
-}
-
-std::int32_t FlashContext::VerifyWrittenFlashTest(std::int32_t delay, std::string& misr, bool progressStart) {
-  ORVIK_DEVICE_OR_77();
-  return device->VerifyWrittenFlashTest(delay, McmTypeName(), misr, progressStart);
-}
-
-std::int32_t FlashContext::VerifyWrittenFlashManual(std::int32_t delay, std::int32_t modeByte,
-                                                    std::int32_t firstLine, std::int32_t lastLine,
-                                                    std::string& misr) {
-  ORVIK_DEVICE_OR_77();
-  return device->VerifyWrittenFlashManual(delay, modeByte, firstLine, lastLine, misr);
-}
-
-#undef ORVIK_DEVICE_OR_77
 
 std::uint8_t FlashContext::RomIspEntryCode() {
   return ReadRomEntryCode(link_.Database());

@@ -1,7 +1,8 @@
 #pragma once
 // FlashContext: the engine state behind one COM object - the selected device type, the
-// device object that does the work for it, and the bus link.  Every interface method
-// forwards to one operation here.  Results are FlashErrorNumbers (0 = no error).
+// device object that does the work for it, and the bus link.  The interface classes ask
+// it for the device object (OnDevice) and call the device operation there.  Results are
+// FlashErrorNumbers (0 = no error).
 //
 // The context owns the device object and rebuilds it whenever a type is selected; the
 // HEX file name survives a rebuild, the data read from the file does not.  A failed
@@ -12,6 +13,7 @@
 #include <string>
 
 #include "device_host.h"
+#include "flash_error_number.h"
 #include "mcm_device.h"
 #include "mcm_device_type.h"
 #include "rom_device_host.h"
@@ -56,42 +58,16 @@ class FlashContext : public DeviceHost, public RomDeviceHost {
   std::int32_t WriteLogline(const std::string& text);
   std::int32_t SetProgressCallback(std::int32_t address);
 
-  // --- device operations (forwarded to the device object)
-  std::int32_t AutoExecute(std::int32_t writeDelay, bool enterIsp, bool quickErase, bool includeTest,
-                           bool blankCheck, std::string& erasedResults, std::string& writtenResults,
-                           std::string& erasedMisrs, std::string& writtenMisrs);
-  std::int32_t EnterISP(std::int32_t delay);
-  std::int32_t LeaveISP();
-  std::int32_t EraseFlash(std::int32_t delay, bool blankCheck, bool includeTest, std::string& results,
-                          std::string& misrs);
-  std::int32_t EraseFlashCharacter(std::int32_t delay, bool blankCheck, std::string& misr,
-                                   bool progressStart);
-  std::int32_t EraseFlashPacket26(std::int32_t delay, bool blankCheck, std::string& misr, bool progressStart);
-  std::int32_t EraseFlashProgram(std::int32_t delay, bool blankCheck, std::string& misr, bool progressStart);
-  std::int32_t EraseFlashTest(std::int32_t delay, bool blankCheck, std::string& misr, bool progressStart);
-  std::int32_t EraseFlashManual(std::int32_t delay, std::int32_t modeByte, std::int32_t firstSector,
-                                std::int32_t lastSector, bool progressStart);
-  std::int32_t WriteFlash(std::int32_t delay, bool includeTest, std::string& results, std::string& misrs);
-  std::int32_t WriteFlashCharacter(std::int32_t delay, std::string& misr, bool progressStart);
-  std::int32_t WriteFlashPacket26(std::int32_t delay, std::string& misr, bool progressStart);
-  std::int32_t WriteFlashProgram(std::int32_t delay, std::string& misr, bool progressStart);
-  std::int32_t WriteFlashTest(std::int32_t delay, std::string& misr, bool progressStart);
-  std::int32_t VerifyErasedFlash(std::int32_t delay, bool includeTest, std::string& results,
-                                 std::string& misrs);
-  std::int32_t VerifyErasedFlashCharacter(std::int32_t delay, std::string& misr);
-  std::int32_t VerifyErasedFlashPacket26(std::int32_t delay, std::string& misr);
-  std::int32_t VerifyErasedFlashProgram(std::int32_t delay, std::string& misr);
-  std::int32_t VerifyErasedFlashTest(std::int32_t delay, std::string& misr);
-  std::int32_t VerifyErasedFlashManual(std::int32_t delay, std::int32_t modeByte, std::int32_t firstLine,
-                                       std::int32_t lastLine, std::string& misr);
-  std::int32_t VerifyWrittenFlash(std::int32_t delay, bool includeTest, std::string& results,
-                                  std::string& misrs, bool progressStart);
-  std::int32_t VerifyWrittenFlashCharacter(std::int32_t delay, std::string& misr, bool progressStart);
-  std::int32_t VerifyWrittenFlashPacket26(std::int32_t delay, std::string& misr, bool progressStart);
-  std::int32_t VerifyWrittenFlashProgram(std::int32_t delay, std::string& misr, bool progressStart);
-  std::int32_t VerifyWrittenFlashTest(std::int32_t delay, std::string& misr, bool progressStart);
-  std::int32_t VerifyWrittenFlashManual(std::int32_t delay, std::int32_t modeByte, std::int32_t firstLine,
-                                        std::int32_t lastLine, std::string& misr);
+  // --- device operations: the interface classes run each one on the device object of the
+  // selected type, which `operation(McmDevice& device, const std::string& typeName)` is
+  // given with the name text of that type.  Without a device object every device
+  // operation answers 77 (kNotSupportedByDevice), here and nowhere else.
+  template <class Operation>
+  std::int32_t OnDevice(const Operation& operation) {
+    McmDevice* device = device_.get();
+    if (!device) return flash_error::kNotSupportedByDevice;
+    return operation(*device, McmTypeName());
+  }
 
   // --- DeviceHost: what the device object needs from its context
   DeviceBus& Bus() override { return link_; }
@@ -104,9 +80,6 @@ class FlashContext : public DeviceHost, public RomDeviceHost {
   VexLink& Link() { return link_; }
 
  private:
-  // The device object; a device operation without one answers 77.
-  McmDevice* Device() const { return device_.get(); }
-
   VexLink link_;
   McmDeviceType type_ = kMcmDeviceTypeUndefined;
   std::unique_ptr<McmDevice> device_;

@@ -1,4 +1,5 @@
 #include "isp_frame.h"
+#include "flash_error_number.h"
 
 #include <new>
 
@@ -12,13 +13,13 @@ HRESULT RunSilent(CallGate& gate, FlashContext& context, std::int32_t* result,
   if (inOut && !inOut->target) return E_POINTER;
   if (!gate.Enter()) {
     // A call from inside a running call of this object (a progress callback).
-    *result = kReenteredCallResult;
+    *result = flash_error::kInternalError;
   } else {
-    *result = kInterfaceRefusedResult;
+    *result = flash_error::kInterfaceRefused;
     try {
       if (context.IsInterfaceAllowed(static_cast<int>(kind))) *result = operation();
     } catch (...) {
-      *result = kInternalErrorResult;
+      *result = flash_error::kInternalError;
     }
     gate.Leave(false);
   }

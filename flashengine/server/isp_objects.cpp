@@ -5,7 +5,7 @@ namespace orvik::flash {
 namespace {
 
 template <class Interface>
-HRESULT Answer(REFIID riid, REFIID own, Interface* part, ComIdentity& identity, void** out) {
+HRESULT Answer(REFIID riid, REFIID own, Interface* part, comserver::ComIdentity& identity, void** out) {
   if (!out) return E_POINTER;
   if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDispatch) || IsEqualIID(riid, own)) {
     *out = part;

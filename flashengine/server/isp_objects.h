@@ -6,37 +6,37 @@
 
 #include <windows.h>
 
-#include "dispatch_part.h"
+#include "comserver/dispatch_part.h"
 #include "engine_object_core.h"
-#include "isp_extended_part.h"
-#include "isp_part.h"
-#include "server_object.h"
+#include "isp_extended_interface.h"
+#include "isp_interface.h"
+#include "comserver/server_object.h"
 
 namespace orvik::flash {
 
-class IspObject final : public ServerObject<IspObject> {
+class IspObject final : public comserver::ServerObject<IspObject> {
  public:
   HRESULT QueryInterfaceOf(REFIID riid, void** out) override;
 
  private:
-  friend class ServerObject<IspObject>;
+  friend class comserver::ServerObject<IspObject>;
   IspObject() = default;
   ~IspObject() = default;
 
-  IspPart isp_{*this, core_};
+  IspInterface isp_{*this, core_};
   EngineObjectCore core_;
 };
 
-class IspExtendedObject final : public ServerObject<IspExtendedObject> {
+class IspExtendedObject final : public comserver::ServerObject<IspExtendedObject> {
  public:
   HRESULT QueryInterfaceOf(REFIID riid, void** out) override;
 
  private:
-  friend class ServerObject<IspExtendedObject>;
+  friend class comserver::ServerObject<IspExtendedObject>;
   IspExtendedObject() = default;
   ~IspExtendedObject() = default;
 
-  IspExtendedPart ispExtended_{*this, core_};
+  IspExtendedInterface ispExtended_{*this, core_};
   EngineObjectCore core_;
 };
 

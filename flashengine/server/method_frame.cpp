@@ -1,4 +1,5 @@
 #include "method_frame.h"
+#include "flash_error_number.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -63,7 +64,7 @@ std::int32_t MethodFrame::RunChecked(const MethodTraits& traits, const Operation
   *passed = false;
   try {
     if (traits.kind != InterfaceKind::None && !context_.IsInterfaceAllowed(static_cast<int>(traits.kind))) {
-      return kInterfaceRefusedResult;
+      return flash_error::kInterfaceRefused;
     }
     *passed = true;
     return operation();
@@ -73,7 +74,7 @@ std::int32_t MethodFrame::RunChecked(const MethodTraits& traits, const Operation
     Logger::Log(LogError, "%s stopped on an unexpected internal error.",
                 traits.name ? traits.name : "The engine");
   }
-  return kInternalErrorResult;
+  return flash_error::kInternalError;
 }
 
 void MethodFrame::LogReentered(const MethodTraits& traits) {
@@ -112,10 +113,10 @@ HRESULT MethodFrame::Run(const MethodTraits& traits, const std::string* startLin
       code = RunChecked(traits, operation, &passed);
     } else {
       LogReentered(traits);
-      code = kReenteredCallResult;
+      code = flash_error::kInternalError;
     }
   } else {
-    code = kInterfaceRefusedResult;
+    code = flash_error::kInterfaceRefused;
     bool passed = false;
     code = RunChecked(traits, operation, &passed);
     gate_.Leave(traits.timed);
@@ -132,10 +133,10 @@ HRESULT MethodFrame::RunShort(const MethodTraits& traits, const std::string& sta
   Logger::LogText(LogApiTrace, startLine);
   if (!gate_.Enter()) {
     LogReentered(traits);
-    *result = kReenteredCallResult;
+    *result = flash_error::kInternalError;
     return S_OK;
   }
-  *result = kInterfaceRefusedResult;
+  *result = flash_error::kInterfaceRefused;
   bool passed = false;
   *result = RunChecked(traits, operation, &passed);
   // The end line follows the operation inside the lock, and only after a passed check.

@@ -31,12 +31,6 @@ namespace orvik::flash {
 
 class FlashContext;
 
-// Result of a call refused because the object is already inside a call on this thread.
-constexpr std::int32_t kReenteredCallResult = 6;
-constexpr std::int32_t kInterfaceRefusedResult = 79;
-// A fault inside the operation ("An internal error has occurred.").
-constexpr std::int32_t kInternalErrorResult = 6;
-
 // Step 1: an incoming [in] or [in, out] text narrowed to 8-bit text; a null pointer, a
 // null string or a failed narrowing gives an empty text.
 std::string NarrowText(const BSTR* text);

@@ -4,27 +4,27 @@
 
 #include <windows.h>
 
-#include "dispatch_part.h"
+#include "comserver/dispatch_part.h"
 #include "engine_object_core.h"
-#include "generic_part.h"
-#include "sela_iii_part.h"
-#include "sela_zenth_part.h"
-#include "server_object.h"
+#include "generic_interface.h"
+#include "sela_iii_interface.h"
+#include "sela_zenth_interface.h"
+#include "comserver/server_object.h"
 
 namespace orvik::flash {
 
-class SelaObject final : public ServerObject<SelaObject> {
+class SelaObject final : public comserver::ServerObject<SelaObject> {
  public:
   HRESULT QueryInterfaceOf(REFIID riid, void** out) override;
 
  private:
-  friend class ServerObject<SelaObject>;
+  friend class comserver::ServerObject<SelaObject>;
   SelaObject() = default;
   ~SelaObject() = default;
 
-  GenericPart generic_{*this, core_};
-  SelaIIIPart selaIII_{*this, core_};
-  SelaZenthPart selaZenth_{*this, core_};
+  GenericInterface generic_{*this, core_};
+  SelaIIIInterface selaIII_{*this, core_};
+  SelaZenthInterface selaZenth_{*this, core_};
   EngineObjectCore core_;
 };
 

@@ -1,4 +1,5 @@
 #include "vex_link.h"
+#include "flash_error_number.h"
 
 #include <oleauto.h>
 
@@ -19,19 +20,6 @@ constexpr size_t kTextBufferSize = 64;
 constexpr std::int32_t kReadLength = 16;
 // Installed interfaces are few; the bound only keeps a broken registry from looping.
 constexpr int kMaxInterfaces = 4096;
-
-constexpr std::int32_t kVexInitFailed = 14;
-constexpr std::int32_t kVexFreeFailed = 15;
-constexpr std::int32_t kDeviceSettingsFailed = 16;
-constexpr std::int32_t kWriteFailed = 17;
-constexpr std::int32_t kReadFailed = 18;
-constexpr std::int32_t kSetParametersFailed = 19;
-constexpr std::int32_t kGetParametersFailed = 20;
-constexpr std::int32_t kUnsupportedPcPort = 26;
-constexpr std::int32_t kUnsupportedInterface = 27;
-constexpr std::int32_t kInvalidCombination = 28;
-constexpr std::int32_t kNoNextInterface = 29;
-constexpr std::int32_t kVexNotLoaded = 75;
 
 std::string SpacedHex(const ByteSeq& bytes) {
   return FlashUtil::BytesToSpacedHex(bytes);
@@ -76,7 +64,7 @@ std::int32_t VexLink::Load(const char* libraryName) {
     return 0;
   }
   Logger::Log(LogError, "Unable to load %s", kLibraryName);
-  return kVexNotLoaded;
+  return flash_error::kVexNotLoaded;
 }
 
 std::string VexLink::ErrorText(std::int32_t code) const {
@@ -92,7 +80,7 @@ std::int32_t VexLink::Init() {
     Logger::Log(LogError, "Loading VEX failed: %s", ErrorText(rc).c_str());
     // The library keeps its instance even when it cannot open the database; give it back.
     api_.VexFreeEx();
-    return kVexInitFailed;
+    return flash_error::kVexInitFailed;
   }
   initialised_ = true;
   api_.VexLoadValues();
@@ -103,7 +91,7 @@ std::int32_t VexLink::Init() {
   if (error != 0) {
     Logger::Log(LogError, "Error loading device settings for %s: %s", database_.DeviceName(),
                 ErrorText(error).c_str());
-    return kDeviceSettingsFailed;
+    return flash_error::kDeviceSettingsFailed;
   }
   Logger::Log(LogDetail, "Device settings loaded succesfully");
   api_.MessageBoxOnErrors(device_, 1);
@@ -116,7 +104,7 @@ std::int32_t VexLink::Unload() {
   initialised_ = false;
   if (rc != 0) {
     Logger::Log(LogError, "Unloading VEX failed: %s", ErrorText(rc).c_str());
-    return kVexFreeFailed;
+    return flash_error::kVexFreeFailed;
   }
   Logger::Log(LogDetail, "VEX is unloaded succesfully.");
   return 0;
@@ -127,12 +115,12 @@ std::int32_t VexLink::Write(const ByteSeq& bytes) {
   Logger::Log(LogDetail, "Writing ByteArray %s to device", SpacedHex(bytes).c_str());
   if (!loaded_) {
     Logger::Log(LogError, "Only %i bytes are written to the device", 0);
-    return kWriteFailed;
+    return flash_error::kBusWrite;
   }
   if (bytes.size() > static_cast<size_t>(kMaxWriteLength)) {
     Logger::Log(LogError, "Unable to write %u bytes to the device in one transfer (at most %i).",
                 static_cast<unsigned>(bytes.size()), kMaxWriteLength);
-    return kWriteFailed;
+    return flash_error::kBusWrite;
   }
   const auto length = static_cast<std::int16_t>(static_cast<std::uint16_t>(bytes.size()));
   std::int16_t written;
@@ -142,7 +130,7 @@ std::int32_t VexLink::Write(const ByteSeq& bytes) {
   }
   if (static_cast<std::uint16_t>(written) == static_cast<std::uint16_t>(length)) return 0;
   Logger::Log(LogError, "Only %i bytes are written to the device", static_cast<int>(written));
-  return kWriteFailed;
+  return flash_error::kBusWrite;
 }
 
 std::int32_t VexLink::Read(ByteSeq& out) {
@@ -156,7 +144,7 @@ std::int32_t VexLink::Read(ByteSeq& out) {
   out.assign(kReadLength, 0);
   if (n <= 0) {
     Logger::Log(LogError, "Error occured when reading data from the device");
-    return kReadFailed;
+    return flash_error::kBusRead;
   }
   StoreReversed(buffer, std::min<std::int32_t>(n, kReadLength), out);
   Logger::Log(LogDetail, "Data read from the device: %s", SpacedHex(out).c_str());
@@ -170,7 +158,7 @@ std::int32_t VexLink::WriteRead(const ByteSeq& send, ByteSeq& out, std::int32_t 
     Logger::Log(LogError, "Unable to read %i bytes after writing %u bytes in one transfer.", count,
                 static_cast<unsigned>(send.size()));
     Logger::Log(LogError, "Error occured when reading data from the device");
-    return kReadFailed;
+    return flash_error::kBusRead;
   }
   ByteSeq buffer(static_cast<size_t>(count), 0);
   std::int16_t n = 0;
@@ -183,7 +171,7 @@ std::int32_t VexLink::WriteRead(const ByteSeq& send, ByteSeq& out, std::int32_t 
   out.assign(static_cast<size_t>(count), 0);
   if (n <= 0) {
     Logger::Log(LogError, "Error occured when reading data from the device");
-    return kReadFailed;
+    return flash_error::kBusRead;
   }
   StoreReversed(buffer.data(), std::min<std::int32_t>(n, count), out);
   Logger::Log(LogDetail, "Data read from the device: %s", SpacedHex(out).c_str());
@@ -223,7 +211,7 @@ std::string VexLink::InterfaceOfGuid(const std::string& guid) const {
 }
 
 std::int32_t VexLink::GetNextInterface(std::string& name) {
-  if (!loaded_) return kVexNotLoaded;
+  if (!loaded_) return flash_error::kVexNotLoaded;
   char buffer[kTextBufferSize];
   FillBuffer(buffer, GuidOfInterface(name));
   if (!api_.GetNextInterface(buffer)) buffer[0] = '\0';
@@ -231,14 +219,14 @@ std::int32_t VexLink::GetNextInterface(std::string& name) {
   name = InterfaceOfGuid(buffer);
   if (name.empty()) {
     Logger::Log(LogDetail, "No Next Interface exist.");
-    return kNoNextInterface;
+    return flash_error::kNoNextInterface;
   }
   return 0;
 }
 
 std::int32_t VexLink::SetI2CConfiguration(const std::string& interfaceName, std::int32_t pcPort,
                                           std::int32_t kbit) {
-  if (!loaded_) return kVexNotLoaded;
+  if (!loaded_) return flash_error::kVexNotLoaded;
   DeviceParameters saved;
   std::memset(&saved, 0, sizeof saved);
   std::int32_t result = 0;
@@ -251,18 +239,18 @@ std::int32_t VexLink::SetI2CConfiguration(const std::string& interfaceName, std:
 
   if (!IsPcPort(pcPort)) {
     Logger::Log(LogError, "Unable to set the I2C Configuration using an unsupported PC Port: %i", pcPort);
-    result = kUnsupportedPcPort;
+    result = flash_error::kUnsupportedPcPort;
   } else if ((guid = GuidOfInterface(interfaceName)).empty()) {
     Logger::Log(LogError, "Unable to set the I2C Configuration using an unsupported I2C Interface.");
-    result = kUnsupportedInterface;
+    result = flash_error::kUnsupportedInterface;
   } else if (!haveParameters) {
-    result = kGetParametersFailed;
+    result = flash_error::kGetParametersFailed;
   } else if (!IsAllowedI2CCombination(interfaceName, pcPort, kbit)) {
     Logger::Log(LogError,
                 "The combination of Interface, PC Port and bitrate is invalid. (Interface: %s, PC Port: %i, "
                 "Bitrate: %i",
                 interfaceName.c_str(), pcPort, kbit);
-    result = kInvalidCombination;
+    result = flash_error::kInvalidCombination;
   } else {
     working.bitrate = static_cast<std::uint32_t>(kbit) * 1000u;
     working.printerPort = static_cast<std::uint16_t>(PrinterPortOfPcPort(pcPort));
@@ -270,7 +258,7 @@ std::int32_t VexLink::SetI2CConfiguration(const std::string& interfaceName, std:
     if (!api_.SetDeviceParameters(device_, &working)) {
       Logger::Log(LogError, "Unable to set the new I2C Device Parameters");
       api_.SetDeviceParameters(device_, &saved);
-      result = kSetParametersFailed;
+      result = flash_error::kSetParametersFailed;
     }
   }
   if (result != 0) Logger::Log(LogError, "Error setting the I2C Configuration");
@@ -280,13 +268,13 @@ std::int32_t VexLink::SetI2CConfiguration(const std::string& interfaceName, std:
 }
 
 std::int32_t VexLink::EnableMessageBoxes(bool on) {
-  if (!loaded_) return kVexNotLoaded;
+  if (!loaded_) return flash_error::kVexNotLoaded;
   api_.MessageBoxOnErrors(device_, on ? 1 : 0);
   return 0;
 }
 
 std::int32_t VexLink::MessageBoxesEnabled(std::int16_t& enabled) {
-  if (!loaded_) return kVexNotLoaded;
+  if (!loaded_) return flash_error::kVexNotLoaded;
   enabled = static_cast<std::int16_t>(api_.GetMessageBoxOnErrors(device_));
   return 0;
 }

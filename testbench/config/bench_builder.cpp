@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "scaler_ports.h"
+
 namespace orvik::bench {
 namespace {
 
@@ -13,8 +15,21 @@ std::unique_ptr<BenchChip> makeChip(const ChipConfig& c) {
       return std::make_unique<RomTvChip>(c.rom);
     case ChipModel::Ram:
       return std::make_unique<RegisterRamChip>(c.ram);
+    case ChipModel::Scaler:
+      break;  // three ports, see attachScaler
   }
   return nullptr;
+}
+
+// Puts the scaler's detection device and loader slave on the bus and returns its ISP slave.
+std::unique_ptr<BenchChip> attachScaler(uint8_t address, const ScalerSettings& settings, I2cBus& bus) {
+  auto scaler = std::make_shared<Scaler>(settings);
+  bus.attach(kLoaderSlaveAddress, std::make_unique<ScalerPort>(scaler, ScalerPortKind::Loader));
+  if (settings.detectAddress >= 0) {
+    bus.attach(static_cast<uint8_t>(settings.detectAddress),
+               std::make_unique<ScalerPort>(scaler, ScalerPortKind::Detect));
+  }
+  return std::make_unique<ScalerPort>(scaler, ScalerPortKind::Isp);
 }
 
 }  // namespace
@@ -27,7 +42,8 @@ bool buildBench(const BenchConfig& config, I2cBus& bus, std::string& error) {
   bus.log().setLimit(static_cast<size_t>(config.bus.logLimit));
   bus.resetLog();
   for (const ChipConfig& c : config.chips) {
-    std::unique_ptr<BenchChip> chip = makeChip(c);
+    std::unique_ptr<BenchChip> chip =
+        c.model == ChipModel::Scaler ? attachScaler(c.address, c.scaler, bus) : makeChip(c);
     BenchChip* raw = chip.get();
     bus.attach(c.address, std::move(chip));
     for (const StuckSpec& s : c.stuck) {

@@ -1,5 +1,6 @@
 #include "bench_config.h"
 
+#include <array>
 #include <functional>
 #include <map>
 
@@ -47,6 +48,9 @@ bool parseBus(const IniSection& s, BusSettings& bus, std::string& error) {
     } else if (key == "maxtransfer") {
       if (!number(e, 1, 0x1000000, v, error)) return false;
       bus.maxTransfer = static_cast<uint32_t>(v);
+    } else if (key == "portkind") {
+      if (!number(e, 0, 2, v, error)) return false;
+      bus.portKind = static_cast<uint32_t>(v);
     } else if (key == "minbitrate") {
       if (!number(e, 1, 100000000, v, error)) return false;
       bus.minBitrate = static_cast<uint32_t>(v);
@@ -80,6 +84,147 @@ bool romEntryCodeClashes(uint8_t code) {
   return false;
 }
 
+// "0x51 0x5A 0x49 0x53": four numbers 0..255 separated by blanks.
+bool parseKey(const IniEntry& e, std::array<uint8_t, 4>& key, std::string& error) {
+  std::array<uint8_t, 4> k{};
+  size_t count = 0;
+  size_t pos = 0;
+  const std::string& t = e.value;
+  while (pos < t.size()) {
+    if (t[pos] == ' ' || t[pos] == '\t') {
+      ++pos;
+      continue;
+    }
+    size_t end = t.find_first_of(" \t", pos);
+    if (end == std::string::npos) end = t.size();
+    uint64_t v = 0;
+    if (count >= k.size() || !parseUnsigned(t.substr(pos, end - pos), v) || v > 255) {
+      count = k.size() + 1;
+      break;
+    }
+    k[count++] = static_cast<uint8_t>(v);
+    pos = end;
+  }
+  if (count != k.size()) {
+    error = at(e) + e.key + " must be four numbers 0..255 separated by blanks, not '" + e.value + "'";
+    return false;
+  }
+  key = k;
+  return true;
+}
+
+// "0x1234:3, 0x20:2": flash addresses and the program pulses each needs.
+bool parseSlowBytes(const IniEntry& e, std::map<uint32_t, unsigned>& slow, std::string& error) {
+  size_t pos = 0;
+  const std::string& t = e.value;
+  while (pos <= t.size()) {
+    size_t end = t.find(',', pos);
+    if (end == std::string::npos) end = t.size();
+    const std::string item = trim(t.substr(pos, end - pos));
+    pos = end + 1;
+    if (item.empty()) continue;
+    const size_t colon = item.find(':');
+    uint64_t address = 0, pulses = 0;
+    if (colon == std::string::npos || !parseUnsigned(trim(item.substr(0, colon)), address) ||
+        address > 0xFFFFF || !parseUnsigned(trim(item.substr(colon + 1)), pulses) || pulses < 2 ||
+        pulses > 1000) {
+      error = at(e) + "SlowBytes entry '" + item + "' is not address:pulses (pulses 2..1000)";
+      return false;
+    }
+    slow[static_cast<uint32_t>(address)] = static_cast<unsigned>(pulses);
+  }
+  return true;
+}
+
+bool parseScaler(const IniSection& s, ChipConfig& chip, std::string& error) {
+  if (chip.address < kFirstIspSlaveAddress || chip.address > kLastIspSlaveAddress) {
+    error = "line " + std::to_string(s.line) + ": a scaler's ISP slave address must be 0x48..0x4B";
+    return false;
+  }
+  ScalerSettings& sc = chip.scaler;
+  sc.flash.family = jedecFlashFamilyByName(kDefaultScalerFlash);
+  bool detectGiven = false, detectByteGiven = false;
+  for (const IniEntry& e : s.entries) {
+    const std::string key = lowerCase(e.key);
+    uint64_t v = 0;
+    if (key == "model") {
+      continue;
+    } else if (key == "variant") {
+      const std::string val = lowerCase(e.value);
+      if (val != "c" && val != "m") {
+        error = at(e) + "Variant must be c or m";
+        return false;
+      }
+      sc.variant = val[0];
+    } else if (key == "ispkey") {
+      if (!parseKey(e, sc.ispKey, error)) return false;
+    } else if (key == "detectaddress") {
+      detectGiven = true;
+      if (lowerCase(e.value) == "none") {
+        sc.detectAddress = -1;
+      } else {
+        if (!number(e, kFirstDetectAddress, kLastDetectAddress, v, error)) return false;
+        sc.detectAddress = static_cast<int>(v);
+      }
+    } else if (key == "detectbyte") {
+      if (!number(e, 0, 255, v, error)) return false;
+      sc.detectByte = static_cast<uint8_t>(v);
+      detectByteGiven = true;
+    } else if (key == "flash") {
+      sc.flash.family = jedecFlashFamilyByName(e.value);
+      if (sc.flash.family == nullptr) {
+        error = at(e) + "unknown Flash '" + e.value + "' (" + jedecFlashFamilyNames() + ")";
+        return false;
+      }
+    } else if (key == "loader") {
+      if (!number(e, 1, 2, v, error)) return false;
+      sc.loaderLevel = static_cast<unsigned>(v);
+    } else if (key == "corecyclens") {
+      if (!number(e, 1, 1000000, v, error)) return false;
+      sc.coreCycleNs = v;
+    } else if (key == "programus") {
+      if (!number(e, 0, kMaxBusyUs, v, error)) return false;
+      sc.flash.programNs = static_cast<int64_t>(v * 1000);
+    } else if (key == "sectoreraseus") {
+      if (!number(e, 0, kMaxBusyUs, v, error)) return false;
+      sc.flash.sectorEraseNs = static_cast<int64_t>(v * 1000);
+    } else if (key == "chiperaseus") {
+      if (!number(e, 0, kMaxBusyUs, v, error)) return false;
+      sc.flash.chipEraseNs = static_cast<int64_t>(v * 1000);
+    } else if (key == "wrongid") {
+      if (!number(e, 0, 255, v, error)) return false;
+      sc.flash.faults.wrongManufacturer = static_cast<int>(v);
+    } else if (key == "eraseneverends") {
+      if (!number(e, 0, 1, v, error)) return false;
+      sc.flash.faults.eraseNeverEnds = v != 0;
+    } else if (key == "slowbytes") {
+      if (!parseSlowBytes(e, sc.flash.faults.slowBytes, error)) return false;
+    } else if (key == "stuck") {
+      std::string why;
+      if (!parseStuckList(e.value, chip.stuck, why)) {
+        error = at(e) + why;
+        return false;
+      }
+    } else {
+      error = at(e) + "key " + e.key + " does not apply to a scaler";
+      return false;
+    }
+  }
+  if (!detectGiven) sc.detectAddress = chip.address - 0x10;  // 8-bit: the ISP slave's ID - 0x20
+  if (!detectByteGiven) sc.detectByte = sc.variant == 'm' ? 'V' : 'C';
+  return true;
+}
+
+// The 7-bit addresses a chip section occupies on the bus.
+std::vector<uint8_t> occupiedAddresses(const ChipConfig& chip) {
+  std::vector<uint8_t> a{chip.address};
+  if (chip.model == ChipModel::Scaler) {
+    a.push_back(kLoaderSlaveAddress);
+    if (chip.scaler.detectAddress >= 0) a.push_back(static_cast<uint8_t>(chip.scaler.detectAddress));
+  }
+  return a;
+}
+
 bool parseChip(const IniSection& s, const std::string& addressText, ChipConfig& chip, std::string& error) {
   uint64_t address = 0;
   if (!parseUnsigned(addressText, address) || address > 127) {
@@ -92,7 +237,7 @@ bool parseChip(const IniSection& s, const std::string& addressText, ChipConfig& 
     if (lowerCase(e.key) == "model") model = &e;
   }
   if (model == nullptr) {
-    error = "line " + std::to_string(s.line) + ": [" + s.name + "] needs Model=flash, rom or ram";
+    error = "line " + std::to_string(s.line) + ": [" + s.name + "] needs Model=flash, rom, ram or scaler";
     return false;
   }
   const std::string m = lowerCase(model->value);
@@ -102,8 +247,11 @@ bool parseChip(const IniSection& s, const std::string& addressText, ChipConfig& 
     chip.model = ChipModel::Rom;
   } else if (m == "ram") {
     chip.model = ChipModel::Ram;
+  } else if (m == "scaler") {
+    chip.model = ChipModel::Scaler;
+    return parseScaler(s, chip, error);
   } else {
-    error = at(*model) + "unknown Model '" + model->value + "' (flash, rom or ram)";
+    error = at(*model) + "unknown Model '" + model->value + "' (flash, rom, ram or scaler)";
     return false;
   }
   for (const IniEntry& e : s.entries) {
@@ -237,9 +385,13 @@ bool parseBenchConfig(const std::string& text, BenchConfig& config, std::string&
       ChipConfig chip;
       if (!parseChip(s, rest, chip, error)) return false;
       for (const ChipConfig& other : c.chips) {
-        if (other.address == chip.address) {
-          error = "line " + std::to_string(s.line) + ": two chips at address " + std::to_string(chip.address);
-          return false;
+        for (uint8_t mine : occupiedAddresses(chip)) {
+          for (uint8_t theirs : occupiedAddresses(other)) {
+            if (mine == theirs) {
+              error = "line " + std::to_string(s.line) + ": two chips at address " + std::to_string(mine);
+              return false;
+            }
+          }
         }
       }
       c.chips.push_back(chip);

@@ -9,6 +9,7 @@
 #include "flash_tv_chip.h"
 #include "register_ram_chip.h"
 #include "rom_tv_chip.h"
+#include "scaler.h"
 
 namespace orvik::bench {
 
@@ -18,12 +19,13 @@ struct BusSettings {
   bool hostClock = true;       // Clock=host
   uint64_t logLimit = 200000;  // 0 = unlimited
   uint32_t maxTransfer = 32752;
+  uint32_t portKind = 0;  // I2cGetDriverMetrics index 0: 0 printer port, 1 serial port, 2 no port
   uint32_t minBitrate = 1000;
   uint32_t maxBitrate = 1000000;
   uint64_t seed = 1;
 };
 
-enum class ChipModel { Flash, Rom, Ram };
+enum class ChipModel { Flash, Rom, Ram, Scaler };
 
 struct StuckSpec {
   std::string area;
@@ -38,6 +40,7 @@ struct ChipConfig {
   FlashChipSettings flash;
   RomChipSettings rom;
   RegisterRamSettings ram;
+  ScalerSettings scaler;  // the section's address is the ISP slave's
   std::vector<StuckSpec> stuck;
 };
 

@@ -145,7 +145,7 @@ uint32_t BenchSession::settingsError(uint32_t id) {
 uint32_t BenchSession::driverMetric(uint32_t index) const {
   switch (index) {
     case 0:
-      return 0;  // printer port
+      return config_.bus.portKind;
     case 1:
       return config_.bus.minBitrate;
     case 2:

@@ -23,6 +23,9 @@ class BenchChip {
   virtual uint8_t onRead() = 0;
   // The stop condition that ends a transfer the chip took part in (also after a NACK).
   virtual void onStop(uint64_t nowNs) = 0;
+  // The bus clock when the next byte of the transfer starts (before onWrite / onRead), for
+  // a chip that works while bytes arrive.
+  virtual void onByteTime(uint64_t nowNs) {}
 
   // Model name as in the bench configuration ("flash", "rom", "ram").
   virtual std::string model() const = 0;

@@ -202,6 +202,7 @@ TransferResult I2cBus::transfer(const TransferRequest& request) {
         } else if (plan.drop) {
           byteAck = true;
         } else {
+          target->onByteTime(nowAt());
           byteAck = target->onWrite(b);
         }
         if (!byteAck) {
@@ -221,6 +222,7 @@ TransferResult I2cBus::transfer(const TransferRequest& request) {
           break;
         }
         ++bytesOnWire;
+        if (!plan.drop) target->onByteTime(nowAt());
         uint8_t b = plan.drop ? 0xFF : target->onRead();
         for (const auto& [index, mask] : plan.flips) {
           if (index == k) {

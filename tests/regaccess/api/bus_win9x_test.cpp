@@ -2,10 +2,10 @@
 // busmasters use the thunk library "Tolvan32.DLL" (here the test-only stand-in, which
 // carries the calls over the bench's stand-in "Ostrel32.DLL").
 // main() sets the AppDefaults entry for this program and runs itself again under it.
-#include <cstdlib>
 #include <cstring>
 
 #include "bus_fixture.h"
+#include "windows98_process.h"
 
 namespace {
 
@@ -112,30 +112,8 @@ TEST_F(Win9xRoad, InterfaceNumbersMetricsAndTheSwitchToTheNtLibrary) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  OSVERSIONINFOA info{};
-  info.dwOSVersionInfoSize = sizeof info;
-  GetVersionExA(&info);
-  if (info.dwPlatformId == VER_PLATFORM_WIN32_NT && std::getenv("ORVIK_WIN98_CHILD") == nullptr) {
-    char exe[MAX_PATH];
-    GetModuleFileNameA(nullptr, exe, MAX_PATH);
-    const char* name = std::strrchr(exe, '\\') != nullptr ? std::strrchr(exe, '\\') + 1 : exe;
-    std::string key = std::string("Software\\Wine\\AppDefaults\\") + name;
-    HKEY h;
-    if (RegCreateKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &h, nullptr) != 0)
-      return 2;
-    RegSetValueExA(h, "Version", 0, REG_SZ, reinterpret_cast<const BYTE*>("win98"), 6);
-    RegCloseKey(h);
-    SetEnvironmentVariableA("ORVIK_WIN98_CHILD", "1");
-    STARTUPINFOA si{};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi{};
-    if (!CreateProcessA(exe, GetCommandLineA(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi))
-      return 3;
-    WaitForSingleObject(pi.hProcess, INFINITE);
-    DWORD code = 1;
-    GetExitCodeProcess(pi.hProcess, &code);
-    return static_cast<int>(code);
-  }
+  const int parent = orvik::test::RerunAsWindows98();
+  if (parent >= 0) return parent;
   testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -41,6 +41,7 @@ TEST(BenchConfig, ReadsBusChipsAndFaults) {
       "Clock=WIRE\n"
       "LogLimit=10\n"
       "MaxTransfer=300\n"
+      "PortKind=2\n"
       "MinBitrate=2000\n"
       "MaxBitrate=500000\n"
       "Seed=99\n"
@@ -72,6 +73,7 @@ TEST(BenchConfig, ReadsBusChipsAndFaults) {
   EXPECT_FALSE(c.bus.hostClock);
   EXPECT_EQ(c.bus.logLimit, 10u);
   EXPECT_EQ(c.bus.maxTransfer, 300u);
+  EXPECT_EQ(c.bus.portKind, 2u);
   EXPECT_EQ(c.bus.minBitrate, 2000u);
   EXPECT_EQ(c.bus.maxBitrate, 500000u);
   EXPECT_EQ(c.bus.seed, 99u);

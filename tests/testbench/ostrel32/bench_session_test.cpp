@@ -83,6 +83,9 @@ TEST_F(Session, TransfersLongerThanTheAdapterAllowsAreRefused) {
   EXPECT_EQ(s.driverMetric(0), 0u);
   EXPECT_EQ(s.driverMetric(1), 1000u);
   EXPECT_EQ(s.driverMetric(7), 0u);
+  ASSERT_TRUE(s.configureText("[Bus]\nPortKind=1\n"));
+  EXPECT_EQ(s.driverMetric(0), 1u);
+  EXPECT_FALSE(s.configureText("[Bus]\nPortKind=3\n"));
 }
 
 TEST_F(Session, BitRateOfTheHandleSetsTheWireTime) {

@@ -1,6 +1,8 @@
-// libFuzzer harness of the flash download data: the first byte picks the memory variant,
-// the rest is a HEX text; its records (also those of a file that fails to read) are built
-// into pages, padded and turned into page-write messages, and the result is checked.
+// libFuzzer harness of the flash download data: the first byte picks the memory variant's
+// section starts and a small memory (1..8 pages per section, so an input costs
+// microseconds, not a rebuild of up to 1,024 pages of 256 bytes), the rest is a HEX text;
+// its records (also those of a file that fails to read) are built into pages, padded and
+// turned into page-write messages as a parse does, and the result is checked.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -18,16 +20,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool logging = (Logger::SetLevel(LogLevelNormal), true);
   (void)logging;
   if (size < 1) return 0;
-  const FlashLayout layout(1 + data[0] % 3, 1 + (data[0] >> 4) % 2, 0xA5);
+  const FlashLayout layout(1 + data[0] % 3, 1, 0xA5);
+  SectionGeometries sections = SectionGeometriesOf(layout);
+  for (int s = 0; s < kFlashSectionCount; ++s) sections[s].pageCount = 1 + ((data[0] >> 2) + s) % 8;
   std::istringstream in(std::string(reinterpret_cast<const char*>(data + 1), size - 1));
   RawRecordList records;
   HexFile::ReadStream(in, records);
 
   FlashDownloadData download;
-  if (download.ConstructEmptyPages(SectionGeometriesOf(layout)) != 0) std::abort();
-  const int result = BuildFlashDownloadData(download, records, layout);
+  if (download.ConstructEmptyPages(sections) != 0) std::abort();
+  int result = download.ConstructPages(
+      records, sections[FlashSectionProgram].firstLine, sections[FlashSectionCharacter].firstLine,
+      sections[FlashSectionPacket26].firstLine, sections[FlashSectionTest].firstLine);
+  if (result == 0) result = download.AddEmptyPages(sections);
+  if (result == 0) {
+    download.SetParsed(true);
+    download.PrepareQuickSend(0x01, 0x02, 0x03, 0x04);
+  } else {
+    download.ReleaseData();
+  }
   for (int s = 0; s < kFlashSectionCount; ++s) {
-    const int32_t pages = layout.SectionPageCount(s);
+    const int32_t pages = sections[s].pageCount;
     if (download.PageCount(PageListErased, s) != pages) std::abort();
     if (result == 0) {
       // A successful build always fills every section exactly, with one message per page.
@@ -35,6 +48,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (download.PageCount(PageListQuickSend, s) != pages) std::abort();
       for (const DataPage& page : *download.Pages(PageListData, s)) {
         if (page.Bytes().size() != 256 || page.State() != s) std::abort();
+      }
+      for (const QuickSendMessage& message : *download.QuickSendMessages(s)) {
+        if (message.size() != 3 + 256) std::abort();
       }
     } else if (download.IsParsed() || download.PageCount(PageListData, s) != 0) {
       std::abort();

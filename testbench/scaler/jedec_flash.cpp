@@ -1,0 +1,178 @@
+#include "jedec_flash.h"
+
+#include <cstdint>
+
+namespace orvik::bench {
+namespace {
+
+constexpr uint8_t kUnlock1 = 0xAA, kUnlock2 = 0x55;
+constexpr uint8_t kAutoselect = 0x90, kProgram = 0xA0, kEraseSetup = 0x80, kReset = 0xF0;
+constexpr uint8_t kChipErase = 0x10, kSectorErase = 0x30;
+constexpr uint8_t kDq7 = 0x80, kDq6 = 0x40;
+
+}  // namespace
+
+JedecFlash::JedecFlash(const JedecFlashSettings& settings)
+    : settings_(settings), cells_(settings.family->bytes) {}
+
+uint64_t JedecFlash::programNs() const {
+  return settings_.programNs >= 0 ? static_cast<uint64_t>(settings_.programNs) : settings_.family->programNs;
+}
+uint64_t JedecFlash::sectorEraseNs() const {
+  return settings_.sectorEraseNs >= 0 ? static_cast<uint64_t>(settings_.sectorEraseNs)
+                                      : settings_.family->sectorEraseNs;
+}
+uint64_t JedecFlash::chipEraseNs() const {
+  return settings_.chipEraseNs >= 0 ? static_cast<uint64_t>(settings_.chipEraseNs)
+                                    : settings_.family->chipEraseNs;
+}
+
+void JedecFlash::powerOn() {
+  step_ = Step::Idle;
+  eraseArmed_ = false;
+  autoselect_ = false;
+  busyUntilNs_ = 0;
+}
+
+void JedecFlash::write(uint32_t address, uint8_t data, uint64_t nowNs) {
+  address %= bytes();
+  if (busy(nowNs)) {
+    ++ignoredWrites_;  // commands are not taken while an operation runs
+    return;
+  }
+  if (step_ == Step::ProgramData) {
+    step_ = Step::Idle;
+    program(address, data, nowNs);
+    return;
+  }
+  if (data == kReset && !(settings_.family->lonelyResetOnly && step_ != Step::Idle)) {
+    // one reset cycle at any address ends every sequence and autoselect
+    step_ = Step::Idle;
+    eraseArmed_ = false;
+    autoselect_ = false;
+    return;
+  }
+  const JedecFlashFamily& f = *settings_.family;
+  switch (step_) {
+    case Step::Idle:
+      if (data == kUnlock1 && isCommand(address, f.firstCommand)) {
+        step_ = Step::Unlocked1;
+      } else {
+        eraseArmed_ = false;
+      }
+      return;
+    case Step::Unlocked1:
+      step_ = data == kUnlock2 && isCommand(address, f.secondCommand) ? Step::Unlocked2 : Step::Idle;
+      if (step_ == Step::Idle) eraseArmed_ = false;
+      return;
+    case Step::Unlocked2:
+      step_ = Step::Idle;
+      if (eraseArmed_) {
+        eraseArmed_ = false;
+        if (data == kChipErase && isCommand(address, f.firstCommand)) {
+          eraseChip(nowNs);
+        } else if (data == kSectorErase) {
+          eraseSector(address, nowNs);
+        }
+        return;
+      }
+      if (!isCommand(address, f.firstCommand)) return;
+      if (data == kAutoselect) {
+        autoselect_ = true;
+      } else if (data == kProgram) {
+        step_ = Step::ProgramData;
+      } else if (data == kEraseSetup) {
+        eraseArmed_ = true;
+      }
+      return;
+    case Step::ProgramData:
+      break;
+  }
+}
+
+uint8_t JedecFlash::statusByte() {
+  toggle_ = !toggle_;
+  const uint8_t dq7 = busyErase_ ? 0 : static_cast<uint8_t>(~busyData_ & kDq7);
+  return static_cast<uint8_t>(dq7 | (toggle_ ? kDq6 : 0));
+}
+
+uint8_t JedecFlash::read(uint32_t address, uint64_t nowNs) {
+  address %= bytes();
+  if (busy(nowNs)) {
+    return statusByte();
+  }
+  if (autoselect_) {
+    return autoselectByte(address);
+  }
+  return cells_.at(address);
+}
+
+uint8_t JedecFlash::autoselectByte(uint32_t address) const {
+  const JedecFlashFamily& f = *settings_.family;
+  const uint32_t low = address & 0xFF;
+  if (low == 0) {
+    return settings_.faults.wrongManufacturer >= 0 ? static_cast<uint8_t>(settings_.faults.wrongManufacturer)
+                                                   : f.manufacturer;
+  }
+  if (low == f.deviceAddress) return f.device;
+  if (f.extraIdAddress >= 0 && low == static_cast<uint32_t>(f.extraIdAddress)) return f.extraId;
+  return 0x00;  // sector protection status (unprotected) and reserved codes
+}
+
+void JedecFlash::startBusy(uint64_t nowNs, uint64_t ns, bool erase, uint8_t data) {
+  autoselect_ = false;  // after an operation the chip reads array data
+  busyErase_ = erase;
+  busyData_ = data;
+  busyUntilNs_ = ns == UINT64_MAX || nowNs > UINT64_MAX - ns ? UINT64_MAX : nowNs + ns;
+}
+
+void JedecFlash::program(uint32_t address, uint8_t data, uint64_t nowNs) {
+  ++programs_;
+  const auto slow = settings_.faults.slowBytes.find(address);
+  bool takes = true;
+  if (slow != settings_.faults.slowBytes.end()) {
+    unsigned& done = pulsesDone_[address];
+    ++done;
+    takes = done >= slow->second;  // the earlier pulses leave the cell as it was
+  }
+  if (takes) {
+    cells_.program(address, &data, 1);
+  }
+  startBusy(nowNs, programNs(), false, data);
+}
+
+void JedecFlash::eraseSector(uint32_t address, uint64_t nowNs) {
+  ++erases_;
+  if (settings_.faults.eraseNeverEnds) {
+    startBusy(nowNs, UINT64_MAX, true, 0);
+    return;
+  }
+  uint32_t start = 0;
+  for (const SectorRun& run : settings_.family->sectors) {
+    for (uint32_t i = 0; i < run.count; ++i, start += run.bytes) {
+      if (address >= start && address < start + run.bytes) {
+        cells_.erase(start, run.bytes);
+        startBusy(nowNs, sectorEraseNs(), true, 0);
+        return;
+      }
+    }
+  }
+}
+
+void JedecFlash::eraseChip(uint64_t nowNs) {
+  ++erases_;
+  if (settings_.faults.eraseNeverEnds) {
+    startBusy(nowNs, UINT64_MAX, true, 0);
+    return;
+  }
+  cells_.erase(0, cells_.size());
+  startBusy(nowNs, chipEraseNs(), true, 0);
+}
+
+std::string JedecFlash::info() const {
+  return std::string("flash=") + settings_.family->name + " autoselect=" + (autoselect_ ? "1" : "0") +
+         " programs=" + std::to_string(programs_) + " erases=" + std::to_string(erases_) +
+         " ignored-writes=" + std::to_string(ignoredWrites_);
+}
+
+}  // namespace orvik::bench

@@ -1,0 +1,85 @@
+#pragma once
+// A parallel JEDEC flash chip: the command state machine (reset, autoselect, byte program,
+// sector and chip erase), NOR physics (programming only clears bits), busy time with DQ7
+// data polling and DQ6 toggle on the caller's clock, address decoding by the chip's size,
+// and fault hooks.
+//
+// The chip sees bus cycles: write(address, data) is one write-enable pulse, read(address)
+// one output-enable pulse.  Times are nanoseconds of the clock that drives the chip's pins.
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "jedec_flash_family.h"
+#include "nor_array.h"
+
+namespace orvik::bench {
+
+struct JedecFlashFaults {
+  int wrongManufacturer = -1;              // >= 0: autoselect answers this manufacturer id instead
+  bool eraseNeverEnds = false;             // an erase stays busy for ever and changes nothing
+  std::map<uint32_t, unsigned> slowBytes;  // address -> program pulses it needs (the earlier ones do nothing)
+};
+
+struct JedecFlashSettings {
+  const JedecFlashFamily* family = nullptr;  // required
+  int64_t programNs = -1;                    // >= 0 replaces the family's busy times
+  int64_t sectorEraseNs = -1;
+  int64_t chipEraseNs = -1;
+  JedecFlashFaults faults;
+};
+
+class JedecFlash {
+ public:
+  explicit JedecFlash(const JedecFlashSettings& settings);
+
+  void write(uint32_t address, uint8_t data, uint64_t nowNs);
+  uint8_t read(uint32_t address, uint64_t nowNs);
+
+  bool busy(uint64_t nowNs) const { return nowNs < busyUntilNs_; }
+  // When the running operation ends (0 when idle; UINT64_MAX for an erase that never ends).
+  uint64_t busyUntilNs() const { return busyUntilNs_; }
+  bool inAutoselect() const { return autoselect_; }
+  const JedecFlashFamily& family() const { return *settings_.family; }
+  uint32_t bytes() const { return static_cast<uint32_t>(cells_.size()); }
+  // The byte the array holds (bench view; no bus cycle).
+  uint8_t peek(uint32_t address) const { return cells_.at(address % bytes()); }
+  NorArray& cells() { return cells_; }
+  const NorArray& cells() const { return cells_; }
+  // Power-on: read mode, no operation running.
+  void powerOn();
+  // Counters for the bench's chip information.
+  std::string info() const;
+
+ private:
+  enum class Step { Idle, Unlocked1, Unlocked2, ProgramData };
+  bool isCommand(uint32_t address, uint32_t which) const {
+    return (address & settings_.family->commandMask) == which;
+  }
+  uint8_t autoselectByte(uint32_t address) const;
+  uint8_t statusByte();
+  void program(uint32_t address, uint8_t data, uint64_t nowNs);
+  void eraseSector(uint32_t address, uint64_t nowNs);
+  void eraseChip(uint64_t nowNs);
+  void startBusy(uint64_t nowNs, uint64_t ns, bool erase, uint8_t data);
+  uint64_t programNs() const;
+  uint64_t sectorEraseNs() const;
+  uint64_t chipEraseNs() const;
+
+  JedecFlashSettings settings_;
+  NorArray cells_;
+  Step step_ = Step::Idle;
+  bool eraseArmed_ = false;  // 0x80 seen: the next unlocked command is an erase
+  bool autoselect_ = false;
+  uint64_t busyUntilNs_ = 0;
+  bool busyErase_ = false;
+  uint8_t busyData_ = 0;  // the byte being programmed (DQ7 shows its complement)
+  bool toggle_ = false;   // DQ6
+  std::map<uint32_t, unsigned> pulsesDone_;
+  uint64_t programs_ = 0;
+  uint64_t erases_ = 0;
+  uint64_t ignoredWrites_ = 0;
+};
+
+}  // namespace orvik::bench

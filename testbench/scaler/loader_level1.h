@@ -1,0 +1,73 @@
+#pragma once
+// Level 1 of the loader slave: the loader program's behaviour written directly in C++.
+//
+// It keeps the program's state (addressing type, error and rewrite counters, the two
+// receive buffers in XDATA, the busy bit and the run-length mode) and runs the same
+// programming step on the scaler's flash, so its replies match those of a loader running
+// in the 8051 core (level 2) for the same messages.  A message is taken whole when the
+// master ends it; the block just received is programmed at once (the step never waits
+// for the bus), and before every read-back the flash is given the time it is busy.
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "scaler_loader.h"
+
+namespace orvik::bench {
+
+class Scaler;
+
+class LoaderLevel1 : public ScalerLoader {
+ public:
+  explicit LoaderLevel1(Scaler& scaler);
+
+  void start() override;
+  void halt() override { running_ = false; }
+  bool running() const override { return running_; }
+  void advanceTo(uint64_t) override {}
+
+  bool slaveStart(bool read) override;
+  bool slaveWrite(uint8_t byte) override;
+  uint8_t slaveRead() override;
+  void slaveStop() override;
+
+  std::string info() const override;
+  size_t readMemory(const std::string& area, size_t offset, uint8_t* out, size_t length) const override;
+
+ private:
+  void endMessage();
+  void takeMessage(const std::vector<uint8_t>& m);
+  void block(const std::vector<uint8_t>& m, bool runLength);
+  // One programming step; true while busy, false when idle.
+  bool step();
+  bool programCurrent();
+  void flashWrite(uint32_t address, uint8_t value);
+  uint8_t flashRead(uint32_t address);
+  uint8_t target() const;
+  void reply(std::initializer_list<uint8_t> bytes);
+
+  Scaler& scaler_;
+  bool running_ = false;
+  std::vector<uint8_t> rx_;
+  bool rxOpen_ = false;
+  std::vector<uint8_t> reply_;
+  uint8_t replyLength_ = 0;
+  size_t replyIndex_ = 0;
+
+  // The program's state.
+  std::vector<uint8_t> xdata_;
+  uint8_t type_ = 2;
+  uint8_t errors_ = 0;
+  uint8_t rewrites_ = 0;
+  bool busy_ = false;
+  bool runLength_ = false;
+  bool bufferB_ = false;
+  uint16_t receivePointer_ = 0;
+  uint16_t programPointer_ = 0;
+  uint8_t toProgram_ = 0;
+  uint32_t flashAddress_ = 0;
+  uint64_t messages_ = 0;
+};
+
+}  // namespace orvik::bench

@@ -1,0 +1,155 @@
+#include "form_driver.h"
+
+#include <fstream>
+#include <thread>
+
+namespace orvik::test {
+
+namespace {
+
+constexpr const char* kFormClass = "VexBusPropertiesI2CParm";
+constexpr int kWaitSteps = 2000;  // 5 ms each
+
+std::string WindowText(HWND window) {
+  char text[512] = {};
+  SendMessageA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
+  return text;
+}
+
+HWND FormOfThisProcess() {
+  for (HWND w = FindWindowExA(nullptr, nullptr, kFormClass, nullptr); w;
+       w = FindWindowExA(nullptr, w, kFormClass, nullptr)) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(w, &process);
+    if (process == GetCurrentProcessId() && IsWindowVisible(w)) return w;
+  }
+  return nullptr;
+}
+
+BOOL CALLBACK NoteUnpainted(HWND control, LPARAM unpainted) {
+  if (GetUpdateRect(control, nullptr, FALSE)) *reinterpret_cast<bool*>(unpainted) = true;
+  return TRUE;
+}
+
+bool NeedsPaint(HWND form) {
+  bool unpainted = GetUpdateRect(form, nullptr, FALSE) != FALSE;
+  EnumChildWindows(form, &NoteUnpainted, reinterpret_cast<LPARAM>(&unpainted));
+  return unpainted;
+}
+
+}  // namespace
+
+std::string FormDriver::Caption() const {
+  return WindowText(form_);
+}
+std::string FormDriver::Text(int id) const {
+  return WindowText(Control(id));
+}
+bool FormDriver::Visible(int id) const {
+  return (GetWindowLongPtrA(Control(id), GWL_STYLE) & WS_VISIBLE) != 0;
+}
+bool FormDriver::Enabled(int id) const {
+  return IsWindowEnabled(Control(id)) != FALSE;
+}
+bool FormDriver::Checked(int id) const {
+  return SendMessageA(Control(id), BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+std::vector<std::string> FormDriver::Items(int id) const {
+  std::vector<std::string> items;
+  const LRESULT count = SendMessageA(Control(id), CB_GETCOUNT, 0, 0);
+  for (LRESULT i = 0; i < count; ++i) {
+    char text[256] = {};
+    SendMessageA(Control(id), CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
+    items.push_back(text);
+  }
+  return items;
+}
+int FormDriver::Selected(int id) const {
+  return static_cast<int>(SendMessageA(Control(id), CB_GETCURSEL, 0, 0));
+}
+LRESULT FormDriver::ItemData(int id, int index) const {
+  return SendMessageA(Control(id), CB_GETITEMDATA, index, 0);
+}
+
+void FormDriver::Type(int id, const std::string& text) {
+  HWND box = Control(id);
+  SendMessageA(box, EM_SETSEL, 0, -1);
+  SendMessageA(box, WM_CHAR, VK_BACK, 0);
+  for (char c : text) SendMessageA(box, WM_CHAR, static_cast<unsigned char>(c), 0);
+}
+
+void FormDriver::Choose(int id, int index) {
+  SendMessageA(Control(id), CB_SETCURSEL, index, 0);
+  SendMessageA(form_, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(Control(id)));
+}
+
+void FormDriver::Click(int id) {
+  SendMessageA(Control(id), BM_CLICK, 0, 0);
+}
+
+void FormDriver::PressKey(int id, WPARAM key) {
+  PostMessageA(Control(id), WM_KEYDOWN, key, 1);
+  PostMessageA(Control(id), WM_KEYUP, key, 0xC0000001);
+}
+
+void FormDriver::CloseBox() {
+  PostMessageA(form_, WM_SYSCOMMAND, SC_CLOSE, 0);
+}
+
+bool RunWithForm(const std::function<void()>& show, const std::function<void(FormDriver&)>& user) {
+  bool appeared = false;
+  std::thread driver([&] {
+    HWND form = nullptr;
+    for (int i = 0; i < kWaitSteps && !form; ++i) {
+      form = FormOfThisProcess();
+      if (!form) Sleep(5);
+    }
+    if (!form) return;
+    appeared = true;
+    FormDriver driver(form);
+    user(driver);
+  });
+  show();
+  driver.join();
+  return appeared;
+}
+
+bool SaveFormPicture(HWND form, const std::string& path) {
+  // The form's thread paints when its queue is empty: wait until no part of the form or of
+  // a control is left to paint.
+  for (int i = 0; i < kWaitSteps && NeedsPaint(form); ++i) Sleep(5);
+  RECT r{};
+  GetWindowRect(form, &r);
+  const int width = r.right - r.left, height = r.bottom - r.top;
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 24;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  BitBlt(memory, 0, 0, width, height, screen, r.left, r.top, SRCCOPY);
+  SelectObject(memory, old);
+  const DWORD stride = ((static_cast<DWORD>(width) * 3 + 3) & ~3u);
+  const DWORD size = stride * static_cast<DWORD>(height);
+  BITMAPFILEHEADER file{};
+  file.bfType = 0x4D42;
+  file.bfOffBits = sizeof file + sizeof info.bmiHeader;
+  file.bfSize = file.bfOffBits + size;
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(&file), sizeof file);
+  out.write(reinterpret_cast<const char*>(&info.bmiHeader), sizeof info.bmiHeader);
+  out.write(static_cast<const char*>(bits), size);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  return out.good();
+}
+
+}  // namespace orvik::test

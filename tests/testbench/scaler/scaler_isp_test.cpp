@@ -1,0 +1,121 @@
+// The scaler's ISP slave and detection device as the bus sees them.
+#include <gtest/gtest.h>
+
+#include "scaler_bench.h"
+
+namespace orvik::bench::test {
+namespace {
+
+const char* const kScaler = "[Chip 0x4B]\nModel=scaler\n";
+
+TEST(ScalerIsp, EntersIspOnlyWithTheKey) {
+  ScalerBench b(kScaler);
+  EXPECT_TRUE(b.write(kIsp, {0x05, 0x51, 0x5A, 0x49, 0x00}).ok()) << "key bytes are acknowledged";
+  const TransferResult r = b.write(kIsp, {0x15});
+  EXPECT_EQ(r.outcome, Outcome::NackData) << "0x15 after a wrong key";
+  EXPECT_FALSE(b.scaler().inIsp());
+  EXPECT_TRUE(b.enterIsp());
+  EXPECT_TRUE(b.scaler().inIsp());
+  EXPECT_TRUE(b.write(kIsp, {0xAF}).ok());
+  EXPECT_FALSE(b.scaler().inIsp());
+}
+
+TEST(ScalerIsp, KeyComesFromTheConfiguration) {
+  ScalerBench b(std::string(kScaler) + "IspKey=1 2 3 0xFE\n");
+  EXPECT_TRUE(b.write(kIsp, {0x05, 1, 2, 3, 0xFE}).ok());
+  EXPECT_TRUE(b.write(kIsp, {0x15}).ok());
+  EXPECT_TRUE(b.scaler().inIsp());
+}
+
+TEST(ScalerIsp, FlashCommandsAndRegistersNeedIspMode) {
+  ScalerBench b(kScaler);
+  for (uint8_t first : {0xA1, 0xA2, 0xA3, 0xA4, 0x20, 0x35, 0xF5, 0x42}) {
+    EXPECT_EQ(b.write(kIsp, {first}).outcome, Outcome::NackData) << int(first);
+  }
+  ASSERT_TRUE(b.enterIsp());
+  EXPECT_EQ(b.write(kIsp, {0x35, 1}).outcome, Outcome::NackData) << "upload data before 0x20";
+  EXPECT_EQ(b.write(kIsp, {0xA1, 0}).outcome, Outcome::NackData) << "commands take no bytes";
+  EXPECT_EQ(b.write(kIsp, {0xA6, 0, 0}).outcome, Outcome::NackData) << "nothing after 0xA6";
+}
+
+TEST(ScalerIsp, ScratchRegisterAnswersOutsideIsp) {
+  ScalerBench b(kScaler);
+  EXPECT_TRUE(b.write(kIsp, {0xFF, 0xBB}).ok());
+  const TransferResult r = b.writeRead(kIsp, {0xFF}, 1);
+  ASSERT_TRUE(r.ok());
+  EXPECT_EQ(r.read, std::vector<uint8_t>{0xBB});
+}
+
+TEST(ScalerIsp, RegisterWritesContinueIntoTheFollowingRegisters) {
+  ScalerBench b(kScaler);
+  ASSERT_TRUE(b.enterIsp());
+  ASSERT_TRUE(b.write(kIsp, {0xA1}).ok());
+  ASSERT_TRUE(b.write(kIsp, {0xA2, 0x03, 0x99, 0x45, 0x23, 0x01}).ok());
+  for (auto [reg, value] : std::vector<std::pair<uint8_t, uint8_t>>{
+           {0xA2, 0x03}, {0xA3, 0x99}, {0xA4, 0x45}, {0xA5, 0x23}, {0xA6, 0x01}}) {
+    EXPECT_EQ(b.writeRead(kIsp, {reg}, 1).read, std::vector<uint8_t>{value}) << int(reg);
+  }
+  // A strobe writes the data register's byte at the address registers' address.
+  b.write(kIsp, {0xA2, 0x01});
+  EXPECT_EQ(b.scaler().flash().info().find("programs=0") != std::string::npos, true)
+      << "a lone 0x99 is no command: nothing is programmed";
+  EXPECT_NE(b.scaler().info().find("strobes=1"), std::string::npos);
+}
+
+TEST(ScalerIsp, WriteStrobeNeedsBeginFlashAccess) {
+  ScalerBench b(kScaler);
+  ASSERT_TRUE(b.enterIsp());
+  EXPECT_EQ(b.write(kIsp, {0xA2, 0x01}).outcome, Outcome::NackData);
+}
+
+TEST(ScalerIsp, UploadFillsTheCodeMemoryFromZero) {
+  ScalerBench b(kScaler);
+  ASSERT_TRUE(b.upload({0x02, 0x00, 0x10, 0x75}));
+  std::vector<uint8_t> code(5);
+  b.bus.chip(kIsp)->readMemory("code", 0, code.data(), code.size());
+  EXPECT_EQ(code, (std::vector<uint8_t>{0x02, 0x00, 0x10, 0x75, 0x00}));
+  EXPECT_NE(b.scaler().info().find("uploads=1 upload-bytes=4"), std::string::npos) << b.scaler().info();
+}
+
+TEST(ScalerIsp, LoaderSlaveAnswersOnlyAfterTheStart) {
+  ScalerBench b(kScaler);
+  EXPECT_EQ(b.read(kLoaderSlaveAddress, 1).outcome, Outcome::NackAddress);
+  ASSERT_TRUE(b.upload({0x80, 0xFE}));
+  const TransferResult r = b.read(kLoaderSlaveAddress, 1);
+  ASSERT_TRUE(r.ok());
+  EXPECT_EQ(r.read, std::vector<uint8_t>{'l'});
+  // Begin flash access holds the core: the loader slave is gone.
+  ASSERT_TRUE(b.enterIsp());
+  b.write(kIsp, {0xA1});
+  EXPECT_EQ(b.read(kLoaderSlaveAddress, 1).outcome, Outcome::NackAddress);
+}
+
+struct DetectCase {
+  const char* extra;
+  uint8_t address;  // 7-bit, 0 = none expected
+  uint8_t byte;
+};
+
+class Detection : public ::testing::TestWithParam<DetectCase> {};
+
+TEST_P(Detection, AnswersRegisterZeroWithItsByte) {
+  ScalerBench b(std::string(kScaler) + GetParam().extra);
+  for (uint8_t a = kFirstDetectAddress; a <= kLastDetectAddress; ++a) {
+    const TransferResult r = b.writeRead(a, {0x00}, 1);
+    if (a == GetParam().address) {
+      ASSERT_TRUE(r.ok());
+      EXPECT_EQ(r.read, std::vector<uint8_t>{GetParam().byte});
+      EXPECT_EQ(b.writeRead(a, {0x01}, 1).read, std::vector<uint8_t>{0x00});
+    } else {
+      EXPECT_EQ(r.outcome, Outcome::NackAddress) << int(a);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scaler, Detection,
+                         ::testing::Values(DetectCase{"", 0x3B, 'C'}, DetectCase{"Variant=m\n", 0x3B, 'V'},
+                                           DetectCase{"DetectAddress=0x39\nDetectByte=0\n", 0x39, 0},
+                                           DetectCase{"DetectAddress=none\n", 0, 0}));
+
+}  // namespace
+}  // namespace orvik::bench::test
