@@ -1,6 +1,7 @@
 #pragma once
 // The loader's message bytes and constants, shared by both loader levels of the bench.
 
+#include <cstddef>
 #include <cstdint>
 
 namespace orvik::bench {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "loader_level1.h"
+#include "scaler_core_loader.h"
 
 namespace orvik::bench {
 namespace {
@@ -13,6 +14,9 @@ std::string hex2(unsigned v) {
 }
 
 std::unique_ptr<ScalerLoader> makeLoader(Scaler& scaler, const ScalerSettings& settings) {
+  if (settings.loaderLevel == 2) {
+    return std::make_unique<ScalerCoreLoader>(scaler);
+  }
   return std::make_unique<LoaderLevel1>(scaler);
 }
 

@@ -1,0 +1,115 @@
+#pragma once
+// An 8051 (MCS-51) core: every opcode with its flags and machine cycles, four register
+// banks, 256 bytes of internal RAM, the special function registers, 64 KB of code and
+// 64 KB of XDATA.  No interrupts, timers or serial port: what a loader program needs.
+//
+// Hardware around the core plugs in through Mcs51Hardware: chosen SFRs and an XDATA window
+// are routed to it, everything else is plain memory inside the core.  Reads of P0..P3 by
+// read-modify-write instructions take the port latch, other reads take the hardware's pins.
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace orvik::bench {
+
+class Mcs51Hardware {
+ public:
+  virtual ~Mcs51Hardware() = default;
+  // A hooked SFR read by an instruction (`latch` is the value last written).
+  virtual uint8_t sfrRead(uint8_t address, uint8_t latch) = 0;
+  // A hooked SFR written (the core keeps the value as the latch as well).
+  virtual void sfrWrite(uint8_t address, uint8_t value) = 0;
+  // MOVX inside the hardware's window.
+  virtual uint8_t xdataRead(uint16_t address) = 0;
+  virtual void xdataWrite(uint16_t address, uint8_t value) = 0;
+};
+
+enum Mcs51Sfr : uint8_t {
+  kP0 = 0x80,
+  kSp = 0x81,
+  kDpl = 0x82,
+  kDph = 0x83,
+  kP1 = 0x90,
+  kP2 = 0xA0,
+  kP3 = 0xB0,
+  kPsw = 0xD0,
+  kAcc = 0xE0,
+  kB = 0xF0,
+};
+
+class Mcs51Core {
+ public:
+  Mcs51Core();
+
+  // Power-on reset: PC 0, SP 7, ports 0xFF, other SFRs 0; internal RAM kept (undefined).
+  void reset();
+  // Runs whole instructions until at least `cycles` machine cycles have passed; returns
+  // the cycles taken.
+  uint64_t run(uint64_t cycles);
+  // One instruction; returns its machine cycles.
+  unsigned step();
+
+  void attach(Mcs51Hardware* hardware, uint16_t xdataFirst, uint16_t xdataLast);
+  void hookSfr(uint8_t address) { hooked_[address & 0x7F] = true; }
+
+  std::vector<uint8_t>& code() { return code_; }
+  std::vector<uint8_t>& xdata() { return xdata_; }
+  std::array<uint8_t, 256>& iram() { return iram_; }
+  const std::array<uint8_t, 256>& iram() const { return iram_; }
+  const std::vector<uint8_t>& xdata() const { return xdata_; }
+  // SFR latches as stored (PSW without its parity bit: see psw()).
+  std::array<uint8_t, 128>& sfr() { return sfr_; }
+  const std::array<uint8_t, 128>& sfr() const { return sfr_; }
+  uint8_t psw() const;
+  uint16_t pc() const { return pc_; }
+  void setPc(uint16_t pc) { pc_ = pc; }
+  uint64_t cycles() const { return cycles_; }
+  uint64_t instructions() const { return instructions_; }
+
+ private:
+  uint8_t& acc() { return sfr_[kAcc - 0x80]; }
+  uint8_t& reg(unsigned n) { return iram_[(sfr_[kPsw - 0x80] & 0x18) + n]; }
+  bool carry() const { return (sfr_[kPsw - 0x80] & 0x80) != 0; }
+  void setCarry(bool c) {
+    sfr_[kPsw - 0x80] = static_cast<uint8_t>((sfr_[kPsw - 0x80] & 0x7F) | (c ? 0x80 : 0));
+  }
+  uint8_t fetch() { return code_[pc_++]; }
+  uint16_t fetch16() {
+    const uint16_t hi = fetch();
+    return static_cast<uint16_t>(hi << 8 | fetch());
+  }
+  uint8_t readDirect(uint8_t address);
+  uint8_t readLatch(uint8_t address);  // read-modify-write instructions
+  void writeDirect(uint8_t address, uint8_t value);
+  bool readBit(uint8_t bit);
+  bool readBitLatch(uint8_t bit);
+  void writeBit(uint8_t bit, bool value);
+  uint8_t movxRead(uint16_t address);
+  void movxWrite(uint16_t address, uint8_t value);
+  void push(uint8_t value) { iram_[++sfr_[kSp - 0x80]] = value; }
+  uint8_t pop() { return iram_[sfr_[kSp - 0x80]--]; }
+  void add(uint8_t value, bool withCarry);
+  void subb(uint8_t value);
+  void jumpRelative(bool condition, int8_t offset) {
+    if (condition) pc_ = static_cast<uint16_t>(pc_ + offset);
+  }
+  uint16_t dptr() const { return static_cast<uint16_t>(sfr_[kDph - 0x80] << 8 | sfr_[kDpl - 0x80]); }
+  void setDptr(uint16_t v) {
+    sfr_[kDph - 0x80] = static_cast<uint8_t>(v >> 8);
+    sfr_[kDpl - 0x80] = static_cast<uint8_t>(v);
+  }
+
+  std::vector<uint8_t> code_;
+  std::vector<uint8_t> xdata_;
+  std::array<uint8_t, 256> iram_{};
+  std::array<uint8_t, 128> sfr_{};
+  std::array<bool, 128> hooked_{};
+  Mcs51Hardware* hardware_ = nullptr;
+  uint32_t windowFirst_ = 1, windowLast_ = 0;  // empty
+  uint16_t pc_ = 0;
+  uint64_t cycles_ = 0;
+  uint64_t instructions_ = 0;
+};
+
+}  // namespace orvik::bench
