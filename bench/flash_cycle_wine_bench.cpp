@@ -69,8 +69,8 @@ int main() {
   std::printf(
       "AutoExecute through Flash.dll, vexapi32.dll and Ostrel32.DLL at 100 kbit/s "
       "(enter ISP, erase each section, include Test)\n");
-  std::printf("%-8s %5s %-6s %9s %10s %10s %10s %10s %9s\n", "variant", "type", "refs", "transfers",
-              "wire ms", "waits ms", "limit ms", "run ms", "overhead");
+  std::printf("%-8s %5s %-6s %9s %10s %10s %10s %10s %9s %12s\n", "variant", "type", "refs", "transfers",
+              "wire ms", "waits ms", "limit ms", "run ms", "overhead", "host/transfer");
   int failures = 0;
   for (const Case& c : cases) {
     for (int pass = 0; pass < 2; ++pass) {  // 2nd pass: references from the CRC files
@@ -114,16 +114,19 @@ int main() {
       }
       const double wireMs = wireNs / 1e6;
       const double limit = wireMs + waitsMs;
-      std::printf("%-8s %5d %-6s %9u %10.1f %10.1f %10.1f %10.1f %8.2f%%%s\n", c.name, c.type,
+      std::printf("%-8s %5d %-6s %9u %10.1f %10.1f %10.1f %10.1f %8.2f%% %9.3f ms%s\n", c.name, c.type,
                   pass == 0 ? "new" : "again", n, wireMs, waitsMs, limit, runMs,
-                  100.0 * (runMs - waitsMs) / limit, result != 0 ? "  (cycle FAILED)" : "");
+                  100.0 * (runMs - waitsMs) / limit, n > 0 ? (runMs - waitsMs) / n : 0.0,
+                  result != 0 ? "  (cycle FAILED)" : "");
       if (result != 0) ++failures;
     }
   }
   std::printf(
       "refs: new = HEX file selected with its CRC file removed (every reference calculated),\n"
       "      again = the same file again (written references from its CRC file)\n");
-  std::printf("overhead = (run time - mandatory waits) / (wire time + mandatory waits); target <= 2%%\n");
+  std::printf("overhead = (run time - mandatory waits) / (wire time + mandatory waits); target <= 1%%\n");
+  std::printf(
+      "host/transfer = (run time - mandatory waits) / transfers: what the PC adds per bus transfer\n");
   sela->Release();
   generic->Release();
   CoUninitialize();

@@ -274,7 +274,7 @@ unsigned Mcs51Core::step() {
       break;
     }
     case 0x72:
-      setCarry(carry() || readBit(fetch()));
+      setCarry(readBit(fetch()) || carry());
       break;
     case 0x73:
       pc_ = static_cast<uint16_t>(dptr() + a);
@@ -292,7 +292,7 @@ unsigned Mcs51Core::step() {
       jumpRelative(true, static_cast<int8_t>(fetch()));
       break;
     case 0x82:
-      setCarry(carry() && readBit(fetch()));
+      setCarry(readBit(fetch()) && carry());
       break;
     case 0x83:
       a = code_[static_cast<uint16_t>(pc_ + a)];
@@ -331,7 +331,7 @@ unsigned Mcs51Core::step() {
       a = code_[static_cast<uint16_t>(dptr() + a)];
       break;
     case 0xA0:
-      setCarry(carry() || !readBit(fetch()));
+      setCarry(!readBit(fetch()) || carry());
       break;
     case 0xA2:
       setCarry(readBit(fetch()));
@@ -352,7 +352,7 @@ unsigned Mcs51Core::step() {
       iram_[reg(op & 1)] = readDirect(fetch());
       break;
     case 0xB0:
-      setCarry(carry() && !readBit(fetch()));
+      setCarry(!readBit(fetch()) && carry());
       break;
     case 0xB2: {
       const uint8_t bit = fetch();
@@ -458,7 +458,7 @@ unsigned Mcs51Core::step() {
       break;
     case 0xE2:
     case 0xE3:
-      a = movxRead(static_cast<uint16_t>(sfr_[kP2 - 0x80] << 8 | iram_[reg(op & 1)]));
+      a = movxRead(static_cast<uint16_t>(sfr_[kP2 - 0x80] << 8 | reg(op & 1)));
       break;
     case 0xE4:
       a = 0;
@@ -468,7 +468,7 @@ unsigned Mcs51Core::step() {
       break;
     case 0xF2:
     case 0xF3:
-      movxWrite(static_cast<uint16_t>(sfr_[kP2 - 0x80] << 8 | iram_[reg(op & 1)]), a);
+      movxWrite(static_cast<uint16_t>(sfr_[kP2 - 0x80] << 8 | reg(op & 1)), a);
       break;
     case 0xF4:
       a = static_cast<uint8_t>(~a);

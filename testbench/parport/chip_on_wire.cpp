@@ -7,7 +7,7 @@ constexpr uint8_t kTenBitMask = 0xF8, kTenBitPrefix = 0xF0;
 }
 
 ChipOnWire::ChipOnWire(WireBus& bus, uint16_t address, BenchChip& chip)
-    : bus_(bus), driver_(bus.AddDriver()), address_(address), chip_(chip) {}
+    : driver_(bus.AddDriver()), address_(address), chip_(chip) {}
 
 void ChipOnWire::SetSda(WireBus& bus, bool low, uint64_t ns) {
   sdaLow_ = low;

@@ -34,7 +34,6 @@ class ChipOnWire : public WireDevice {
   void SetSda(WireBus& bus, bool low, uint64_t ns);
   void StartTransmit(WireBus& bus, uint64_t ns);
 
-  WireBus& bus_;
   int driver_;
   uint16_t address_;
   BenchChip& chip_;

@@ -3,7 +3,7 @@
 namespace orvik::bench {
 
 namespace {
-constexpr uint32_t kData = 0, kStatus = 1, kControl = 2;
+constexpr uint32_t kData = 0, kControl = 2;   // the status register is at 1
 constexpr uint8_t kInputDirectionBit = 0x20;  // control bit 5
 }  // namespace
 

@@ -31,7 +31,7 @@ void LoaderLevel1::reply(std::initializer_list<uint8_t> bytes) {
 
 bool LoaderLevel1::slaveStart(bool read) {
   endMessage();
-  if (!running_) {
+  if (!running_ || !scaler_.codeLoaded()) {
     return false;
   }
   if (read) {

@@ -137,6 +137,7 @@ bool Scaler::ispWrite(uint8_t byte) {
           ack = refuse("upload beyond the code memory");
         } else {
           code_[uploadPointer_++] = byte;
+          codeLoaded_ = true;
           ack = true;
         }
         break;
@@ -250,10 +251,10 @@ uint8_t Scaler::detectRead() {
 
 std::string Scaler::info() const {
   return std::string("model=scaler variant=") + settings_.variant + " isp=" + (isp_ ? "1" : "0") +
-         " access=" + (flashAccess_ ? "1" : "0") + " uploads=" + std::to_string(uploads_) +
-         " upload-bytes=" + std::to_string(uploadPointer_) + " strobes=" + std::to_string(strobes_) + " " +
-         flash_.info() + " " + loader_->info() + " refused=" + std::to_string(refused_) +
-         " last-refusal=" + lastRefusal_;
+         " loader-mute=" + (loaderMute_ ? "1" : "0") + " access=" + (flashAccess_ ? "1" : "0") +
+         " uploads=" + std::to_string(uploads_) + " upload-bytes=" + std::to_string(uploadPointer_) +
+         " strobes=" + std::to_string(strobes_) + " " + flash_.info() + " " + loader_->info() +
+         " refused=" + std::to_string(refused_) + " last-refusal=" + lastRefusal_;
 }
 
 size_t Scaler::readMemory(const std::string& area, size_t offset, uint8_t* out, size_t length) const {
@@ -303,6 +304,12 @@ bool Scaler::setState(const std::string& key, uint64_t value) {
     isp_ = armed_ = flashAccess_ = uploadOpen_ = false;
     loader_->halt();
     flash_.powerOn();
+    std::fill(code_.begin(), code_.end(), 0x00);  // the code memory is RAM
+    codeLoaded_ = false;
+    return true;
+  }
+  if (key == "loader-mute") {
+    loaderMute_ = value != 0;
     return true;
   }
   return false;

@@ -90,12 +90,17 @@ class Scaler {
   uint8_t detectRead();
 
   bool inIsp() const { return isp_; }
+  // Code bytes were uploaded since power-on (the behavioural loader answers only then).
+  bool codeLoaded() const { return codeLoaded_; }
+  // Bench fault: the loader slave's address is never acknowledged.
+  bool loaderMute() const { return loaderMute_; }
   bool flashAccess() const { return flashAccess_; }
   std::string info() const;
   size_t readMemory(const std::string& area, size_t offset, uint8_t* out, size_t length) const;
   size_t writeMemory(const std::string& area, size_t offset, const uint8_t* data, size_t length);
   bool armStuck(const std::string& area, size_t offset, uint32_t mask, bool value);
-  // "isp" 0/1, "reset" (power on again: ISP off, core held, flash in read mode).
+  // "isp" 0/1; "reset" (power on again: ISP off, core held, code memory cleared, flash in
+  // read mode); "loader-mute" 0/1 (the loader slave does not answer, whatever runs).
   bool setState(const std::string& key, uint64_t value);
 
  private:
@@ -131,6 +136,8 @@ class Scaler {
   std::string lastRefusal_;
   uint64_t strobes_ = 0;
   uint64_t uploads_ = 0;
+  bool codeLoaded_ = false;
+  bool loaderMute_ = false;
 
   // Detection device state.
   uint8_t detectPointer_ = 0;

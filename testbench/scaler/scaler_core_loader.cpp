@@ -12,6 +12,7 @@ namespace {
 constexpr uint8_t kFlashAddressLow = 0xF4, kDataDirection = 0xF3;
 constexpr uint8_t kIndirectStatus = 0xC0, kIndirectData = 0xC1, kIndirectLow = 0xC2, kIndirectHigh = 0xC3;
 constexpr uint8_t kIndirectReady = 0x04;
+constexpr uint64_t kIndirectReadCycles = 3;
 constexpr uint8_t kSlaveSfrFirst = 0xB1;
 constexpr uint16_t kWindowFirst = 0x8000, kWindowLast = 0x9FFF;
 constexpr uint16_t kRegistersFirst = 0x8000, kSlaveXdata = 0x9400;
@@ -29,6 +30,8 @@ ScalerCoreLoader::ScalerCoreLoader(Scaler& scaler)
   if (variantC_) {
     core_.hookSfr(kIndirectLow);
     core_.hookSfr(kIndirectHigh);
+    core_.hookSfr(kIndirectStatus);
+    core_.hookSfr(kIndirectData);
   } else {
     for (unsigned k = 0; k < ScalerI2cSlave::kRegisters; ++k)
       core_.hookSfr(static_cast<uint8_t>(kSlaveSfrFirst + k));
@@ -43,6 +46,7 @@ void ScalerCoreLoader::start() {
   registers_[0xF9] = 0xF9;
   port3_ = 0xFF;
   readLatched_ = false;
+  indirectPending_ = false;
   baseNs_ = scaler_.nowNs();
   baseCycles_ = core_.cycles();
   running_ = true;
@@ -98,7 +102,20 @@ uint8_t ScalerCoreLoader::sfrRead(uint8_t address, uint8_t latch) {
   if (!variantC_ && address >= kSlaveSfrFirst && address < kSlaveSfrFirst + ScalerI2cSlave::kRegisters) {
     return slave_.read(address - kSlaveSfrFirst);
   }
+  if (variantC_ && (address == kIndirectStatus || address == kIndirectData)) {
+    settleIndirectRead();
+    return core_.sfr()[address - 0x80];
+  }
   return latch;
+}
+
+void ScalerCoreLoader::settleIndirectRead() {
+  if (indirectPending_ && core_.cycles() >= indirectReadyCycle_) {
+    indirectPending_ = false;
+    auto& sfr = core_.sfr();
+    sfr[kIndirectData - 0x80] = indirectValue_;
+    sfr[kIndirectStatus - 0x80] |= kIndirectReady;
+  }
 }
 
 void ScalerCoreLoader::sfrWrite(uint8_t address, uint8_t value) {
@@ -116,14 +133,19 @@ void ScalerCoreLoader::sfrWrite(uint8_t address, uint8_t value) {
     return;
   }
   if (variantC_ && address == kIndirectHigh) {
+    settleIndirectRead();
     core_.sfr()[kIndirectStatus - 0x80] &= static_cast<uint8_t>(~kIndirectReady);
     return;
   }
   if (variantC_ && address == kIndirectLow) {
+    // The register is read now; its value shows in SFR 0xC1 (and the ready bit in SFR 0xC0)
+    // a few machine cycles later, so a program that does not wait reads the old value.
+    settleIndirectRead();
     auto& sfr = core_.sfr();
-    const uint16_t target = static_cast<uint16_t>(sfr[kIndirectHigh - 0x80] << 8 | value);
-    sfr[kIndirectData - 0x80] = registerRead(target);
-    sfr[kIndirectStatus - 0x80] |= kIndirectReady;
+    sfr[kIndirectStatus - 0x80] &= static_cast<uint8_t>(~kIndirectReady);
+    indirectValue_ = registerRead(static_cast<uint16_t>(sfr[kIndirectHigh - 0x80] << 8 | value));
+    indirectReadyCycle_ = core_.cycles() + kIndirectReadCycles;
+    indirectPending_ = true;
     return;
   }
   if (!variantC_ && address >= kSlaveSfrFirst && address < kSlaveSfrFirst + ScalerI2cSlave::kRegisters) {

@@ -10,7 +10,8 @@
 //                  (again after an address change), 0xFF while nothing drives it
 //   I2C slave      'c': registers at XDATA 0x9400 + offset, written by MOVX; read through
 //                  the indirect port: SFR 0xC3 := address high, SFR 0xC2 := address low
-//                  (starts the read), bit 2 of SFR 0xC0 = value ready in SFR 0xC1; MOVX
+//                  (starts the read), bit 2 of SFR 0xC0 = value ready in SFR 0xC1 (three
+//                  machine cycles after the start; before, SFR 0xC1 holds the old value); MOVX
 //                  reads of 0x8000..0x9FFF give 0xFF.  'm': SFRs 0xB1 + offset
 //   registers      XDATA 0x8000..0x80FF: stored (0x80F9 starts as 0xF9); 'm' reads them by MOVX
 //
@@ -57,6 +58,7 @@ class ScalerCoreLoader : public ScalerLoader, private Mcs51Hardware {
   uint64_t nowNs() const;
   uint32_t flashAddress() const;
   uint8_t registerRead(uint16_t address);
+  void settleIndirectRead();
 
   Scaler& scaler_;
   bool variantC_;
@@ -70,6 +72,9 @@ class ScalerCoreLoader : public ScalerLoader, private Mcs51Hardware {
   bool readLatched_ = false;
   uint32_t readAddress_ = 0;
   uint8_t readByte_ = 0xFF;
+  bool indirectPending_ = false;
+  uint64_t indirectReadyCycle_ = 0;
+  uint8_t indirectValue_ = 0;
   uint64_t flashWrites_ = 0;
   uint64_t flashReads_ = 0;
 };

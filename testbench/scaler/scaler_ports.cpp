@@ -10,7 +10,7 @@ bool ScalerPort::onStart(bool read, uint64_t nowNs) {
     case ScalerPortKind::Detect:
       return scaler_->detectStart(read);
     case ScalerPortKind::Loader:
-      return scaler_->loader().slaveStart(read);
+      return !scaler_->loaderMute() && scaler_->loader().slaveStart(read);
   }
   return false;
 }

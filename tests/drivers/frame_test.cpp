@@ -183,6 +183,20 @@ TEST(FrameDiscovery, MerrinPortNineSkipsTheParallelPortDriver) {
   EXPECT_EQ(w.portBase, 0u);
 }
 
+TEST(FrameDiscovery, BaseOutsideTheIoSpaceIsNoPort) {
+  FrameBench b(kDriverKasdel);
+  b.seams.hardwareDescription[0] = 0x10378;
+  BusTransferRequest c = FrameBench::Block(kBusCommandCapabilities);
+  b.Run(c);
+  EXPECT_EQ(c.status, 4u);
+  EXPECT_EQ(c.portBase, 0u);
+  c.portBase = 0x10378;
+  c.status = 0;
+  b.Run(c);
+  EXPECT_EQ(c.status, 4u);
+  EXPECT_EQ(b.port.Accesses(), 0u);
+}
+
 TEST(FrameDiscovery, KasdelAndPurnamUseTheHardwareDescriptionAlone) {
   for (OrvikDriverKind k : {kDriverKasdel, kDriverPurnam}) {
     FrameBench b(k);

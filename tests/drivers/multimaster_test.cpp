@@ -191,6 +191,15 @@ TEST(MultiMaster, TraceEnds) {
   }
 }
 
+TEST(MultiMaster, TraceRefusedByTheAdapter) {
+  MmBench b;
+  b.adapter.FailNextByte(3);
+  std::vector<uint8_t> params = {0, 1, 2}, report(4, 0xEE);
+  EXPECT_EQ(b.Run(kMmCodeTrace, 100000, 0, params, &report), kMmTraceRefused);
+  EXPECT_EQ(b.adapter.BytesReceived(), (std::vector<uint8_t>{0x00}));
+  EXPECT_EQ(TranslateErrorCode(kEngineMultiMaster, kMmTraceRefused), 0x1400u);
+}
+
 TEST(MultiMaster, TraceStopsAtTheBufferEnd) {
   MmBench b;
   std::vector<Item> many;

@@ -56,6 +56,13 @@ TEST_P(SingleMaster, WriteThenCombinedReadThroughTheRegisterRam) {
   EXPECT_TRUE(b.BusIdle());
 }
 
+TEST_P(SingleMaster, FastestRateIsPacedByThePortAccesses) {
+  std::vector<uint8_t> write = {0x60, 0x01, 0x02}, read(2, 0), sub = {0x60};
+  EXPECT_EQ(b.Run(kSmOpWrite, 400000, 0x50, write), kSmOk);
+  EXPECT_EQ(b.Run(kSmOpCombinedRead, 400000, 0x50, read, &sub), kSmOk);
+  EXPECT_EQ(read, (std::vector<uint8_t>{0x01, 0x02}));
+}
+
 TEST_P(SingleMaster, CombinedWriteSendsTheSecondBufferFirst) {
   std::vector<uint8_t> data = {0x55, 0x66}, sub = {0x20};
   EXPECT_EQ(b.Run(kSmOpCombinedWrite, 100000, 0x50, data, &sub), kSmOk);

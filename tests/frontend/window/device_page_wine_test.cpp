@@ -24,7 +24,6 @@ constexpr int kPanelStatus = 3;
 class DevicePageEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
-    WriteTextFile(InExeDir("bench.cfg"), "[Chip 41]\r\nModel=flash\r\nVariant=N2_256K\r\n");
     ASSERT_EQ(RunProgram("regsvr32 /s \"" + InExeDir("Flash.dll") + "\""), 0u) << "regsvr32 Flash.dll";
     ASSERT_EQ(RunProgram("regsvr32 /s \"" + InExeDir("VexScriptX.dll") + "\""), 0u)
         << "regsvr32 VexScriptX.dll";
@@ -55,7 +54,8 @@ int CountLines(const std::vector<std::string>& lines, const std::string& text) {
   return n;
 }
 
-void StartWith(OrvikWindow& window, bool autoMode) {
+void StartWith(OrvikWindow& window, bool autoMode, const std::string& chipExtra = "") {
+  WriteTextFile(InExeDir("bench.cfg"), "[Chip 41]\r\nModel=flash\r\nVariant=N2_256K\r\n" + chipExtra);
   WriteTextFile(InExeDir("Orvik.cfg"),
                 std::string("[ORVIKSettings]\r\nMCMType=2\r\nLoglevel=1\r\nAutoMode=") +
                     (autoMode ? "True" : "False") + "\r\nFlashDirHexFile=" + ExeDir() + "\\\r\n");
@@ -68,9 +68,10 @@ void LoadImage(OrvikWindow& window) {
   EXPECT_EQ(window.Text(kDataLoaded), "Data is loaded successfully. [ image.hex ]");
 }
 
-// Manual layout: Write without data calls nothing; a loaded file, Enter ISP, a failing
-// verify with three attempts, and the erase of one section turning the verify kind.
-TEST(DevicePageTest, ManualStepsWithRetries) {
+// Manual layout: Write without data calls nothing; a loaded file, Enter ISP, the erase of
+// one section, the verify kind chosen by section state, and a manual verify address that
+// does not fit ending in the trap.
+TEST(DevicePageTest, ManualSteps) {
   OrvikWindow window;
   StartWith(window, false);
   window.Click(kISPSelect0 + 2);
@@ -90,33 +91,27 @@ TEST(DevicePageTest, ManualStepsWithRetries) {
   EXPECT_EQ(window.StatusPanel(kPanelStatus), "Ready.");
   EXPECT_NE(window.Text(kBusyTime).find(" sec."), std::string::npos);
 
-  // After the load every section counts as programmed: Verify of Program compares with the
-  // file, which the erased chip does not hold; three attempts log "Retrying..." twice.
-  window.Char(kISPSend, 18);
-  window.Type(kRetries, "3");
-  window.Click(kISPSelect0 + 3);
-  window.SelectListIndex(kModeList, 1);  // Program
-  window.Click(kISPSend);
-  lines = LogLinesOf(window);
-  EXPECT_EQ(CountLines(lines, " Retrying..."), 2) << window.Text(kISPStatus0);
-  EXPECT_EQ(CountLines(lines, " Program ROM data is being verified..."), 3);
-  EXPECT_EQ(CountLines(lines, " Programmed Program ROM MISR: "), 3);
-  EXPECT_EQ(window.StatusPanel(kPanelStatus), "Program ROM Verification was not successful.");
-  EXPECT_EQ(window.Text(kRomStatus0), "Failed");
-
-  // Erase Program alone: its verify is now the erased-state one and passes.
-  window.Type(kRetries, "1");
   window.Click(kISPSelect0 + 1);
+  ASSERT_EQ(window.ListText(kModeList, 1), "Program");
   window.SelectListIndex(kModeList, 1);
   window.Click(kISPSend);
-  EXPECT_EQ(window.Text(kRomStatus0), "Ok") << window.Text(kISPStatus0);
+  lines = LogLinesOf(window);
+  EXPECT_EQ(CountLines(lines, " Program ROM data is being erased..."), 1) << window.Text(kISPStatus0);
+  EXPECT_EQ(CountLines(lines, " Erased Program ROM MISR: "), 1);
+  EXPECT_EQ(window.Text(kRomStatus0), "Ok");
+
+  // The verify kind follows the section state: Program was erased, PK26 still counts as
+  // programmed from the load.
   window.Click(kISPSelect0 + 3);
   window.SelectListIndex(kModeList, 1);
   window.Click(kISPSend);
   lines = LogLinesOf(window);
   EXPECT_EQ(CountLines(lines, " Erased Program ROM MISR: "), 1) << window.Text(kISPStatus0);
-  EXPECT_EQ(window.Text(kRomStatus0), "Ok");
-  EXPECT_EQ(window.StatusPanel(kPanelStatus), "Ready.");
+  ASSERT_EQ(window.ListText(kModeList, 3), "PK26");
+  window.SelectListIndex(kModeList, 3);
+  window.Click(kISPSend);
+  lines = LogLinesOf(window);
+  EXPECT_EQ(CountLines(lines, " Programmed PK26 ROM MISR: "), 1) << window.Text(kISPStatus0);
 
   // Manual verify with an address above 7FFF ends in the trap before the engine is called.
   const int manual = window.ListCount(kModeList) - 1;

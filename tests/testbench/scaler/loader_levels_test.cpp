@@ -216,3 +216,38 @@ TEST(TestLoaderStart, SetsTheScalerUpAsEachVariantDoes) {
 
 }  // namespace
 }  // namespace orvik::bench::test
+
+namespace orvik::bench::test {
+namespace {
+
+TEST(ScalerCoreWiring, IndirectPortValueComesAFewCyclesAfterTheStart) {
+  ScalerBench b("[Chip 0x4B]\nModel=scaler\nVariant=c\nLoader=2\n");
+  // mov 0xC3,#0x80; mov 0xC2,#0xF9; mov a,0xC1; mov 0x30,a; jnb 0xC2,$; mov a,0xC1; mov 0x31,a; sjmp $
+  ASSERT_TRUE(b.upload({0x75, 0xC3, 0x80, 0x75, 0xC2, 0xF9, 0xE5, 0xC1, 0xF5, 0x30, 0x30, 0xC2, 0xFD, 0xE5,
+                        0xC1, 0xF5, 0x31, 0x80, 0xFE}));
+  b.read(kIsp, 1);  // bus time passes: the core runs
+  uint8_t iram[2] = {};
+  b.bus.chip(kIsp)->readMemory("iram", 0x30, iram, 2);
+  EXPECT_EQ(iram[0], 0x00) << "read before the ready bit: the old value";
+  EXPECT_EQ(iram[1], 0xF9) << "after waiting: the register (0x80F9 starts as 0xF9)";
+}
+
+TEST(ScalerCoreWiring, FlashPinsFollowTheStrobes) {
+  ScalerBench b("[Chip 0x4B]\nModel=scaler\nVariant=m\nLoader=2\nProgramUs=0\n");
+  const uint8_t zero = 0x00;
+  b.bus.chip(kIsp)->writeMemory("flash", 0x2ABCD, &zero, 1);
+  // Read 0x2ABCD: setb P3.6; mov 0xF3,#0; mov 0xF4,#0xCD; mov P2,#0xAB; setb P1.3; clr P1.2;
+  // clr P3.7; mov a,P0; setb P3.7; mov 0x30,a; then write 0x5A at the same address without
+  // a command (the chip ignores it): mov 0xF3,#1; clr P3.6; mov P0,#0x5A; setb P3.6; sjmp $
+  ASSERT_TRUE(b.upload({0xD2, 0xB6, 0x75, 0xF3, 0x00, 0x75, 0xF4, 0xCD, 0x75, 0xA0, 0xAB, 0xD2,
+                        0x93, 0xC2, 0x92, 0xC2, 0xB7, 0xE5, 0x80, 0xD2, 0xB7, 0xF5, 0x30, 0x75,
+                        0xF3, 0x01, 0xC2, 0xB6, 0x75, 0x80, 0x5A, 0xD2, 0xB6, 0x80, 0xFE}));
+  b.read(kIsp, 1);
+  uint8_t value = 0xEE;
+  b.bus.chip(kIsp)->readMemory("iram", 0x30, &value, 1);
+  EXPECT_EQ(value, 0x00);
+  EXPECT_NE(b.scaler().info().find("flash-writes=1 flash-reads=1"), std::string::npos) << b.scaler().info();
+}
+
+}  // namespace
+}  // namespace orvik::bench::test

@@ -119,3 +119,47 @@ INSTANTIATE_TEST_SUITE_P(Scaler, Detection,
 
 }  // namespace
 }  // namespace orvik::bench::test
+
+namespace orvik::bench::test {
+namespace {
+
+TEST(ScalerIsp, PowerOnResetLosesTheUploadedCode) {
+  ScalerBench b("[Chip 0x4B]\nModel=scaler\n");
+  ASSERT_TRUE(b.upload({0x80, 0xFE}));
+  EXPECT_EQ(b.read(kLoaderSlaveAddress, 1).read, std::vector<uint8_t>{'l'});
+  ASSERT_TRUE(b.bus.chip(kIsp)->setState("reset", 1, 0));
+  EXPECT_FALSE(b.scaler().inIsp());
+  // Started again without an upload: nothing answers (the library then uploads once more).
+  ASSERT_TRUE(b.enterIsp());
+  ASSERT_TRUE(b.write(kIsp, {0xF5}).ok());
+  EXPECT_EQ(b.read(kLoaderSlaveAddress, 1).outcome, Outcome::NackAddress);
+  ASSERT_TRUE(b.upload({0x80, 0xFE}));
+  EXPECT_EQ(b.read(kLoaderSlaveAddress, 1).read, std::vector<uint8_t>{'l'});
+}
+
+TEST(ScalerIsp, MutedLoaderNeverAnswers) {
+  ScalerBench b("[Chip 0x4B]\nModel=scaler\n");
+  ASSERT_TRUE(b.bus.chip(kIsp)->setState("loader-mute", 1, 0));
+  ASSERT_TRUE(b.upload({0x80, 0xFE}));
+  EXPECT_EQ(b.read(kLoaderSlaveAddress, 1).outcome, Outcome::NackAddress);
+}
+
+}  // namespace
+}  // namespace orvik::bench::test
+
+namespace orvik::bench::test {
+namespace {
+
+TEST(ScalerIsp, SecondDetectionPassFindsTheScratchRegister) {
+  ScalerBench b("[Chip 0x49]\nModel=scaler\nDetectAddress=none\n");
+  for (uint8_t id : {0x96, 0x94, 0x92, 0x90}) {
+    const uint8_t address = static_cast<uint8_t>(id >> 1);
+    const bool written = b.write(address, {0xFF, 0xBB}).ok();
+    const TransferResult r = b.writeRead(address, {0xFF}, 1);
+    const bool found = written && r.ok() && r.read == std::vector<uint8_t>{0xBB};
+    EXPECT_EQ(found, address == 0x49) << int(address);
+  }
+}
+
+}  // namespace
+}  // namespace orvik::bench::test

@@ -1,0 +1,25 @@
+	.include "prologue.inc"
+; DA after BCD additions: every nibble case, auxiliary carry and carry in and out.
+	.irp	p, 0x00,0x09,0x19,0x45,0x50,0x88,0x99,0x9A,0xA0,0xFA,0xFF
+	.irp	q, 0x01,0x09,0x55,0x99
+	mov	a,#p
+	add	a,#q
+	da	a
+	SAVE
+	.endm
+	.endm
+	mov	r1,#0xE0
+	setb	c
+	mov	a,#0x99
+	addc	a,#0x99
+	da	a
+	SAVE
+	clr	c
+	mov	a,#0x0A
+	da	a
+	SAVE
+	setb	c
+	mov	a,#0x0A
+	da	a
+	SAVE
+	.include "epilogue.inc"

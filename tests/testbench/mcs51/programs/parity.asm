@@ -1,0 +1,17 @@
+	.include "prologue.inc"
+; The parity flag follows the accumulator, whatever PSW was written.
+	.irp	v, 0x00,0x01,0x03,0x07,0x80,0xC0,0xFF,0xFE,0x55,0xAA
+	mov	a,#v
+	SAVE
+	.endm
+	mov	psw,#0xFF
+	mov	a,#0x00
+	SAVE
+	mov	psw,#0x00
+	mov	a,#0x01
+	mov	c,psw.0
+	mov	0x20,#0
+	mov	0x00,c
+	mov	a,0x20
+	SAVE
+	.include "epilogue.inc"
