@@ -322,8 +322,8 @@ void MainWindow::LayoutAutoMode() {
   for (int i = 0; i < 8; ++i) {
     const int x = 900 + (i % 4) * 1180;
     const int y = i < 4 ? 950 : 360;
-    Place(kRomNames0 + i, kGeneralFrame, x, y, 780, 255);
-    Place(kRomStatus0 + i, kGeneralFrame, x + 800, y, 440, 255);
+    Place(kRomNames0 + i, kGeneralFrame, x, y, 770, 255);
+    Place(kRomStatus0 + i, kGeneralFrame, x + 800, y, 370, 255);
     Show(kRomNames0 + i, true);
     Show(kRomStatus0 + i, true);
   }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "control_ids.h"
+#include "fixture/hex_image.h"
 #include "orvik_window.h"
 #include "resource_ids.h"
 
@@ -116,6 +117,17 @@ int main(int argc, char** argv) {
   window.Menu(IDM_VIEW_AUTO_MODE);
   ok &= ShootDialog(window, IDM_HELP_ABOUT, "about");
   ok &= ShootDialog(window, IDM_HELP_DRIVERS, "about-drivers");
+  // A HEX file loaded through the open dialog and one automatic cycle on the simulated chip.
+  const std::string hex = std::string(argv[1]) + "\\sample.hex";
+  ok &= orvik::fixture::WriteTextFile(hex, orvik::fixture::MakeHexImage(3, 77, 3).hexText);
+  window.PostClick(kOpenFile);
+  ok &= window.AnswerOpenDialog(hex);
+  window.Click(kAutoExec);
+  window.Menu(IDM_SETTINGS_ONE_KEY);  // show the status log instead of the OK picture
+  ok &= SaveWindowPicture(window.Main(), "device-cycle-log");
+  window.Menu(IDM_SETTINGS_ONE_KEY);
+  window.Click(kAutoExec);
+  ok &= SaveWindowPicture(window.Main(), "device-cycle-picture");
   window.Exit();
   return ok ? 0 : 1;
 }
