@@ -84,6 +84,10 @@ void MainWindow::OnCommand(int id, int code, HWND control) {
     OnOpenFile();
   } else if (id == kDelayAuto && code == BN_CLICKED) {
     OnDelayAutoClick();
+  } else if (id == kArdoBrowse && code == BN_CLICKED) {
+    OnScalerBrowse();
+  } else if (id == kArdoAutoExec && code == BN_CLICKED) {
+    ScalerRun();
   } else if (code == EN_CHANGE) {
     OnFieldChange(id);
   } else if (code == EN_KILLFOCUS) {

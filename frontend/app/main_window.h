@@ -13,6 +13,7 @@
 #include "device_types.h"
 #include "engine_bindings.h"
 #include "one_key_gate.h"
+#include "scaler_library.h"
 #include "settings_file.h"
 #include "status_bar.h"
 
@@ -155,10 +156,22 @@ class MainWindow {
   short RunAutoExecute(const std::string& writeDelayText, int attempts, bool alwaysEnterIsp, bool quickErase,
                        bool blankCheck);
 
-  // --- scaler page (scaler_page.cpp)
+  // --- scaler page (scaler_page.cpp, scaler_run.cpp)
   void FillScalerTypes();
   void LayoutScalerPage();
   void EnableScalerButtons(bool enabled);
+  void SelectScalerChannel(int channel);
+  int GetScalerChannel() const;
+  void ShowScalerStepResult(int step, int result);
+  void ResetScalerResults();
+  void ReportScalerError(int code);
+  void SetScalerFileText(const std::wstring& text);
+  void OnScalerBrowse();
+  // Reads the chosen file again; inside a run the busy state is left to the run.
+  int LoadScalerHexFile(bool insideRun);
+  void ScalerRun();
+  static void ORVIK_PROGRESS_CALL ScalerProgressCallback(int32_t position);
+  void OnScalerProgress(int32_t position);
 
   HINSTANCE instance_ = nullptr;
   HWND hwnd_ = nullptr;
@@ -203,7 +216,11 @@ class MainWindow {
 
   // scaler page
   std::wstring scalerFolder_;
+  std::wstring scalerHexPath_;
+  std::wstring scalerHexTitle_;
+  int32_t scalerHighestAddress_ = 0;
   bool scalerHexLoaded_ = false;
+  ScalerLibrary scaler_;
 };
 
 }  // namespace orvik::frontend

@@ -1,5 +1,5 @@
-// The scaler page ("Scaler Memory"): its type list and its layout. The run itself and
-// the HEX loading of this page come with the external-flash library.
+// The scaler page ("Scaler Memory"): its type list and its layout. Its commands are in
+// scaler_run.cpp.
 #include <windows.h>
 #include <commctrl.h>
 
@@ -15,7 +15,7 @@ void MainWindow::FillScalerTypes() {
   for (const char* type : ScalerTypes())
     SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Widen(type).c_str()));
   SendMessageW(list, CB_SETCURSEL, 0, 0);
-  SendMessageW(Item(kArdoChannelLoader), BM_SETCHECK, BST_CHECKED, 0);
+  SelectScalerChannel(1);
   SetText(kArdoElapsedTimeResult, L"");
 }
 
@@ -31,17 +31,14 @@ void MainWindow::LayoutScalerPage() {
   Show(kPicNG1, false);
   Show(kISPStatus1, true);
   SetWindowTextW(Item(kISPStatus1), L"");
-  for (int id : {kArdoEraseResultText, kArdoWriteResultText}) {
-    SetLabelColour(id, RGB(0, 0, 0));
-    SetText(id, L" - ");
-  }
+  ResetScalerResults();
   SetText(kArdoElapsedTimeResult, L"");
   const bool enabled = scalerHexLoaded_;
   if (enabled) {
     ShowStatusText("__MSG_UI__Press Auto Execute to start Erase / Write process.");
   } else {
     ShowStatusText("__MSG_UI__Load .hex file to program flashes.");
-    SetText(kScalerFile, L"No data loaded.");
+    SetScalerFileText(L"No data loaded.");
   }
   for (int id : {kArdoAutoExec, kArdoChannelFrame, kArdoChannelDirect, kArdoChannelLoader})
     Enable(id, enabled);

@@ -101,6 +101,18 @@ int main(int argc, char** argv) {
   window.Click(kISPSelect0);
   window.ClickTab(1);
   ok &= SaveWindowPicture(window.Main(), "scaler");
+  // With "scaler.hex" beside the program: the page with the file loaded, and after a
+  // successful run on the direct channel.
+  const std::string scalerHex = std::string(argv[1]) + "\\scaler.hex";
+  if (GetFileAttributesA(scalerHex.c_str()) != INVALID_FILE_ATTRIBUTES) {
+    window.PostClick(kArdoBrowse);
+    ok &= window.AnswerOpenDialog(scalerHex);
+    SendMessageW(window.Control(kArdoChannelDirect), BM_CLICK, 0, 0);
+    window.Sync();
+    ok &= SaveWindowPicture(window.Main(), "scaler-before-run");
+    window.Click(kArdoAutoExec);
+    ok &= SaveWindowPicture(window.Main(), "scaler-after-run");
+  }
   window.ClickTab(0);
   window.Menu(IDM_VIEW_AUTO_MODE);
   ok &= ShootDialog(window, IDM_HELP_ABOUT, "about");

@@ -15,10 +15,6 @@ MessageBoxAnswerer& Boxes() {
   return *boxes;
 }
 
-std::string ExeDir() {
-  return orvik::test::ProgramFolder();
-}
-
 std::string InExeDir(const char* name) {
   return orvik::test::ProgramFolder() + "\\" + name;
 }

@@ -10,6 +10,7 @@
 
 #include "flash_engine.h"
 #include "message_box_answerer.h"
+#include "program_folder.h"
 
 namespace orvik::test {
 
@@ -17,8 +18,10 @@ namespace orvik::test {
 // errors in boxes); tests that expect boxes clear it first and read its texts.
 MessageBoxAnswerer& Boxes();
 
-// The scratch folder (no trailing backslash) and a file in it.
-std::string ExeDir();
+// The scratch folder (no trailing backslash; program_folder.h) and a file in it.
+inline std::string ExeDir() {
+  return ProgramFolder();
+}
 std::string InExeDir(const char* name);
 
 // Runs a program of the Wine prefix (regsvr32, cscript) and waits; gives its exit code
