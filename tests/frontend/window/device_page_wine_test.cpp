@@ -203,6 +203,15 @@ TEST(DevicePageTest, BusFaultRetries) {
   EXPECT_EQ(window.Lamp(kLampComm), kLampRed);
   EXPECT_EQ(window.Lamp(kLampError), kLampRed);
   EXPECT_TRUE(window.Enabled(kISPSend));
+
+  // 0 and 1 both mean one attempt; the boxes stay suppressed.
+  for (const char* retries : {"0", "1"}) {
+    window.Type(kRetries, retries);
+    ASSERT_EQ(RunAnsweringBoxes(window, kISPSend, "Entering ISP was not successful."), 0) << retries;
+    const auto once = LogLinesOf(window);
+    EXPECT_EQ(CountLines(once, " Entering ISP mode..."), 1) << retries << "\n" << window.Text(kISPStatus0);
+    EXPECT_EQ(CountLines(once, " Retrying..."), 0) << retries;
+  }
   EXPECT_EQ(window.Exit(), 0u);
 }
 
@@ -216,8 +225,10 @@ TEST(DevicePageTest, BusFaultMidCycle) {
   const int boxes = RunAnsweringBoxes(window, kAutoExec, "Auto Execute Failed");
   const auto lines = LogLinesOf(window);
   ASSERT_EQ(boxes, 1) << window.Text(kISPStatus0);
-  EXPECT_GE(CountContaining(lines, "I2C transmission error"), 1) << window.Text(kISPStatus0);
+  EXPECT_GE(CountContaining(lines, kBusWriteText), 1) << window.Text(kISPStatus0);
+  EXPECT_EQ(CountLines(lines, " Verify Failed"), 1) << window.Text(kISPStatus0);
   EXPECT_EQ(window.Lamp(kLampComm), kLampRed);
+  EXPECT_EQ(window.Lamp(kLampError), kLampRed);
   EXPECT_TRUE(window.Enabled(kAutoExec));
   EXPECT_EQ(window.Exit(), 0u);
 }
