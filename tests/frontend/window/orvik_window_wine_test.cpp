@@ -222,6 +222,10 @@ TEST(OrvikWindowTest, FirstStartCommandsKeysAndFieldRules) {
   PostMessageW(about, WM_COMMAND, IDOK, 0);
   EXPECT_TRUE(WaitUntil([&] { return !IsWindow(about); }));
 
+  // The drivers list reads the installed interfaces, which other tests of the prefix change.
+  InstallInterface("{00DA5BA0-2540-11d1-8110-00400534438D}", "MultiMaster", "Ostrel32.DLL");
+  InstallInterface("{9C6B80A0-61ED-11d2-A07C-0000F68A2A09}", "Hardwareless", "Ostrel32.DLL");
+  InstallInterface("{9C6B80A1-61ED-11d2-A07C-0000F68A2A09}", "SingleMaster", "Ostrel32.DLL");
   window.PostMenu(IDM_HELP_DRIVERS);
   HWND drivers = window.Boxes().WaitForDialog(20000);
   ASSERT_TRUE(drivers);

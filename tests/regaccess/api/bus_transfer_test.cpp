@@ -361,6 +361,8 @@ TEST_F(BusTransfers, InstalledInterfacesInRegistryOrder) {
         RegCreateKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
         0);
     RegSetValueExA(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(k[1]), std::strlen(k[1]) + 1);
+    // As the prefix installs them (other tests of the prefix read the driver file).
+    RegSetValueExA(key, "FileName", 0, REG_SZ, reinterpret_cast<const BYTE*>("Ostrel32.DLL"), 13);
     RegCloseKey(key);
   }
   // The registry's own enumeration order.

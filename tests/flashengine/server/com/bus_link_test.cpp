@@ -28,7 +28,8 @@ class BusLink : public ::testing::Test {
     RemoveInterface(kZidivoGuid);
     RemoveInterface(kTraciiGuid);
     RemoveInterface(kMendarGuid);
-    RemoveInterface(kHardwarelessGuid);
+    // The prefix's installed interfaces include Hardwareless: leave it as it was found.
+    InstallInterface(kHardwarelessGuid, "Hardwareless", "Ostrel32.DLL");
     WriteDefaultDatabase();
   }
   static int Configure(Engine& engine, const wchar_t* name, int port, int kbit) {
