@@ -160,11 +160,11 @@ void I2CParm::CreateControls() {
   const Dpi dpi = ScreenDpi();
   HFONT font = reinterpret_cast<HFONT>(SendMessageA(window_, WM_GETFONT, 0, 0));
   size_t count = 0;
-  const ControlSpec* specs = I2CParmControls(&count);
+  const ControlRow* rows = I2CParmControls(&count);
   for (size_t i = 0; i < count; ++i) {
-    const ControlSpec& c = specs[i];
+    const ControlRow& c = rows[i];
     int left = c.left, top = c.top;
-    if (const ControlSpec* frame = FindControlSpec(c.container)) {
+    if (const ControlRow* frame = FindControlRow(c.container)) {
       left += frame->left;
       top += frame->top;
     }
@@ -296,9 +296,9 @@ void I2CParm::InterfaceSelected() {
   }
   const int show = portKind == kNoPortKind ? SW_HIDE : SW_SHOW;
   size_t count = 0;
-  const ControlSpec* specs = I2CParmControls(&count);
+  const ControlRow* rows = I2CParmControls(&count);
   for (size_t i = 0; i < count; ++i) {
-    if (specs[i].id == kPortFrame || specs[i].container == kPortFrame) ShowWindow(Control(specs[i].id), show);
+    if (rows[i].id == kPortFrame || rows[i].container == kPortFrame) ShowWindow(Control(rows[i].id), show);
   }
   if (portKind != kNoPortKind)
     CaptionPortOptions(portKind == kSerialPortKind ? kSerialPortCaptions : kPrinterPortCaptions);

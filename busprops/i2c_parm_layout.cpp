@@ -17,7 +17,7 @@ constexpr DWORD kOption = kChild | WS_TABSTOP | BS_AUTORADIOBUTTON;
 constexpr int kOpenList = 1800;
 
 // clang-format off
-const ControlSpec kControls[] = {
+const ControlRow kControls[] = {
   {kInterfaceFrame, "I2cInterfaceType", "BUTTON", "PC Interface", kNoControl, 135, 120, 2160, 900, kFrame, 0, nullptr, nullptr, 0, KeyFilter::None},
   {kInterfaceCombo, "InterfaceTypeCmb", "COMBOBOX", "", kInterfaceFrame, 240, 345, 1695, 315, kList, kOpenList, kInterfaceItems, kInterfaceItemData, 0, KeyFilter::None},
   {kPortFrame, "FramePortAddress", "BUTTON", "Printer Port", kNoControl, 2490, 120, 1245, 1875, kFrame, 0, nullptr, nullptr, 0, KeyFilter::None},
@@ -42,13 +42,13 @@ const ControlSpec kControls[] = {
 
 }  // namespace
 
-const ControlSpec* I2CParmControls(size_t* count) {
+const ControlRow* I2CParmControls(size_t* count) {
   *count = sizeof kControls / sizeof kControls[0];
   return kControls;
 }
 
-const ControlSpec* FindControlSpec(int id) {
-  for (const ControlSpec& c : kControls) {
+const ControlRow* FindControlRow(int id) {
+  for (const ControlRow& c : kControls) {
     if (c.id == id) return &c;
   }
   return nullptr;

@@ -35,7 +35,7 @@ enum ControlId : int {
 // A text box whose typed characters pass through a filter.
 enum class KeyFilter { None, Decimal, Hexadecimal };
 
-struct ControlSpec {
+struct ControlRow {
   int id;
   const char* name;              // the control's name in the form
   const char* className;         // window class
@@ -51,8 +51,8 @@ struct ControlSpec {
 };
 
 // The controls in creation (and tab) order.
-const ControlSpec* I2CParmControls(size_t* count);
-const ControlSpec* FindControlSpec(int id);
+const ControlRow* I2CParmControls(size_t* count);
+const ControlRow* FindControlRow(int id);
 
 // The window: caption, client area and the height of the compact display mode (twips).
 constexpr const char* kI2CParmCaption = "Properties";

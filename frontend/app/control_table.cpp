@@ -26,8 +26,8 @@ constexpr DWORD kPicture = WS_CHILD | SS_BITMAP | SS_CENTERIMAGE;
 // Rows of the two section result rows: lower row (indexes 0..3) and upper row (4..7).
 constexpr int kSectionNames[4] = {IDS_PROGRAM, IDS_PK26, IDS_CHARACTER, IDS_TEST};
 
-std::vector<ControlSpec> BuildControls() {
-  std::vector<ControlSpec> c = {
+std::vector<ControlRow> BuildControls() {
+  std::vector<ControlRow> c = {
       {kTabControl,
        WC_TABCONTROLW,
        0,
@@ -350,8 +350,8 @@ std::vector<ControlSpec> BuildControls() {
 
 }  // namespace
 
-const std::vector<ControlSpec>& MainWindowControls() {
-  static const std::vector<ControlSpec> kControls = BuildControls();
+const std::vector<ControlRow>& MainWindowControls() {
+  static const std::vector<ControlRow> kControls = BuildControls();
   return kControls;
 }
 

@@ -19,7 +19,7 @@ struct TwipsRect {
   int left, top, width, height;
 };
 
-struct ControlSpec {
+struct ControlRow {
   int id;
   const wchar_t* windowClass;
   int parent;              // a control id, or 0 for the main window
@@ -32,7 +32,7 @@ struct ControlSpec {
   int image = 0;  // bitmap resource of a picture, 0 for none
 };
 
-const std::vector<ControlSpec>& MainWindowControls();
+const std::vector<ControlRow>& MainWindowControls();
 
 // Menu bar as data: top-level menus have parent 0.
 struct MenuSpec {

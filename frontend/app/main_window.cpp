@@ -213,30 +213,30 @@ void MainWindow::CreateControls() {
   SendMessageW(tooltips_, TTM_SETMAXTIPWIDTH, 0, 400);
 
   // Rows whose parent is not made yet wait for a later pass.
-  std::vector<const ControlSpec*> pending;
-  for (const ControlSpec& spec : MainWindowControls()) pending.push_back(&spec);
+  std::vector<const ControlRow*> pending;
+  for (const ControlRow& row : MainWindowControls()) pending.push_back(&row);
   while (!pending.empty()) {
-    std::vector<const ControlSpec*> later;
-    for (const ControlSpec* spec : pending) {
-      if (spec->parent != 0 && !controls_.count(spec->parent)) {
-        later.push_back(spec);
+    std::vector<const ControlRow*> later;
+    for (const ControlRow* row : pending) {
+      if (row->parent != 0 && !controls_.count(row->parent)) {
+        later.push_back(row);
         continue;
       }
-      HWND parent = spec->parent ? controls_[spec->parent] : hwnd_;
-      const bool container = spec->windowClass == kPageClass || spec->windowClass == kFrameClass;
+      HWND parent = row->parent ? controls_[row->parent] : hwnd_;
+      const bool container = row->windowClass == kPageClass || row->windowClass == kFrameClass;
       HWND control =
-          CreateWindowExW(container ? WS_EX_CONTROLPARENT : 0, spec->windowClass,
-                          spec->literal ? spec->literal : L"", spec->style, Pixels(spec->rect.left),
-                          Pixels(spec->rect.top), Pixels(spec->rect.width), Pixels(spec->rect.height), parent,
-                          reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec->id)), instance_, nullptr);
-      controls_[spec->id] = control;
+          CreateWindowExW(container ? WS_EX_CONTROLPARENT : 0, row->windowClass,
+                          row->literal ? row->literal : L"", row->style, Pixels(row->rect.left),
+                          Pixels(row->rect.top), Pixels(row->rect.width), Pixels(row->rect.height), parent,
+                          reinterpret_cast<HMENU>(static_cast<INT_PTR>(row->id)), instance_, nullptr);
+      controls_[row->id] = control;
       SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
-      if (spec->limit) SendMessageW(control, EM_LIMITTEXT, spec->limit, 0);
-      if (spec->image) {
-        HANDLE picture = LoadImageW(instance_, MAKEINTRESOURCEW(spec->image), IMAGE_BITMAP, 0, 0, 0);
+      if (row->limit) SendMessageW(control, EM_LIMITTEXT, row->limit, 0);
+      if (row->image) {
+        HANDLE picture = LoadImageW(instance_, MAKEINTRESOURCEW(row->image), IMAGE_BITMAP, 0, 0, 0);
         SendMessageW(control, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(picture));
       }
-      if (WatchedFields().count(spec->id))
+      if (WatchedFields().count(row->id))
         SetWindowSubclass(control, FieldProc, 1, reinterpret_cast<DWORD_PTR>(this));
     }
     if (later.size() == pending.size()) break;  // a parent that no row makes
@@ -269,21 +269,21 @@ void MainWindow::CreateControls() {
 }
 
 void MainWindow::ApplyResourceTexts() {
-  for (const ControlSpec& spec : MainWindowControls()) {
-    HWND control = Item(spec.id);
-    if (spec.text) {
-      const std::wstring text = LoadText(static_cast<UINT>(spec.text));
+  for (const ControlRow& row : MainWindowControls()) {
+    HWND control = Item(row.id);
+    if (row.text) {
+      const std::wstring text = LoadText(static_cast<UINT>(row.text));
       if (!text.empty()) SetWindowTextW(control, text.c_str());
     }
-    if (spec.tip) {
+    if (row.tip) {
       static std::map<int, std::wstring> tipTexts;  // the tool tips keep pointers to them
-      tipTexts[spec.id] = LoadText(static_cast<UINT>(spec.tip));
+      tipTexts[row.id] = LoadText(static_cast<UINT>(row.tip));
       TOOLINFOW tool{};
       tool.cbSize = sizeof tool;
       tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
       tool.hwnd = GetParent(control);
       tool.uId = reinterpret_cast<UINT_PTR>(control);
-      tool.lpszText = &tipTexts[spec.id][0];
+      tool.lpszText = &tipTexts[row.id][0];
       SendMessageW(tooltips_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
     }
   }
