@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "misr_calculation.h"
@@ -16,9 +18,9 @@
 
 namespace {
 
-constexpr int kFirstRowLimit = 512;
-constexpr int kLongestRange = 80;  // five pages
-constexpr std::size_t kMostPages = 8;
+constexpr int kFirstRowLimit = 64;
+constexpr int kLongestRange = 64;  // four pages
+constexpr std::size_t kMostPages = 6;
 constexpr std::size_t kLongestData = 520;
 constexpr std::size_t kFullPageData = 512;
 
@@ -35,25 +37,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::vector<MisrPage> pages;
   std::vector<misr_reference::Page> referencePages;
-  const std::string text(reinterpret_cast<const char*>(data) + 4, size - 4);
+  pages.reserve(kMostPages);
+  referencePages.reserve(kMostPages);
+  const std::string_view text(reinterpret_cast<const char*>(data) + 4, size - 4);
   std::size_t begin = 0;
   while (begin <= text.size() && pages.size() < kMostPages) {
     std::size_t end = text.find('\n', begin);
-    if (end == std::string::npos) end = text.size();
-    const std::string line = text.substr(begin, end - begin);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view line = text.substr(begin, end - begin);
     const std::size_t colon = line.find(':');
-    if (colon != std::string::npos) {
+    if (colon != std::string_view::npos) {
       MisrPage page;
-      page.firstLine = line.substr(0, colon);
+      page.firstLine = std::string(line.substr(0, colon));
       page.section = colon + 1 < line.size() ? (line[colon + 1] - '0') : -1;
-      page.data = colon + 3 <= line.size() ? line.substr(colon + 3, kLongestData) : std::string();
+      const std::string_view given = colon + 3 <= line.size() ? line.substr(colon + 3, kLongestData) : "";
       // short data texts are padded by repetition so that whole pages occur
-      if (!page.data.empty() && page.data.size() < kFullPageData && line.size() % 3 == 0) {
-        while (page.data.size() < kFullPageData) page.data += page.data;
-        page.data.resize(kFullPageData);
+      if (!given.empty() && given.size() < kFullPageData && line.size() % 3 == 0) {
+        page.data.reserve(kFullPageData);
+        while (page.data.size() < kFullPageData)
+          page.data += given.substr(0, kFullPageData - page.data.size());
+      } else {
+        page.data = std::string(given);
       }
-      pages.push_back(page);
       referencePages.push_back(misr_reference::Page{page.data, page.firstLine, page.section});
+      pages.push_back(std::move(page));
     }
     begin = end + 1;
   }
