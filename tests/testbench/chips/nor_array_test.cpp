@@ -46,7 +46,9 @@ TEST_P(NorArrayRange, ChangesTheCellsOfTheRangeAndKeepsStuckBits) {
   // stuck cells at both ends of the range and just outside it
   const size_t stuck[] = {c.offset - 1, c.offset, c.offset + c.length - 1, c.offset + c.length};
   for (size_t s : stuck) {
-    if (s < kSize) ASSERT_TRUE(array.armStuck(s, 0x81, s % 2 == 0));
+    if (s < kSize) {
+      ASSERT_TRUE(array.armStuck(s, 0x81, s % 2 == 0));
+    }
   }
   std::vector<uint8_t> before(kSize);
   for (size_t i = 0; i < kSize; ++i) before[i] = array.at(i);
