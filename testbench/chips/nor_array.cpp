@@ -43,6 +43,11 @@ void NorArray::settleRange(size_t begin, size_t end) {
   stuck_.forEachIn(begin, end, [this](size_t offset) { settle(offset); });
 }
 
+void NorArray::restoreAsMade() {
+  std::fill(cells_.begin(), cells_.end(), uint8_t{0xFF});
+  stuck_ = StuckCells();
+}
+
 size_t NorArray::endWithin(size_t offset, size_t length) const {
   if (offset >= cells_.size()) {
     return offset;

@@ -23,6 +23,8 @@ class NorArray {
   uint8_t at(size_t offset) const { return cells_[offset]; }
   const uint8_t* data() const { return cells_.data(); }
   bool armStuck(size_t offset, uint8_t mask, bool value);
+  // Back to as made: every cell erased, no stuck bits (the storage is kept).
+  void restoreAsMade();
 
  private:
   void settle(size_t offset) { cells_[offset] = static_cast<uint8_t>(stuck_.apply(offset, cells_[offset])); }

@@ -1,5 +1,7 @@
 #include "mcs51_core.h"
 
+#include <algorithm>
+
 namespace orvik::bench {
 namespace {
 
@@ -44,6 +46,15 @@ void Mcs51Core::reset() {
   sfr_[kP0 - 0x80] = sfr_[kP1 - 0x80] = sfr_[kP2 - 0x80] = sfr_[kP3 - 0x80] = 0xFF;
   sfr_[kSp - 0x80] = 0x07;
   pc_ = 0;
+}
+
+void Mcs51Core::restoreAsBuilt() {
+  std::fill(code_.begin(), code_.end(), 0x00);
+  std::fill(xdata_.begin(), xdata_.end(), 0x00);
+  iram_.fill(0);
+  cycles_ = 0;
+  instructions_ = 0;
+  reset();
 }
 
 void Mcs51Core::attach(Mcs51Hardware* hardware, uint16_t xdataFirst, uint16_t xdataLast) {

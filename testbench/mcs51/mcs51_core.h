@@ -44,6 +44,9 @@ class Mcs51Core {
 
   // Power-on reset: PC 0, SP 7, ports 0xFF, other SFRs 0; internal RAM kept (undefined).
   void reset();
+  // Back to as constructed: code, XDATA and internal RAM cleared, counters 0, then reset().
+  // The wiring (attach, hookSfr) stays.
+  void restoreAsBuilt();
   // Runs whole instructions until at least `cycles` machine cycles have passed; returns
   // the cycles taken.
   uint64_t run(uint64_t cycles);

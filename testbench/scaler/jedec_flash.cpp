@@ -34,6 +34,11 @@ void JedecFlash::powerOn() {
   busyUntilNs_ = 0;
 }
 
+void JedecFlash::restoreAsBuilt() {
+  static_cast<JedecFlashRunState&>(*this) = JedecFlashRunState();
+  cells_.restoreAsMade();
+}
+
 void JedecFlash::write(uint32_t address, uint8_t data, uint64_t nowNs) {
   address %= bytes();
   if (busy(nowNs)) {

@@ -30,7 +30,23 @@ struct JedecFlashSettings {
   JedecFlashFaults faults;
 };
 
-class JedecFlash {
+// What a JedecFlash changes as it runs, besides its cells: all of it starts as declared here.
+struct JedecFlashRunState {
+  enum class Step { Idle, Unlocked1, Unlocked2, ProgramData };
+  Step step_ = Step::Idle;
+  bool eraseArmed_ = false;  // 0x80 seen: the next unlocked command is an erase
+  bool autoselect_ = false;
+  uint64_t busyUntilNs_ = 0;
+  bool busyErase_ = false;
+  uint8_t busyData_ = 0;  // the byte being programmed (DQ7 shows its complement)
+  bool toggle_ = false;   // DQ6
+  std::map<uint32_t, unsigned> pulsesDone_;
+  uint64_t programs_ = 0;
+  uint64_t erases_ = 0;
+  uint64_t ignoredWrites_ = 0;
+};
+
+class JedecFlash : private JedecFlashRunState {
  public:
   explicit JedecFlash(const JedecFlashSettings& settings);
 
@@ -49,11 +65,12 @@ class JedecFlash {
   const NorArray& cells() const { return cells_; }
   // Power-on: read mode, no operation running.
   void powerOn();
+  // Back to as built: erased, no stuck bits, read mode, counters 0 (the memory is kept).
+  void restoreAsBuilt();
   // Counters for the bench's chip information.
   std::string info() const;
 
  private:
-  enum class Step { Idle, Unlocked1, Unlocked2, ProgramData };
   bool isCommand(uint32_t address, uint32_t which) const {
     return (address & settings_.family->commandMask) == which;
   }
@@ -69,17 +86,6 @@ class JedecFlash {
 
   JedecFlashSettings settings_;
   NorArray cells_;
-  Step step_ = Step::Idle;
-  bool eraseArmed_ = false;  // 0x80 seen: the next unlocked command is an erase
-  bool autoselect_ = false;
-  uint64_t busyUntilNs_ = 0;
-  bool busyErase_ = false;
-  uint8_t busyData_ = 0;  // the byte being programmed (DQ7 shows its complement)
-  bool toggle_ = false;   // DQ6
-  std::map<uint32_t, unsigned> pulsesDone_;
-  uint64_t programs_ = 0;
-  uint64_t erases_ = 0;
-  uint64_t ignoredWrites_ = 0;
 };
 
 }  // namespace orvik::bench

@@ -9,6 +9,11 @@ namespace orvik::bench {
 
 LoaderLevel1::LoaderLevel1(Scaler& scaler) : scaler_(scaler), xdata_(0x10000, 0x00) {}
 
+void LoaderLevel1::restoreAsBuilt() {
+  static_cast<LoaderLevel1RunState&>(*this) = LoaderLevel1RunState();
+  std::fill(xdata_.begin(), xdata_.end(), 0x00);
+}
+
 void LoaderLevel1::start() {
   running_ = true;
   std::fill(xdata_.begin(), xdata_.begin() + 0x1000, 0x00);

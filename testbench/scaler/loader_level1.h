@@ -18,11 +18,35 @@ namespace orvik::bench {
 
 class Scaler;
 
-class LoaderLevel1 : public ScalerLoader {
+// What a LoaderLevel1 changes as it runs, besides its XDATA: all of it starts as declared here.
+struct LoaderLevel1RunState {
+  bool running_ = false;
+  std::vector<uint8_t> rx_;
+  bool rxOpen_ = false;
+  std::vector<uint8_t> reply_;
+  uint8_t replyLength_ = 0;
+  size_t replyIndex_ = 0;
+
+  // The program's state.
+  uint8_t type_ = 2;
+  uint8_t errors_ = 0;
+  uint8_t rewrites_ = 0;
+  bool busy_ = false;
+  bool runLength_ = false;
+  bool bufferB_ = false;
+  uint16_t receivePointer_ = 0;
+  uint16_t programPointer_ = 0;
+  uint8_t toProgram_ = 0;
+  uint32_t flashAddress_ = 0;
+  uint64_t messages_ = 0;
+};
+
+class LoaderLevel1 : public ScalerLoader, private LoaderLevel1RunState {
  public:
   explicit LoaderLevel1(Scaler& scaler);
 
   void start() override;
+  void restoreAsBuilt() override;
   void halt() override { running_ = false; }
   bool running() const override { return running_; }
   void advanceTo(uint64_t) override {}
@@ -48,26 +72,7 @@ class LoaderLevel1 : public ScalerLoader {
   void reply(std::initializer_list<uint8_t> bytes);
 
   Scaler& scaler_;
-  bool running_ = false;
-  std::vector<uint8_t> rx_;
-  bool rxOpen_ = false;
-  std::vector<uint8_t> reply_;
-  uint8_t replyLength_ = 0;
-  size_t replyIndex_ = 0;
-
-  // The program's state.
-  std::vector<uint8_t> xdata_;
-  uint8_t type_ = 2;
-  uint8_t errors_ = 0;
-  uint8_t rewrites_ = 0;
-  bool busy_ = false;
-  bool runLength_ = false;
-  bool bufferB_ = false;
-  uint16_t receivePointer_ = 0;
-  uint16_t programPointer_ = 0;
-  uint8_t toProgram_ = 0;
-  uint32_t flashAddress_ = 0;
-  uint64_t messages_ = 0;
+  std::vector<uint8_t> xdata_;  // the program's XDATA
 };
 
 }  // namespace orvik::bench

@@ -34,6 +34,13 @@ Scaler::Scaler(const ScalerSettings& settings)
 
 Scaler::~Scaler() = default;
 
+void Scaler::restoreAsBuilt() {
+  static_cast<ScalerRunState&>(*this) = ScalerRunState();
+  flash_.restoreAsBuilt();
+  std::fill(code_.begin(), code_.end(), 0x00);
+  loader_->restoreAsBuilt();
+}
+
 void Scaler::sync(uint64_t busNs) {
   if (loader_->running()) {
     loader_->advanceTo(busNs);

@@ -59,7 +59,38 @@ enum ScalerIsp : uint8_t {
 };
 enum ScalerIspModeValue : uint8_t { kModeWriteStrobe = 1, kModeRead = 2, kModeIdle = 3 };
 
-class Scaler {
+// What a Scaler changes as it runs, besides its memories and loader: all of it starts as
+// declared here.
+struct ScalerRunState {
+  uint64_t nowNs_ = 0;
+
+  // ISP slave state.
+  bool isp_ = false;
+  bool armed_ = false;        // 0x05 with the right key seen
+  bool flashAccess_ = false;  // 0xA1 seen
+  bool uploadOpen_ = false;   // 0x20 seen
+  size_t uploadPointer_ = 0;
+  std::vector<uint8_t> message_;
+  bool messageOpen_ = false;
+  bool keyMatches_ = false;
+  unsigned pointer_ = kIspScratch;  // register the next byte goes to / the next read comes from
+  uint8_t mode_ = kModeIdle;
+  uint8_t data_ = 0xFF;
+  std::array<uint8_t, 3> address_{};
+  uint8_t scratch_ = 0;
+  uint64_t refused_ = 0;
+  std::string lastRefusal_;
+  uint64_t strobes_ = 0;
+  uint64_t uploads_ = 0;
+  bool codeLoaded_ = false;
+  bool loaderMute_ = false;
+
+  // Detection device state.
+  uint8_t detectPointer_ = 0;
+  bool detectMessageStart_ = false;
+};
+
+class Scaler : private ScalerRunState {
  public:
   explicit Scaler(const ScalerSettings& settings);
   ~Scaler();
@@ -102,6 +133,11 @@ class Scaler {
   // "isp" 0/1; "reset" (power on again: ISP off, core held, code memory cleared, flash in
   // read mode); "loader-mute" 0/1 (the loader slave does not answer, whatever runs).
   bool setState(const std::string& key, uint64_t value);
+  // Back to exactly as the constructor left it: flash erased without stuck bits, code
+  // memory cleared, loader as built, every register, counter and the clock at their start
+  // (unlike "reset", a power-on, which keeps the flash and the ISP logic's registers).
+  // The memories are kept, so this is much cheaper than building a new Scaler.
+  void restoreAsBuilt();
 
  private:
   bool acceptFirst(uint8_t byte);
@@ -116,32 +152,6 @@ class Scaler {
   JedecFlash flash_;
   std::vector<uint8_t> code_;
   std::unique_ptr<ScalerLoader> loader_;
-  uint64_t nowNs_ = 0;
-
-  // ISP slave state.
-  bool isp_ = false;
-  bool armed_ = false;        // 0x05 with the right key seen
-  bool flashAccess_ = false;  // 0xA1 seen
-  bool uploadOpen_ = false;   // 0x20 seen
-  size_t uploadPointer_ = 0;
-  std::vector<uint8_t> message_;
-  bool messageOpen_ = false;
-  bool keyMatches_ = false;
-  unsigned pointer_ = kIspScratch;  // register the next byte goes to / the next read comes from
-  uint8_t mode_ = kModeIdle;
-  uint8_t data_ = 0xFF;
-  std::array<uint8_t, 3> address_{};
-  uint8_t scratch_ = 0;
-  uint64_t refused_ = 0;
-  std::string lastRefusal_;
-  uint64_t strobes_ = 0;
-  uint64_t uploads_ = 0;
-  bool codeLoaded_ = false;
-  bool loaderMute_ = false;
-
-  // Detection device state.
-  uint8_t detectPointer_ = 0;
-  bool detectMessageStart_ = false;
 };
 
 }  // namespace orvik::bench

@@ -38,6 +38,11 @@ ScalerCoreLoader::ScalerCoreLoader(Scaler& scaler)
   }
 }
 
+void ScalerCoreLoader::restoreAsBuilt() {
+  static_cast<ScalerCoreLoaderRunState&>(*this) = ScalerCoreLoaderRunState();
+  core_.restoreAsBuilt();
+}
+
 void ScalerCoreLoader::start() {
   std::copy(scaler_.code().begin(), scaler_.code().end(), core_.code().begin());
   core_.reset();

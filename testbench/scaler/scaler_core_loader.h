@@ -29,11 +29,31 @@ namespace orvik::bench {
 
 class Scaler;
 
-class ScalerCoreLoader : public ScalerLoader, private Mcs51Hardware {
+// What a ScalerCoreLoader changes as it runs, besides its core: all of it starts as declared
+// here.
+struct ScalerCoreLoaderRunState {
+  ScalerI2cSlave slave_;
+  std::array<uint8_t, 256> registers_{};  // XDATA 0x8000..0x80FF
+  bool running_ = false;
+  uint64_t baseNs_ = 0;
+  uint64_t baseCycles_ = 0;
+  uint8_t port3_ = 0xFF;
+  bool readLatched_ = false;
+  uint32_t readAddress_ = 0;
+  uint8_t readByte_ = 0xFF;
+  bool indirectPending_ = false;
+  uint64_t indirectReadyCycle_ = 0;
+  uint8_t indirectValue_ = 0;
+  uint64_t flashWrites_ = 0;
+  uint64_t flashReads_ = 0;
+};
+
+class ScalerCoreLoader : public ScalerLoader, private Mcs51Hardware, private ScalerCoreLoaderRunState {
  public:
   explicit ScalerCoreLoader(Scaler& scaler);
 
   void start() override;
+  void restoreAsBuilt() override;
   void halt() override { running_ = false; }
   bool running() const override { return running_; }
   void advanceTo(uint64_t nowNs) override;
@@ -63,20 +83,6 @@ class ScalerCoreLoader : public ScalerLoader, private Mcs51Hardware {
   Scaler& scaler_;
   bool variantC_;
   Mcs51Core core_;
-  ScalerI2cSlave slave_;
-  std::array<uint8_t, 256> registers_{};  // XDATA 0x8000..0x80FF
-  bool running_ = false;
-  uint64_t baseNs_ = 0;
-  uint64_t baseCycles_ = 0;
-  uint8_t port3_ = 0xFF;
-  bool readLatched_ = false;
-  uint32_t readAddress_ = 0;
-  uint8_t readByte_ = 0xFF;
-  bool indirectPending_ = false;
-  uint64_t indirectReadyCycle_ = 0;
-  uint8_t indirectValue_ = 0;
-  uint64_t flashWrites_ = 0;
-  uint64_t flashReads_ = 0;
 };
 
 }  // namespace orvik::bench

@@ -15,6 +15,8 @@ class ScalerLoader {
 
   // Command 0xF5: reset the core and run the code memory from address 0.
   virtual void start() = 0;
+  // Back to exactly as constructed (its memories are kept and cleared, not made anew).
+  virtual void restoreAsBuilt() = 0;
   // The ISP logic holds the core (upload, direct flash access).
   virtual void halt() = 0;
   virtual bool running() const = 0;

@@ -1,31 +1,84 @@
 // The scaler takes any sequence of transfers at its three addresses without crashing, with
 // either loader level (level 2 runs whatever code was uploaded).
+//
+// Each configuration's scaler is built once and returned to as built before every input
+// (Scaler::restoreAsBuilt), so every input still meets a scaler exactly as new, without
+// making its memories anew (up to 256 KB of flash, 64 KB of code memory and, at level 2,
+// 128 KB of 8051 memory).  The bus is new for every input.
 #include <cstddef>
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "bench_builder.h"
 #include "bench_config.h"
+#include "i2c_bus.h"
 #include "jedec_flash_family.h"
+#include "scaler_ports.h"
 
 using namespace orvik::bench;
+
+namespace {
+
+struct ScalerRig {
+  BenchConfig config;
+  std::shared_ptr<Scaler> scaler;
+};
+
+std::string configText(uint8_t levelAndVariant, const JedecFlashFamily& family) {
+  return std::string("[Bus]\nClock=wire\n[Chip 0x4B]\nModel=scaler\nVariant=") +
+         ((levelAndVariant & 1) ? "m" : "c") + "\nLoader=" + ((levelAndVariant & 2) ? "2" : "1") +
+         "\nFlash=" + family.name + "\nProgramUs=1\nChipEraseUs=100\nSectorEraseUs=50\nCoreCycleNs=10000\n";
+}
+
+// The scaler of this configuration as built, or null when the configuration does not parse.
+ScalerRig* rigFor(const std::string& text) {
+  static std::map<std::string, std::unique_ptr<ScalerRig>> rigs;
+  std::unique_ptr<ScalerRig>& rig = rigs[text];
+  if (!rig) {
+    auto made = std::make_unique<ScalerRig>();
+    std::string error;
+    if (!parseBenchConfig(text, made->config, error) || made->config.chips.size() != 1) return nullptr;
+    made->scaler = std::make_shared<Scaler>(made->config.chips[0].scaler);
+    rig = std::move(made);
+  } else {
+    rig->scaler->restoreAsBuilt();
+  }
+  return rig.get();
+}
+
+// The bus as buildBench puts the configuration on it, with the scaler's three ports.
+void attachScaler(const ScalerRig& rig, I2cBus& bus) {
+  const BenchConfig& c = rig.config;
+  bus.faults().setSeed(c.bus.seed);
+  bus.setTiming(WireTiming{c.bus.busFreeNs});
+  bus.log().setLimit(static_cast<size_t>(c.bus.logLimit));
+  const ScalerSettings& settings = c.chips[0].scaler;
+  bus.attach(kLoaderSlaveAddress, std::make_unique<ScalerPort>(rig.scaler, ScalerPortKind::Loader));
+  if (settings.detectAddress >= 0) {
+    bus.attach(static_cast<uint8_t>(settings.detectAddress),
+               std::make_unique<ScalerPort>(rig.scaler, ScalerPortKind::Detect));
+  }
+  bus.attach(c.chips[0].address, std::make_unique<ScalerPort>(rig.scaler, ScalerPortKind::Isp));
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
   // The families up to 256 KB (a larger array only costs time here).
-  std::vector<const JedecFlashFamily*> families;
-  for (const JedecFlashFamily& f : jedecFlashFamilies()) {
-    if (f.bytes <= 0x40000) families.push_back(&f);
-  }
-  const std::string config = std::string("[Bus]\nClock=wire\n[Chip 0x4B]\nModel=scaler\nVariant=") +
-                             ((data[0] & 1) ? "m" : "c") + "\nLoader=" + ((data[0] & 2) ? "2" : "1") +
-                             "\nFlash=" + families[data[1] % families.size()]->name +
-                             "\nProgramUs=1\nChipEraseUs=100\nSectorEraseUs=50\nCoreCycleNs=10000\n";
-  BenchConfig c;
-  std::string error;
+  static const std::vector<const JedecFlashFamily*> families = [] {
+    std::vector<const JedecFlashFamily*> f;
+    for (const JedecFlashFamily& family : jedecFlashFamilies()) {
+      if (family.bytes <= 0x40000) f.push_back(&family);
+    }
+    return f;
+  }();
+  ScalerRig* rig = rigFor(configText(data[0], *families[data[1] % families.size()]));
+  if (rig == nullptr) return 0;
   I2cBus bus;
-  if (!parseBenchConfig(config, c, error) || !buildBench(c, bus, error)) return 0;
+  attachScaler(*rig, bus);
   static const uint8_t addresses[] = {0x4B, 0x37, 0x3B, 0x4B};
   size_t i = 2;
   for (int transfers = 0; i + 1 < size && transfers < 64; ++transfers) {

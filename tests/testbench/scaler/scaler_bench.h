@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,17 @@ class ScalerBench {
     std::string error;
     EXPECT_TRUE(parseBenchConfig("[Bus]\nClock=wire\n" + config, c, error)) << error;
     EXPECT_TRUE(buildBench(c, bus, error)) << error;
+  }
+
+  // A new bus (the configuration's defaults) with the three ports of an existing scaler, its
+  // ISP slave at kIsp.
+  explicit ScalerBench(const std::shared_ptr<Scaler>& scaler) {
+    bus.attach(kLoaderSlaveAddress, std::make_unique<ScalerPort>(scaler, ScalerPortKind::Loader));
+    if (scaler->settings().detectAddress >= 0) {
+      bus.attach(static_cast<uint8_t>(scaler->settings().detectAddress),
+                 std::make_unique<ScalerPort>(scaler, ScalerPortKind::Detect));
+    }
+    bus.attach(kIsp, std::make_unique<ScalerPort>(scaler, ScalerPortKind::Isp));
   }
 
   Scaler& scaler(uint8_t address = kIsp) { return static_cast<ScalerPort*>(bus.chip(address))->scaler(); }

@@ -1,0 +1,101 @@
+// A scaler returned to as built (Scaler::restoreAsBuilt) after a busy session is the same
+// as a newly built one: the same memories and information at once, and the same replies,
+// memories and information after the same session.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "scaler_bench.h"
+
+namespace orvik::bench::test {
+namespace {
+
+// Loops on INC 0x31 after MOVX 0x5A to XDATA 0x1234 and MOV 0x30,#0xA5: the core changes
+// its XDATA, internal RAM, SFRs and counters.
+const std::vector<uint8_t> kProgram{0x90, 0x12, 0x34, 0x74, 0x5A, 0xF0, 0x75,
+                                    0x30, 0xA5, 0x05, 0x31, 0x80, 0xFC};
+
+std::shared_ptr<Scaler> buildScaler(const std::string& chip) {
+  BenchConfig c;
+  std::string error;
+  EXPECT_TRUE(parseBenchConfig("[Chip 0x4B]\nModel=scaler\n" + chip, c, error)) << error;
+  return std::make_shared<Scaler>(c.chips.at(0).scaler);
+}
+
+// The scaler's information and every memory the bench can read.
+std::string snapshot(const Scaler& s) {
+  std::string out = s.info();
+  std::vector<uint8_t> buffer(0x40000);
+  for (const char* area : {"flash", "code", "xdata", "iram", "sfr", "registers"}) {
+    const size_t n = s.readMemory(area, 0, buffer.data(), buffer.size());
+    out += std::string("\n") + area + "=" + std::to_string(n) + ":" +
+           hexBytes({buffer.begin(), buffer.begin() + n});
+  }
+  return out;
+}
+
+// Direct flash access (identification, a program, a sector erase), the detection device,
+// the scratch register, an upload and a started loader with messages to it; returns the
+// bus log.
+std::string session(ScalerBench& b) {
+  b.write(0x3B, {0x00});
+  b.read(0x3B, 1);
+  b.writeRead(kIsp, {0xFF, 0x42}, 1);
+  EXPECT_TRUE(b.enterIsp());
+  b.beginFlashAccess();
+  const int type = b.identify();
+  EXPECT_NE(type, 0);
+  EXPECT_TRUE(b.programByte(type, 0x100, 0x5A));
+  EXPECT_TRUE(b.programByte(type, 0x2100, 0x00));
+  const auto a = ScalerBench::commandAddresses(type);
+  for (uint8_t code : {0xAA, 0x55, 0x80, 0xAA, 0x55}) b.directWrite(code == 0x55 ? a[1] : a[0], code);
+  b.directWrite(0x2000, 0x30);
+  for (int i = 0; i < 8; ++i) b.directRead(0x2100);
+  b.leaveIsp();
+  EXPECT_TRUE(b.upload(kProgram));
+  b.read(kLoaderSlaveAddress, 1);
+  b.ask({0x02, 't', 2}, 2, 8);
+  b.ask(ScalerBench::block(0x300, {1, 2, 3}), 5, 8);
+  b.bus.advanceIdle(2000000);
+  b.read(kLoaderSlaveAddress, 5);
+  return b.bus.log().text();
+}
+
+class ScalerRestore : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ScalerRestore, RestoredScalerBehavesAsANewOne) {
+  const std::string chip = GetParam();
+  const std::shared_ptr<Scaler> fresh = buildScaler(chip);
+  const std::shared_ptr<Scaler> reused = buildScaler(chip);
+  const std::string asBuilt = snapshot(*fresh);
+  {
+    ScalerBench dirty(reused);
+    session(dirty);
+    dirty.enterIsp();
+    dirty.write(kIsp, {0x20});
+    const std::vector<uint8_t> bytes{1, 2, 3};
+    for (const char* area : {"flash", "code", "xdata", "iram"})
+      reused->writeMemory(area, 0x10, bytes.data(), 3);
+    EXPECT_TRUE(reused->armStuck("flash", 0x20, 0x01, false));
+    EXPECT_TRUE(reused->setState("loader-mute", 1));
+    ASSERT_NE(snapshot(*reused), asBuilt);
+  }
+  reused->restoreAsBuilt();
+  EXPECT_EQ(snapshot(*reused), asBuilt);
+
+  ScalerBench onFresh(fresh), onReused(reused);
+  const std::string freshLog = session(onFresh);
+  EXPECT_EQ(session(onReused), freshLog);
+  EXPECT_EQ(snapshot(*reused), snapshot(*fresh));
+}
+
+INSTANTIATE_TEST_SUITE_P(LevelsVariantsAndFlashes, ScalerRestore,
+                         ::testing::Values("Loader=1\nVariant=c\n",
+                                           "Loader=1\nVariant=m\nFlash=AT49BV002AN\n",
+                                           "Loader=2\nVariant=c\nFlash=AM29LV200BT\nCoreCycleNs=1000\n",
+                                           "Loader=2\nVariant=m\nCoreCycleNs=1000\n"));
+
+}  // namespace
+}  // namespace orvik::bench::test
