@@ -49,8 +49,8 @@ void Mcs51Core::reset() {
 }
 
 void Mcs51Core::restoreAsBuilt() {
-  std::fill(code_.begin(), code_.end(), 0x00);
-  std::fill(xdata_.begin(), xdata_.end(), 0x00);
+  std::fill(code_.begin(), code_.end(), uint8_t{0});
+  std::fill(xdata_.begin(), xdata_.end(), uint8_t{0});
   iram_.fill(0);
   cycles_ = 0;
   instructions_ = 0;

@@ -11,7 +11,7 @@ LoaderLevel1::LoaderLevel1(Scaler& scaler) : scaler_(scaler), xdata_(0x10000, 0x
 
 void LoaderLevel1::restoreAsBuilt() {
   static_cast<LoaderLevel1RunState&>(*this) = LoaderLevel1RunState();
-  std::fill(xdata_.begin(), xdata_.end(), 0x00);
+  std::fill(xdata_.begin(), xdata_.end(), uint8_t{0});
 }
 
 void LoaderLevel1::start() {

@@ -37,7 +37,7 @@ Scaler::~Scaler() = default;
 void Scaler::restoreAsBuilt() {
   static_cast<ScalerRunState&>(*this) = ScalerRunState();
   flash_.restoreAsBuilt();
-  std::fill(code_.begin(), code_.end(), 0x00);
+  std::fill(code_.begin(), code_.end(), uint8_t{0});
   loader_->restoreAsBuilt();
 }
 
