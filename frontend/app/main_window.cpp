@@ -331,6 +331,11 @@ void MainWindow::Place(int id, int parentId, int left, int top, int width, int h
   MoveWindow(control, Pixels(left), Pixels(top), Pixels(width), Pixels(height), TRUE);
 }
 
+void MainWindow::PlaceAt(int id, int left, int top) {
+  SetWindowPos(Item(id), nullptr, Pixels(left), Pixels(top), 0, 0,
+               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 RECT MainWindow::TwipsRect(int id) const {
   HWND control = Item(id);
   RECT r{};

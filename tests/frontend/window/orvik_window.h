@@ -69,6 +69,9 @@ class OrvikWindow {
   void PostKeyDown(UINT key);
   // Waits until the program has handled everything sent and posted so far.
   void Sync() const;
+  // Loads a library into the running program (LoadLibrary on a thread of its own there);
+  // true once the load call has returned, whatever the library's entry point answered.
+  bool LoadIntoProgram(const std::string& path) const;
 
  private:
   PROCESS_INFORMATION process_{};
