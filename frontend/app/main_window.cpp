@@ -223,7 +223,8 @@ void MainWindow::CreateControls() {
         continue;
       }
       HWND parent = row->parent ? controls_[row->parent] : hwnd_;
-      const bool container = row->windowClass == kPageClass || row->windowClass == kFrameClass;
+      const bool container =
+          lstrcmpW(row->windowClass, kPageClass) == 0 || lstrcmpW(row->windowClass, kFrameClass) == 0;
       HWND control =
           CreateWindowExW(container ? WS_EX_CONTROLPARENT : 0, row->windowClass,
                           row->literal ? row->literal : L"", row->style, Pixels(row->rect.left),

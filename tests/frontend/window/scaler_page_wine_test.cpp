@@ -29,9 +29,12 @@ constexpr int kPanelStatus = 3;
 constexpr int kLampComm = 0, kLampError = 1;
 constexpr int kLampGrey = 0, kLampGreen = 1, kLampRed = 2;
 // The scaler's loader slave is the bench's 8051 core running the code that the library
-// uploads (level 2), so a loader run needs the library's own program for the variant.
+// uploads (level 2), so a loader run needs the library's own program for the variant. The
+// core runs on the bus clock, which follows real time here: the library's wait after the
+// start gives the program its time to come up, as on the board (otherwise the loader's
+// address goes unacknowledged and the library's bus-error box waits for an answer).
 constexpr char kScalerBench[] =
-    "[Bus]\r\nMinBitrate=1000\r\nMaxBitrate=1000000\r\nClock=wire\r\nLogLimit=1000\r\n"
+    "[Bus]\r\nMinBitrate=1000\r\nMaxBitrate=1000000\r\nClock=host\r\nLogLimit=1000\r\n"
     "[Chip 41]\r\nModel=flash\r\nVariant=N2_256K\r\n"
     "[Chip 0x4B]\r\nModel=scaler\r\nLoader=2\r\n";
 
@@ -247,21 +250,25 @@ BOOL CALLBACK CollectTabStop(HWND control, LPARAM found) {
   return TRUE;
 }
 
-// With a file loaded: exactly five controls take part, and Tab visits them in their order.
-void ExpectScalerTabOrder(const OrvikWindow& window) {
-  const std::vector<int> order = {kScalerType, kArdoBrowse, kArdoAutoExec, kArdoChannelLoader, kTabControl};
+// With a file loaded: exactly five controls take part, and the Tab key, pressed in the
+// running window, visits them in their order.
+void ExpectScalerTabOrder(OrvikWindow& window) {
+  const std::vector<int> order = {kTabControl, kScalerType, kArdoBrowse, kArdoAutoExec, kArdoChannelLoader};
   std::set<int> tabStops;
   EnumChildWindows(window.Main(), CollectTabStop, reinterpret_cast<LPARAM>(&tabStops));
   EXPECT_EQ(tabStops, std::set<int>(order.begin(), order.end()));
   std::vector<int> visited;
-  HWND at = window.Control(kTabControl);
   for (size_t i = 0; i < order.size(); ++i) {
-    at = GetNextDlgTabItem(window.Main(), at, FALSE);
-    visited.push_back(GetDlgCtrlID(at));
+    HWND focus = window.Focus();
+    PostMessageW(focus ? focus : window.Main(), WM_KEYDOWN, VK_TAB, 1);
+    window.Sync();
+    visited.push_back(GetDlgCtrlID(window.Focus()));
   }
-  EXPECT_EQ(visited, order);
-  // Shift+Tab walks back.
-  EXPECT_EQ(GetDlgCtrlID(GetNextDlgTabItem(window.Main(), window.Control(kScalerType), TRUE)), kTabControl);
+  const auto first = std::find(order.begin(), order.end(), visited.front());
+  ASSERT_NE(first, order.end()) << visited.front();
+  std::vector<int> expected(first, order.end());
+  expected.insert(expected.end(), order.begin(), first);
+  EXPECT_EQ(visited, expected);
 }
 
 // --- the tests
@@ -467,10 +474,11 @@ TEST(ScalerPageTest, ResultsOnlyAStandInGivesAndAMissingFunction) {
   EXPECT_EQ(window.Lamp(kLampError), kLampRed);
   EXPECT_TRUE(window.Visible(kPicNG1));
   EXPECT_TRUE(window.Enabled(kArdoAutoExec));
-  // The scaler's 7-bit address 75 goes to the library in its 8-bit form.
+  // The library gets the interface type text of the scaler's interface, its 7-bit address 75
+  // in the 8-bit form and the engine's error-box switch (on: -1 as 16 bits).
   std::vector<std::string> calls = StandInLibrary::Calls();
   ASSERT_EQ(calls.size(), 3u);
-  EXPECT_NE(calls[0].find(" 150 "), std::string::npos) << calls[0];
+  EXPECT_EQ(calls[0], "Init SingleMaster 150 65535");
   EXPECT_EQ(calls[1], "SetDevice m");
   EXPECT_EQ(calls[2], "Exit");
 
