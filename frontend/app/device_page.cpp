@@ -52,32 +52,24 @@ void MainWindow::SelectDeviceType(int index) {
     // "no type" (and a failed call) means the engine now works with the new type: the page
     // follows it, dropping the loaded data unless the file was read again or there was none.
     result = engine_.SetMcmType(index);
+    const bool dataKept = result == kResultOk || result == kResultNoHexToReload;
+    if (!dataKept) DropLoadedData();
     if (result == kResultTypeNotSet) {
       const int previous = currentDevice_;
-      dataLoaded_ = false;
       if (initialised_ && previous != index) {
         engine_.SetMcmType(previous);
         SendMessageW(Item(kMcmType), CB_SETCURSEL, previous, 0);
         lastDeviceListIndex_ = previous;
       }
       RefreshStepView();
-      ReportEngineError(result);
     } else {
-      if (result != kResultOk && result != kResultNoHexToReload) {
-        dataLoaded_ = false;
-        if (AutoLayout()) {
-          for (int id : {kAutoExec, kAlwaysEnterISP, kQuickErase, kDelayAuto, kAutoExecCycles})
-            Enable(id, false);
-          OnDelayAutoClick();
-        }
-      }
       currentDevice_ = index;
       if (RomFamily()) includeTest_ = false;
       if ((RomFamily() && currentStep_ == 1) || (!RomFamily() && currentStep_ == 4)) currentStep_ = 0;
       SelectStep(currentStep_);
       engine_.GetDelayDefaults(index);
-      if (result != kResultOk && result != kResultNoHexToReload) ReportEngineError(result);
     }
+    if (!dataKept) ReportEngineError(result);
   } catch (const ComFailure& failure) {
     if (!initialised_) throw;  // start-up has no trap of its own
     result = -1;
@@ -86,6 +78,14 @@ void MainWindow::SelectDeviceType(int index) {
   SetBusy(false, false);
   const bool ok = result == kResultOk || result == kResultNoHexToReload;
   status_.SetLedsAfterRun(!IsCommError(result), ok);
+}
+
+void MainWindow::DropLoadedData() {
+  dataLoaded_ = false;
+  if (AutoLayout()) {
+    for (int id : {kAutoExec, kAlwaysEnterISP, kQuickErase, kDelayAuto, kAutoExecCycles}) Enable(id, false);
+    OnDelayAutoClick();
+  }
 }
 
 void MainWindow::FillDelayDefaults() {

@@ -13,6 +13,7 @@
 #include "control_ids.h"
 #include "engine_test_support.h"
 #include "orvik_window.h"
+#include "program_bench.h"
 #include "resource_ids.h"
 
 namespace orvik::test {
@@ -87,23 +88,8 @@ bool LogHolds(const OrvikWindow& window, const std::string& text) {
 
 // The simulated scaler's flash as it is inside the running program.
 std::vector<uint8_t> ScalerFlash(const OrvikWindow& window) {
-  RemoveFile(InExeDir("scaler_flash.bin"));
-  HANDLE process = OpenProcess(PROCESS_ALL_ACCESS, FALSE, window.ProcessId());
-  if (!process) return {};
-  const std::string probe = InExeDir("scaler_flash_probe.dll");
-  void* remote = VirtualAllocEx(process, nullptr, probe.size() + 1, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
-  WriteProcessMemory(process, remote, probe.c_str(), probe.size() + 1, nullptr);
-  auto loadLibrary = reinterpret_cast<LPTHREAD_START_ROUTINE>(
-      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "LoadLibraryA")));
-  HANDLE thread = CreateRemoteThread(process, nullptr, 0, loadLibrary, remote, 0, nullptr);
-  if (thread) {
-    WaitForSingleObject(thread, 30000);
-    CloseHandle(thread);
-  }
-  VirtualFreeEx(process, remote, 0, MEM_RELEASE);
-  CloseHandle(process);
-  const std::string bytes = ReadTextFile(InExeDir("scaler_flash.bin"));
-  return std::vector<uint8_t>(bytes.begin(), bytes.end());
+  constexpr uint32_t kScalerIspAddress = 0x4B, kFlashSize = 0x40000;
+  return ChipMemory(window, kScalerIspAddress, "flash", 0, kFlashSize);
 }
 
 void StartOnScalerPage(OrvikWindow& window, const std::string& bench, bool reload) {
