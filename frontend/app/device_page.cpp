@@ -255,8 +255,8 @@ void MainWindow::LayoutManualMode() {
   // Section result labels: the lower row only.
   for (int i = 0; i < 8; ++i) {
     const int x = 240 + (i % 4) * 1350;
-    Place(kRomNames0 + i, kGeneralFrame, x, 930, 880, 255);
-    Place(kRomStatus0 + i, kGeneralFrame, x + 900, 930, 430, 255);
+    Place(kRomNames0 + i, kGeneralFrame, x, 930, 850, 255);
+    Place(kRomStatus0 + i, kGeneralFrame, x + 850, 930, 470, 255);
     if (i >= 4) {
       Show(kRomNames0 + i, false);
       Show(kRomStatus0 + i, false);
@@ -317,13 +317,14 @@ void MainWindow::LayoutAutoMode() {
   // Results: headings with the erase row above the write row.
   Place(kGeneralFrame, kDevicePage, kGeneralLeftAuto, kGeneralTop, kFrameWidth, kGeneralHeight);
   Show(kGeneralFrame, true);
-  Place(kRomFunction0, kGeneralFrame, 240, 360, 600, 255);
-  Place(kRomFunction0 + 1, kGeneralFrame, 240, 950, 600, 255);
+  // Four columns of name and result ("Character:" and "Failed" fit whole).
+  Place(kRomFunction0, kGeneralFrame, 240, 360, 540, 255);
+  Place(kRomFunction0 + 1, kGeneralFrame, 240, 950, 540, 255);
   for (int i = 0; i < 8; ++i) {
-    const int x = 900 + (i % 4) * 1180;
+    const int x = 780 + (i % 4) * 1225;
     const int y = i < 4 ? 950 : 360;
     Place(kRomNames0 + i, kGeneralFrame, x, y, 770, 255);
-    Place(kRomStatus0 + i, kGeneralFrame, x + 800, y, 370, 255);
+    Place(kRomStatus0 + i, kGeneralFrame, x + 770, y, 450, 255);
     Show(kRomNames0 + i, true);
     Show(kRomStatus0 + i, true);
   }

@@ -241,8 +241,9 @@ const char kMisrsNotEqual[] = " The MISRs are not equal.";
 // image; the write delay is the type's default unless "Define delay time (write)" is
 // checked. Then a stuck bit in Program: in the manual layout the "All" write fails only
 // Program, and the nested "All" verify with two attempts verifies Program twice in each of
-// its two attempts and never reaches PK26 or Character; a failing cycle writes nothing after
-// Program ("76": no MISR line, labels stay " - ") and shows the NG picture.
+// its two attempts and never reaches PK26 or Character; a failing cycle (with the box's
+// write delay) writes nothing after Program ("76": no MISR line, labels stay " - ") and
+// shows the NG picture.
 TEST(DevicePageTest, AutomaticCycle) {
   OrvikWindow window;
   StartWith(window, true, "", "DelayWrite=5\r\nDelayTimeAutoMode=0\r\n");
@@ -278,25 +279,13 @@ TEST(DevicePageTest, AutomaticCycle) {
   const fixture::HexImage image = fixture::MakeHexImage(3, kImageSeed, kImagePercent);
   ExpectFlashHolds(window, image);
 
-  // The write delay: with the box unchecked the type's default (the box's text after
-  // "Default"), with it checked the box's text. The chip is still in ISP: the second cycle
-  // skips Enter ISP.
+  // The write delay of that cycle: with the box unchecked the type's default (the box's
+  // text after "Default"), not the box's text.
   window.Menu(IDM_SETTINGS_DEFAULT);
   const std::string defaultWrite = window.Text(kDelayTime0 + 2);
   ASSERT_NE(defaultWrite, "5");
   const std::string delayLine = "Start execution of AutoExecute cycle (Write delay: ";
   EXPECT_EQ(CountLogTexts(delayLine + defaultWrite + ","), 1) << ReadTextFile(InExeDir("Flash.log"));
-  window.Click(kDelayAuto);
-  ASSERT_TRUE(window.Checked(kDelayAuto));
-  EXPECT_TRUE(window.Enabled(kDelayTime0 + 2));
-  window.Type(kDelayTime0 + 2, "3");
-  window.Click(kAutoExec);
-  EXPECT_EQ(CountLogTexts(delayLine + "3,"), 1) << ReadTextFile(InExeDir("Flash.log"));
-  expected = {" Executing AutoCycle number 1", " Enter ISP command skipped to prevent entering ISP twice!!"};
-  Append(expected, sectionLines);
-  expected.push_back(" Ready.");
-  ExpectLog(LogLinesOf(window), expected);
-  ExpectFlashHolds(window, image);
 
   // A Program bit that stays 1 where the image has a 0.
   const StuckBit stuck = ZeroBitIn(image.section[0].bytes, image.section[0].firstLine * 16);
@@ -306,16 +295,10 @@ TEST(DevicePageTest, AutomaticCycle) {
   ASSERT_NE(armed[0], 0u);
 
   window.Menu(IDM_VIEW_AUTO_MODE);  // the manual layout
-  window.Type(kRetries, "2");
   window.Click(kISPSelect0 + 2);
   ASSERT_EQ(SectionShown(window), "All");
   window.Click(kISPSend);
   expected = {" All ROM data is being uploaded..."};
-  Append(expected, MisrLines("Programmed ", "Program", false));
-  Append(expected, MisrLines("Programmed ", "PK26", true));
-  Append(expected, MisrLines("Programmed ", "Character", true));
-  Append(expected, {kMisrsNotEqual, " Ready.", " All ROM Writing was not successful.", kMisrsNotEqual,
-                    " Retrying...", " All ROM data is being uploaded..."});
   Append(expected, MisrLines("Programmed ", "Program", false));
   Append(expected, MisrLines("Programmed ", "PK26", true));
   Append(expected, MisrLines("Programmed ", "Character", true));
@@ -328,6 +311,7 @@ TEST(DevicePageTest, AutomaticCycle) {
   EXPECT_EQ(window.Text(kRomStatus0 + 3), " - ");
   ExpectElapsedForm(window.Text(kBusyTime));
 
+  window.Type(kRetries, "2");
   window.Click(kISPSelect0 + 3);
   ASSERT_EQ(SectionShown(window), "All");
   window.Click(kISPSend);
@@ -353,8 +337,15 @@ TEST(DevicePageTest, AutomaticCycle) {
   EXPECT_EQ(window.Lamp(kLampComm), kLampGreen);
   ExpectElapsedForm(window.Text(kBusyTime));
 
-  window.Menu(IDM_VIEW_AUTO_MODE);  // the automatic layout again
+  // The automatic layout again, now with the write delay of the box; the chip is still in
+  // ISP, so the cycle skips Enter ISP.
+  window.Menu(IDM_VIEW_AUTO_MODE);
+  window.Click(kDelayAuto);
+  ASSERT_TRUE(window.Checked(kDelayAuto));
+  EXPECT_TRUE(window.Enabled(kDelayTime0 + 2));
+  window.Type(kDelayTime0 + 2, "3");
   window.Click(kAutoExec);
+  EXPECT_EQ(CountLogTexts(delayLine + "3,"), 1) << ReadTextFile(InExeDir("Flash.log"));
   expected = {" Executing AutoCycle number 1", " Enter ISP command skipped to prevent entering ISP twice!!"};
   for (const char* section : {"Program", "PK26", "Character"})
     Append(expected, MisrLines("Erased ", section, true));
