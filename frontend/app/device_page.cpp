@@ -19,6 +19,7 @@ constexpr wchar_t kNoDataLoaded[] = L"No data loaded.";
 constexpr int kFrameWidth = 5735;
 constexpr int kGeneralLeftManual = 240, kGeneralLeftAuto = 2500;
 constexpr int kGeneralTop = 550, kGeneralHeight = 1250;
+constexpr int kGeneralWidthAuto = 6400;  // four result columns of "Character:" and "Failed"
 constexpr int kStepFrameHeight = 1350;
 constexpr int kStatusHeightManual = 2175, kStatusHeightAuto = 3000;
 constexpr int kGap = 100;
@@ -315,16 +316,16 @@ void MainWindow::LayoutAutoMode() {
   Place(kAutoExecCyclesLabel, kDevicePage, 240 + 450 + kGap, top + 30, 1600, 255);
   ShowCyclesField(cyclesVisible_);
   // Results: headings with the erase row above the write row.
-  Place(kGeneralFrame, kDevicePage, kGeneralLeftAuto, kGeneralTop, kFrameWidth, kGeneralHeight);
+  Place(kGeneralFrame, kDevicePage, kGeneralLeftAuto, kGeneralTop, kGeneralWidthAuto, kGeneralHeight);
   Show(kGeneralFrame, true);
   // Four columns of name and result ("Character:" and "Failed" fit whole).
-  Place(kRomFunction0, kGeneralFrame, 240, 360, 540, 255);
-  Place(kRomFunction0 + 1, kGeneralFrame, 240, 950, 540, 255);
+  Place(kRomFunction0, kGeneralFrame, 240, 360, 600, 255);
+  Place(kRomFunction0 + 1, kGeneralFrame, 240, 950, 600, 255);
   for (int i = 0; i < 8; ++i) {
-    const int x = 780 + (i % 4) * 1225;
+    const int x = 840 + (i % 4) * 1360;
     const int y = i < 4 ? 950 : 360;
-    Place(kRomNames0 + i, kGeneralFrame, x, y, 770, 255);
-    Place(kRomStatus0 + i, kGeneralFrame, x + 770, y, 450, 255);
+    Place(kRomNames0 + i, kGeneralFrame, x, y, 800, 255);
+    Place(kRomStatus0 + i, kGeneralFrame, x + 830, y, 500, 255);
     Show(kRomNames0 + i, true);
     Show(kRomStatus0 + i, true);
   }
