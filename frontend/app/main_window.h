@@ -119,6 +119,8 @@ class MainWindow {
   void ResetRomStatus();
   void ShowRomRows(bool romFamily);
   void OnDelayAutoClick();
+  // Data loaded becomes False; in the automatic layout the cycle's controls are disabled.
+  void DropLoadedData();
   void FillDelayDefaults();
   int FindSectionIndex(const std::wstring& text) const;
   std::wstring SectionText() const;

@@ -27,6 +27,8 @@ class OrvikWindow {
   DWORD WaitForExit(DWORD timeoutMs);
 
   HWND Main() const { return main_; }
+  // The folder the program was started from (its own folder).
+  const std::string& Folder() const { return folder_; }
   DWORD ProcessId() const { return process_.dwProcessId; }
   ProcessBoxAnswerer Boxes() const { return ProcessBoxAnswerer(process_.dwProcessId); }
 
@@ -76,6 +78,7 @@ class OrvikWindow {
  private:
   PROCESS_INFORMATION process_{};
   HWND main_ = nullptr;
+  std::string folder_;
 };
 
 }  // namespace orvik::test

@@ -18,6 +18,7 @@
 #include "control_ids.h"
 #include "engine_test_support.h"
 #include "orvik_window.h"
+#include "program_bench.h"
 #include "resource_ids.h"
 
 namespace orvik::test {
@@ -103,10 +104,8 @@ bool LogHolds(const OrvikWindow& window, const std::string& text) {
 
 // The simulated scaler's flash as it is inside the running program.
 std::vector<uint8_t> ScalerFlash(const OrvikWindow& window) {
-  RemoveFile(InExeDir("scaler_flash.bin"));
-  window.LoadIntoProgram(InExeDir("scaler_flash_probe.dll"));
-  const std::string bytes = ReadTextFile(InExeDir("scaler_flash.bin"));
-  return std::vector<uint8_t>(bytes.begin(), bytes.end());
+  constexpr uint32_t kScalerIspAddress = 0x4B, kFlashSize = 0x40000;
+  return ChipMemory(window, kScalerIspAddress, "flash", 0, kFlashSize);
 }
 
 // The positions the program gave its progress bar since the last call (progress_probe.dll
