@@ -19,6 +19,7 @@ constexpr wchar_t kNoDataLoaded[] = L"No data loaded.";
 constexpr int kFrameWidth = 5735;
 constexpr int kGeneralLeftManual = 240, kGeneralLeftAuto = 2500;
 constexpr int kGeneralTop = 550, kGeneralHeight = 1250;
+constexpr int kGeneralWidthAuto = 6400;  // four result columns of "Character:" and "Failed"
 constexpr int kStepFrameHeight = 1350;
 constexpr int kStatusHeightManual = 2175, kStatusHeightAuto = 3000;
 constexpr int kGap = 100;
@@ -52,32 +53,24 @@ void MainWindow::SelectDeviceType(int index) {
     // "no type" (and a failed call) means the engine now works with the new type: the page
     // follows it, dropping the loaded data unless the file was read again or there was none.
     result = engine_.SetMcmType(index);
+    const bool dataKept = result == kResultOk || result == kResultNoHexToReload;
+    if (!dataKept) DropLoadedData();
     if (result == kResultTypeNotSet) {
       const int previous = currentDevice_;
-      dataLoaded_ = false;
       if (initialised_ && previous != index) {
         engine_.SetMcmType(previous);
         SendMessageW(Item(kMcmType), CB_SETCURSEL, previous, 0);
         lastDeviceListIndex_ = previous;
       }
       RefreshStepView();
-      ReportEngineError(result);
     } else {
-      if (result != kResultOk && result != kResultNoHexToReload) {
-        dataLoaded_ = false;
-        if (AutoLayout()) {
-          for (int id : {kAutoExec, kAlwaysEnterISP, kQuickErase, kDelayAuto, kAutoExecCycles})
-            Enable(id, false);
-          OnDelayAutoClick();
-        }
-      }
       currentDevice_ = index;
       if (RomFamily()) includeTest_ = false;
       if ((RomFamily() && currentStep_ == 1) || (!RomFamily() && currentStep_ == 4)) currentStep_ = 0;
       SelectStep(currentStep_);
       engine_.GetDelayDefaults(index);
-      if (result != kResultOk && result != kResultNoHexToReload) ReportEngineError(result);
     }
+    if (!dataKept) ReportEngineError(result);
   } catch (const ComFailure& failure) {
     if (!initialised_) throw;  // start-up has no trap of its own
     result = -1;
@@ -86,6 +79,14 @@ void MainWindow::SelectDeviceType(int index) {
   SetBusy(false, false);
   const bool ok = result == kResultOk || result == kResultNoHexToReload;
   status_.SetLedsAfterRun(!IsCommError(result), ok);
+}
+
+void MainWindow::DropLoadedData() {
+  dataLoaded_ = false;
+  if (AutoLayout()) {
+    for (int id : {kAutoExec, kAlwaysEnterISP, kQuickErase, kDelayAuto, kAutoExecCycles}) Enable(id, false);
+    OnDelayAutoClick();
+  }
 }
 
 void MainWindow::FillDelayDefaults() {
@@ -255,8 +256,8 @@ void MainWindow::LayoutManualMode() {
   // Section result labels: the lower row only.
   for (int i = 0; i < 8; ++i) {
     const int x = 240 + (i % 4) * 1350;
-    Place(kRomNames0 + i, kGeneralFrame, x, 930, 880, 255);
-    Place(kRomStatus0 + i, kGeneralFrame, x + 900, 930, 430, 255);
+    Place(kRomNames0 + i, kGeneralFrame, x, 930, 850, 255);
+    Place(kRomStatus0 + i, kGeneralFrame, x + 850, 930, 470, 255);
     if (i >= 4) {
       Show(kRomNames0 + i, false);
       Show(kRomStatus0 + i, false);
@@ -315,15 +316,16 @@ void MainWindow::LayoutAutoMode() {
   Place(kAutoExecCyclesLabel, kDevicePage, 240 + 450 + kGap, top + 30, 1600, 255);
   ShowCyclesField(cyclesVisible_);
   // Results: headings with the erase row above the write row.
-  Place(kGeneralFrame, kDevicePage, kGeneralLeftAuto, kGeneralTop, kFrameWidth, kGeneralHeight);
+  Place(kGeneralFrame, kDevicePage, kGeneralLeftAuto, kGeneralTop, kGeneralWidthAuto, kGeneralHeight);
   Show(kGeneralFrame, true);
+  // Four columns of name and result ("Character:" and "Failed" fit whole).
   Place(kRomFunction0, kGeneralFrame, 240, 360, 600, 255);
   Place(kRomFunction0 + 1, kGeneralFrame, 240, 950, 600, 255);
   for (int i = 0; i < 8; ++i) {
-    const int x = 900 + (i % 4) * 1180;
+    const int x = 840 + (i % 4) * 1360;
     const int y = i < 4 ? 950 : 360;
-    Place(kRomNames0 + i, kGeneralFrame, x, y, 770, 255);
-    Place(kRomStatus0 + i, kGeneralFrame, x + 800, y, 370, 255);
+    Place(kRomNames0 + i, kGeneralFrame, x, y, 800, 255);
+    Place(kRomStatus0 + i, kGeneralFrame, x + 830, y, 500, 255);
     Show(kRomNames0 + i, true);
     Show(kRomStatus0 + i, true);
   }

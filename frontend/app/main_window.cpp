@@ -223,7 +223,8 @@ void MainWindow::CreateControls() {
         continue;
       }
       HWND parent = row->parent ? controls_[row->parent] : hwnd_;
-      const bool container = row->windowClass == kPageClass || row->windowClass == kFrameClass;
+      const bool container =
+          lstrcmpW(row->windowClass, kPageClass) == 0 || lstrcmpW(row->windowClass, kFrameClass) == 0;
       HWND control =
           CreateWindowExW(container ? WS_EX_CONTROLPARENT : 0, row->windowClass,
                           row->literal ? row->literal : L"", row->style, Pixels(row->rect.left),
@@ -329,6 +330,11 @@ void MainWindow::Place(int id, int parentId, int left, int top, int width, int h
   HWND parent = parentId ? Item(parentId) : hwnd_;
   if (GetParent(control) != parent) SetParent(control, parent);
   MoveWindow(control, Pixels(left), Pixels(top), Pixels(width), Pixels(height), TRUE);
+}
+
+void MainWindow::PlaceAt(int id, int left, int top) {
+  SetWindowPos(Item(id), nullptr, Pixels(left), Pixels(top), 0, 0,
+               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 RECT MainWindow::TwipsRect(int id) const {

@@ -42,7 +42,8 @@ class MainWindow {
   void BuildMenuBar();
   HWND Item(int id) const;
   void Place(int id, int parentId, int left, int top, int width, int height);
-  RECT TwipsRect(int id) const;  // the control's rectangle in twips within its parent
+  void PlaceAt(int id, int left, int top);  // in twips within its parent; the size stays
+  RECT TwipsRect(int id) const;            // the control's rectangle in twips within its parent
   void Show(int id, bool visible);
   void Enable(int id, bool enabled);
   bool Visible(int id) const;
@@ -118,6 +119,8 @@ class MainWindow {
   void ResetRomStatus();
   void ShowRomRows(bool romFamily);
   void OnDelayAutoClick();
+  // Data loaded becomes False; in the automatic layout the cycle's controls are disabled.
+  void DropLoadedData();
   void FillDelayDefaults();
   int FindSectionIndex(const std::wstring& text) const;
   std::wstring SectionText() const;
@@ -159,6 +162,8 @@ class MainWindow {
   // --- scaler page (scaler_page.cpp, scaler_run.cpp)
   void FillScalerTypes();
   void LayoutScalerPage();
+  void PlaceScalerPage();
+  void SetScalerTabOrder();
   void EnableScalerButtons(bool enabled);
   void SelectScalerChannel(int channel);
   int GetScalerChannel() const;

@@ -1,5 +1,5 @@
-// The scaler page ("Scaler Memory"): its type list and its layout. Its commands are in
-// scaler_run.cpp.
+// The scaler page ("Scaler Memory"): its type list, its layout and its tab order. Its
+// commands are in scaler_run.cpp.
 #include <windows.h>
 #include <commctrl.h>
 
@@ -8,6 +8,24 @@
 #include "text_convert.h"
 
 namespace orvik::frontend {
+
+namespace {
+
+// Layout places in twips (page or frame coordinates).
+constexpr int kLeftMargin = 240;
+constexpr int kButtonWidth = 1575, kButtonHeight = 495;
+constexpr int kBrowseBelowList = 350, kAutoExecBelowList = 950;
+constexpr int kResultTextLeft = 850;
+constexpr int kEraseResultTop = 360, kWriteResultTop = 950;
+constexpr int kGap = 100;
+constexpr int kStatusFrameWidth = 5735, kStatusFrameHeight = 3200;
+constexpr int kLogTop = 360, kLogNarrower = 400, kLogLower = 1000;
+constexpr int kElapsedBelowLog = 80;
+
+// The page's tab order; every other control of the window leaves it.
+constexpr int kScalerTabOrder[] = {kTabControl, kScalerType, kArdoBrowse, kArdoAutoExec, kArdoChannelLoader};
+
+}  // namespace
 
 void MainWindow::FillScalerTypes() {
   HWND list = Item(kScalerType);
@@ -24,9 +42,37 @@ void MainWindow::EnableScalerButtons(bool enabled) {
   Enable(kArdoAutoExec, enabled);
 }
 
+void MainWindow::PlaceScalerPage() {
+  // The two buttons below the closed type list.
+  const int listBottom = TwipsRect(kScalerType).bottom;
+  Place(kArdoBrowse, kScalerPage, kLeftMargin, listBottom + kBrowseBelowList, kButtonWidth, kButtonHeight);
+  Place(kArdoAutoExec, kScalerPage, kLeftMargin, listBottom + kAutoExecBelowList, kButtonWidth,
+        kButtonHeight);
+  // The result rows of the frame "General".
+  PlaceAt(kArdoEraseResult, kLeftMargin, kEraseResultTop);
+  PlaceAt(kArdoEraseResultText, kResultTextLeft, kEraseResultTop);
+  PlaceAt(kArdoWriteResult, kLeftMargin, kWriteResultTop);
+  PlaceAt(kArdoWriteResultText, kResultTextLeft, kWriteResultTop);
+  // The frame "ISP status" below "General", on each page.
+  const RECT general = TwipsRect(kArdoGeneralFrame);
+  Place(kStatusFrame1, kScalerPage, general.left, general.bottom + kGap, kStatusFrameWidth,
+        kStatusFrameHeight);
+  const RECT deviceGeneral = TwipsRect(kGeneralFrame);
+  PlaceAt(kStatusFrame0, deviceGeneral.left, deviceGeneral.bottom + kGap);
+  // The status log inside it, the pictures on the log, the elapsed time below the log.
+  const int logWidth = kStatusFrameWidth - kLogNarrower, logHeight = kStatusFrameHeight - kLogLower;
+  for (int id : {kISPStatus1, kPicOK1, kPicNG1})
+    Place(id, kStatusFrame1, kLeftMargin, kLogTop, logWidth, logHeight);
+  const int elapsedTop = kLogTop + logHeight + kElapsedBelowLog;
+  for (int id : {kArdoElapsedTime, kArdoElapsedTimeResult}) PlaceAt(id, TwipsRect(id).left, elapsedTop);
+  const RECT status = TwipsRect(kStatusFrame1);
+  PlaceAt(kScalerFile, TwipsRect(kScalerFile).left, status.bottom + kGap);
+}
+
 void MainWindow::LayoutScalerPage() {
   EnableScalerButtons(true);
   EnableFlashButtons(false);
+  PlaceScalerPage();
   Show(kPicOK1, false);
   Show(kPicNG1, false);
   Show(kISPStatus1, true);
@@ -42,6 +88,24 @@ void MainWindow::LayoutScalerPage() {
   }
   for (int id : {kArdoAutoExec, kArdoChannelFrame, kArdoChannelDirect, kArdoChannelLoader})
     Enable(id, enabled);
+  SetScalerTabOrder();
+}
+
+void MainWindow::SetScalerTabOrder() {
+  for (const auto& [id, control] : controls_) {
+    const LONG style = GetWindowLongW(control, GWL_STYLE);
+    if (style & WS_TABSTOP) SetWindowLongW(control, GWL_STYLE, style & ~WS_TABSTOP);
+  }
+  // The dialog manager walks each container's children in z-order: a control that shares
+  // its container with the one before it goes right after it.
+  HWND previous = nullptr;
+  for (int id : kScalerTabOrder) {
+    HWND control = Item(id);
+    SetWindowLongW(control, GWL_STYLE, GetWindowLongW(control, GWL_STYLE) | WS_TABSTOP);
+    if (previous && GetParent(previous) == GetParent(control))
+      SetWindowPos(control, previous, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    previous = control;
+  }
 }
 
 }  // namespace orvik::frontend

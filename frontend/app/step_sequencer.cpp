@@ -398,11 +398,7 @@ short MainWindow::LoadFlashHexFile() {
   if (result != kResultOk) ReportEngineError(result);
   ShowStatusText("__MSG_UI__Ready.");
   if (result != kResultOk) {
-    dataLoaded_ = false;
-    if (AutoLayout()) {
-      for (int id : {kAutoExec, kAlwaysEnterISP, kQuickErase, kDelayAuto, kAutoExecCycles}) Enable(id, false);
-      OnDelayAutoClick();
-    }
+    DropLoadedData();
     RefreshStepView();
     ReportEngineError(result);
   } else {

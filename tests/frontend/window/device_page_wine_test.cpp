@@ -1,18 +1,23 @@
 // The device page's commands through the real Orvik.exe, Flash.dll and the simulated
-// flash chip: loading a HEX file through the open dialog, single steps with retries and
-// the automatic cycle, read back from the status log, labels and status bar.
+// flash and ROM chips: loading a HEX file through the open dialog, single steps with
+// retries and the automatic cycle, read back from the status log, labels, lamps and status
+// bar, and the chip's memory read back from the bench inside the running program.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 #include <commctrl.h>
 
 #include <map>
+#include <regex>
 #include <sstream>
 
 #include "control_ids.h"
 #include "engine_test_support.h"
 #include "fixture/hex_image.h"
+#include "fixture/rom_hex_image.h"
 #include "orvik_window.h"
+#include "program_bench.h"
+#include "resource_ids.h"
 
 namespace orvik::test {
 namespace {
@@ -20,6 +25,11 @@ namespace {
 using namespace orvik::frontend;
 
 constexpr int kPanelStatus = 3;
+constexpr uint32_t kSelaAddress = 41;
+constexpr uint32_t kImageSeed = 1234;
+constexpr int kImagePercent = 3;
+constexpr int kLampComm = 0, kLampError = 1;
+constexpr int kLampGrey = 0, kLampGreen = 1, kLampRed = 2;
 
 class DevicePageEnvironment : public ::testing::Environment {
  public:
@@ -27,7 +37,7 @@ class DevicePageEnvironment : public ::testing::Environment {
     ASSERT_EQ(RunProgram("regsvr32 /s \"" + InExeDir("Flash.dll") + "\""), 0u) << "regsvr32 Flash.dll";
     ASSERT_EQ(RunProgram("regsvr32 /s \"" + InExeDir("VexScriptX.dll") + "\""), 0u)
         << "regsvr32 VexScriptX.dll";
-    const fixture::HexImage image = fixture::MakeHexImage(3, 1234, 3);
+    const fixture::HexImage image = fixture::MakeHexImage(3, kImageSeed, kImagePercent);
     ASSERT_TRUE(fixture::WriteTextFile(InExeDir("image.hex"), image.hexText));
   }
   void TearDown() override {
@@ -60,18 +70,70 @@ int CountContaining(const std::vector<std::string>& lines, const std::string& te
   return n;
 }
 
-void StartWith(OrvikWindow& window, bool autoMode, const std::string& chipExtra = "") {
-  WriteTextFile(InExeDir("bench.cfg"), "[Chip 41]\r\nModel=flash\r\nVariant=N2_256K\r\n" + chipExtra);
-  WriteTextFile(InExeDir("Orvik.cfg"),
-                std::string("[ORVIKSettings]\r\nMCMType=2\r\nLoglevel=1\r\nAutoMode=") +
-                    (autoMode ? "True" : "False") + "\r\nFlashDirHexFile=" + ExeDir() + "\\\r\n");
+void StartWith(OrvikWindow& window, bool autoMode, const std::string& chipExtra = "",
+               const std::string& settingsExtra = "",
+               const std::string& chip = "Model=flash\r\nVariant=N2_256K", int deviceIndex = 2) {
+  WriteTextFile(InExeDir("bench.cfg"), "[Chip 41]\r\n" + chip + "\r\n" + chipExtra);
+  WriteTextFile(InExeDir("Orvik.cfg"), "[ORVIKSettings]\r\nMCMType=" + std::to_string(deviceIndex) +
+                                           "\r\nLoglevel=1\r\nAutoMode=" + (autoMode ? "True" : "False") +
+                                           "\r\nFlashDirHexFile=" + ExeDir() + "\\\r\n" + settingsExtra);
   ASSERT_TRUE(window.Start(ExeDir()));
 }
 
-void LoadImage(OrvikWindow& window) {
+// The elapsed time as the page writes it: seconds rounded to 2 decimals, without
+// trailing zeros ("0.25 sec.", "1.5 sec.", "3 sec.").
+void ExpectElapsedForm(const std::string& text) {
+  static const std::regex form("(0|[1-9][0-9]*)(\\.[0-9]?[1-9])? sec\\.");
+  EXPECT_TRUE(std::regex_match(text, form)) << "\"" << text << "\"";
+}
+
+// Status log lines compared one by one; kMisr stands for a MISR line (16 hex bytes, each
+// followed by a blank), which the chip's contents decide.
+const char kMisr[] = "<MISR>";
+void ExpectLog(const std::vector<std::string>& lines, const std::vector<std::string>& expected) {
+  static const std::regex misr("( [0-9A-F]{2}){16} ");
+  std::string all;
+  for (const std::string& line : lines) all += line + "\n";
+  ASSERT_EQ(lines.size(), expected.size()) << all;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (expected[i] == kMisr) {
+      EXPECT_TRUE(std::regex_match(lines[i], misr)) << "line " << i << ": " << lines[i] << "\n" << all;
+    } else {
+      EXPECT_EQ(lines[i], expected[i]) << "line " << i << "\n" << all;
+    }
+  }
+}
+
+std::string SectionShown(const OrvikWindow& window) {
+  return window.ListText(kModeList, window.ListIndex(kModeList));
+}
+
+void Append(std::vector<std::string>& to, const std::vector<std::string>& lines) {
+  to.insert(to.end(), lines.begin(), lines.end());
+}
+
+int CountLogTexts(const std::string& text) {
+  int n = 0;
+  for (const std::string& line : LogTexts()) n += line.find(text) != std::string::npos;
+  return n;
+}
+
+// The flash chip holds the image's Program, Packet26 and Character sections.
+void ExpectFlashHolds(const OrvikWindow& window, const fixture::HexImage& image) {
+  constexpr int kSections[] = {0, 1, 2};
+  for (int s : kSections) {
+    const auto& section = image.section[s];
+    const bool character = s == 2;
+    const auto memory = ChipMemory(window, kSelaAddress, character ? "char" : "large", section.firstLine * 16,
+                                   static_cast<uint32_t>(section.bytes.size()));
+    EXPECT_TRUE(memory == section.bytes) << "section " << s << ": " << memory.size() << " bytes read";
+  }
+}
+
+void LoadImage(OrvikWindow& window, const char* file = "image.hex") {
   window.PostClick(kOpenFile);
-  ASSERT_TRUE(window.AnswerOpenDialog(InExeDir("image.hex")));
-  EXPECT_EQ(window.Text(kDataLoaded), "Data is loaded successfully. [ image.hex ]");
+  ASSERT_TRUE(window.AnswerOpenDialog(InExeDir(file)));
+  EXPECT_EQ(window.Text(kDataLoaded), std::string("Data is loaded successfully. [ ") + file + " ]");
 }
 
 // Manual layout: Write without data calls nothing; a loaded file, Enter ISP, the erase of
@@ -96,6 +158,32 @@ TEST(DevicePageTest, ManualSteps) {
   EXPECT_EQ(lines.back(), " Ready.");
   EXPECT_EQ(window.StatusPanel(kPanelStatus), "Ready.");
   EXPECT_NE(window.Text(kBusyTime).find(" sec."), std::string::npos);
+  ExpectElapsedForm(window.Text(kBusyTime));
+
+  // Send of Enter ISP while the chip may already be in ISP asks first: No ends the step at
+  // once (nothing logged, no time shown) and leaves the busy state (the tabs switch again);
+  // Yes enters ISP once more.
+  for (const int answer : {IDNO, IDYES}) {
+    window.PostClick(kISPSend);
+    const auto box = window.Boxes().Answer(answer);
+    ASSERT_TRUE(box.has_value()) << answer;
+    EXPECT_EQ(box->text, "Device may already be in ISP mode. Are you sure you want to send command again?");
+    EXPECT_EQ(box->caption, "ORVIK");
+    window.Sync();
+    lines = LogLinesOf(window);
+    if (answer == IDNO) {
+      EXPECT_TRUE(lines.empty()) << window.Text(kISPStatus0);
+      EXPECT_EQ(window.Text(kBusyTime), "");
+      window.ClickTab(1);
+      EXPECT_TRUE(window.Visible(kScalerPage));
+      window.ClickTab(0);
+      EXPECT_TRUE(window.Visible(kDevicePage));
+      window.Click(kISPSelect0);
+    } else {
+      EXPECT_EQ(lines, (std::vector<std::string>{" Entering ISP mode...", " Ready."}));
+      ExpectElapsedForm(window.Text(kBusyTime));
+    }
+  }
 
   window.Click(kISPSelect0 + 1);
   ASSERT_EQ(window.ListText(kModeList, 1), "Program");
@@ -130,22 +218,54 @@ TEST(DevicePageTest, ManualSteps) {
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(CountLines(lines, " Ready."), 0) << window.Text(kISPStatus0);
   EXPECT_NE(lines.back().find("8000"), std::string::npos) << lines.back();
+  // The trap logs its short reason (the tag removed), shows no time and lights the error
+  // lamp; the bus was not used, so the communication lamp stays green.
+  EXPECT_EQ(lines,
+            (std::vector<std::string>{" Data is being verified...", " hex value 8000 is out of range"}));
+  EXPECT_EQ(window.Text(kBusyTime), "");
+  EXPECT_EQ(window.Lamp(kLampError), kLampRed);
+  EXPECT_EQ(window.Lamp(kLampComm), kLampGreen);
+  EXPECT_TRUE(window.Enabled(kISPSend));
   EXPECT_EQ(window.Exit(), 0u);
 }
 
-// Automatic layout: one cycle programs and verifies every section.
+// The lines of one section's MISR check: kind ("Erased " or "Programmed "), section, the
+// MISR and the label's line.
+std::vector<std::string> MisrLines(const std::string& kind, const std::string& section, bool ok) {
+  return {" " + kind + section + " ROM MISR: ", kMisr, ok ? " Verify Ok" : " Verify Failed"};
+}
+
+const char kMisrsNotEqual[] = " The MISRs are not equal.";
+
+// Automatic layout: a cycle programs and verifies every section and the chip holds the
+// image; the write delay is the type's default unless "Define delay time (write)" is
+// checked. Then a stuck bit in Program: in the manual layout the "All" write fails only
+// Program, and the nested "All" verify with two attempts verifies Program twice in each of
+// its two attempts and never reaches PK26 or Character; a failing cycle (with the box's
+// write delay) writes nothing after Program ("76": no MISR line, labels stay " - ") and
+// shows the NG picture.
 TEST(DevicePageTest, AutomaticCycle) {
   OrvikWindow window;
-  StartWith(window, true);
+  StartWith(window, true, "", "DelayWrite=5\r\nDelayTimeAutoMode=0\r\n");
   EXPECT_FALSE(window.Enabled(kAutoExec));
   LoadImage(window);
   EXPECT_TRUE(window.Enabled(kAutoExec));
   EXPECT_EQ(window.StatusPanel(kPanelStatus), "Press Auto Execute to start Erase / Write / Verify process");
+  EXPECT_FALSE(window.Checked(kDelayAuto));
+  EXPECT_EQ(window.Text(kDelayTime0 + 2), "5");
   window.Click(kAutoExec);
-  const auto lines = LogLinesOf(window);
+  auto lines = LogLinesOf(window);
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines[0], " Executing AutoCycle number 1");
   EXPECT_EQ(lines.back(), " Ready.") << window.Text(kISPStatus0);
+  std::vector<std::string> sectionLines;
+  for (const char* kind : {"Erased ", "Programmed "})
+    for (const char* section : {"Program", "PK26", "Character"})
+      Append(sectionLines, MisrLines(kind, section, true));
+  std::vector<std::string> expected = {" Executing AutoCycle number 1", " Entering ISP mode...", " Ready."};
+  Append(expected, sectionLines);
+  expected.push_back(" Ready.");
+  ExpectLog(lines, expected);
   EXPECT_EQ(window.StatusPanel(kPanelStatus), "Ready.");
   for (int label :
        {kRomStatus0 + 0, kRomStatus0 + 1, kRomStatus0 + 2, kRomStatus0 + 4, kRomStatus0 + 5, kRomStatus0 + 6})
@@ -153,12 +273,97 @@ TEST(DevicePageTest, AutomaticCycle) {
   EXPECT_EQ(window.Text(kRomStatus0 + 3), " - ");
   EXPECT_FALSE(window.Visible(kRomStatus0 + 3));
   EXPECT_NE(window.Text(kBusyTime).find(" sec."), std::string::npos);
+  ExpectElapsedForm(window.Text(kBusyTime));
   EXPECT_TRUE(window.Visible(kPicOK0));
   EXPECT_FALSE(window.Visible(kISPStatus0));
+  const fixture::HexImage image = fixture::MakeHexImage(3, kImageSeed, kImagePercent);
+  ExpectFlashHolds(window, image);
+
+  // The write delay of that cycle: with the box unchecked the type's default (the box's
+  // text after "Default"), not the box's text.
+  window.Menu(IDM_SETTINGS_DEFAULT);
+  const std::string defaultWrite = window.Text(kDelayTime0 + 2);
+  ASSERT_NE(defaultWrite, "5");
+  const std::string delayLine = "Start execution of AutoExecute cycle (Write delay: ";
+  EXPECT_EQ(CountLogTexts(delayLine + defaultWrite + ","), 1) << ReadTextFile(InExeDir("Flash.log"));
+
+  // A Program bit that stays 1 where the image has a 0.
+  const StuckBit stuck = ZeroBitIn(image.section[0].bytes, image.section[0].firstLine * 16);
+  ASSERT_NE(stuck.mask, 0);
+  const auto armed = RunBenchProbe(window, {StuckAtOneRequest(kSelaAddress, "large", stuck)});
+  ASSERT_EQ(armed.size(), 1u);
+  ASSERT_NE(armed[0], 0u);
+
+  window.Menu(IDM_VIEW_AUTO_MODE);  // the manual layout
+  window.Click(kISPSelect0 + 2);
+  ASSERT_EQ(SectionShown(window), "All");
+  window.Click(kISPSend);
+  expected = {" All ROM data is being uploaded..."};
+  Append(expected, MisrLines("Programmed ", "Program", false));
+  Append(expected, MisrLines("Programmed ", "PK26", true));
+  Append(expected, MisrLines("Programmed ", "Character", true));
+  Append(expected, {kMisrsNotEqual, " Ready.", " All ROM Writing was not successful.", kMisrsNotEqual});
+  ExpectLog(LogLinesOf(window), expected);
+  EXPECT_EQ(window.StatusPanel(kPanelStatus), "All ROM Writing was not successful.");
+  EXPECT_EQ(window.Text(kRomStatus0 + 0), "Failed");
+  EXPECT_EQ(window.Text(kRomStatus0 + 1), "Ok");
+  EXPECT_EQ(window.Text(kRomStatus0 + 2), "Ok");
+  EXPECT_EQ(window.Text(kRomStatus0 + 3), " - ");
+  ExpectElapsedForm(window.Text(kBusyTime));
+
+  window.Type(kRetries, "2");
+  window.Click(kISPSelect0 + 3);
+  ASSERT_EQ(SectionShown(window), "All");
+  window.Click(kISPSend);
+  std::vector<std::string> program = {" Program ROM data is being verified..."};
+  Append(program, MisrLines("Programmed ", "Program", false));
+  Append(program, {kMisrsNotEqual, " Ready.", " Program ROM Verification was not successful.", kMisrsNotEqual,
+                   " Retrying...", " Program ROM data is being verified..."});
+  Append(program, MisrLines("Programmed ", "Program", false));
+  Append(program,
+         {kMisrsNotEqual, " Ready.", " Program ROM Verification was not successful.", kMisrsNotEqual});
+  expected = program;
+  Append(expected, {" Ready.", " All ROM Verification was not successful.", kMisrsNotEqual, " Retrying..."});
+  Append(expected, program);
+  Append(expected, {" Ready.", " All ROM Verification was not successful.", kMisrsNotEqual});
+  lines = LogLinesOf(window);
+  ExpectLog(lines, expected);
+  EXPECT_EQ(CountContaining(lines, "PK26"), 0);
+  EXPECT_EQ(CountContaining(lines, "Character"), 0);
+  EXPECT_EQ(window.StatusPanel(kPanelStatus), "All ROM Verification was not successful.");
+  EXPECT_EQ(window.Text(kRomStatus0 + 0), "Failed");
+  for (int label : {kRomStatus0 + 1, kRomStatus0 + 2, kRomStatus0 + 3}) EXPECT_EQ(window.Text(label), " - ");
+  EXPECT_EQ(window.Lamp(kLampError), kLampRed);
+  EXPECT_EQ(window.Lamp(kLampComm), kLampGreen);
+  ExpectElapsedForm(window.Text(kBusyTime));
+
+  // The automatic layout again, now with the write delay of the box; the chip is still in
+  // ISP, so the cycle skips Enter ISP.
+  window.Menu(IDM_VIEW_AUTO_MODE);
+  window.Click(kDelayAuto);
+  ASSERT_TRUE(window.Checked(kDelayAuto));
+  EXPECT_TRUE(window.Enabled(kDelayTime0 + 2));
+  window.Type(kDelayTime0 + 2, "3");
+  window.Click(kAutoExec);
+  EXPECT_EQ(CountLogTexts(delayLine + "3,"), 1) << ReadTextFile(InExeDir("Flash.log"));
+  expected = {" Executing AutoCycle number 1", " Enter ISP command skipped to prevent entering ISP twice!!"};
+  for (const char* section : {"Program", "PK26", "Character"})
+    Append(expected, MisrLines("Erased ", section, true));
+  Append(expected, MisrLines("Programmed ", "Program", false));
+  Append(expected, {" Ready.", " Auto Execute Failed", kMisrsNotEqual});
+  ExpectLog(LogLinesOf(window), expected);
+  EXPECT_EQ(window.StatusPanel(kPanelStatus), "Auto Execute Failed");
+  for (int label : {kRomStatus0 + 4, kRomStatus0 + 5, kRomStatus0 + 6}) EXPECT_EQ(window.Text(label), "Ok");
+  EXPECT_EQ(window.Text(kRomStatus0 + 0), "Failed");
+  for (int label : {kRomStatus0 + 1, kRomStatus0 + 2}) EXPECT_EQ(window.Text(label), " - ");
+  EXPECT_TRUE(window.Visible(kPicNG0));
+  EXPECT_FALSE(window.Visible(kPicOK0));
+  EXPECT_EQ(window.Lamp(kLampError), kLampRed);
+  EXPECT_TRUE(window.Enabled(kAutoExec));
+  ExpectElapsedForm(window.Text(kBusyTime));
   EXPECT_EQ(window.Exit(), 0u);
 }
 
-constexpr int kLampComm = 0, kLampError = 1, kLampRed = 2;
 const char kBusWriteText[] =
     "Errors occurred when writing information to the device (I2C transmission error).";
 
@@ -234,8 +439,11 @@ TEST(DevicePageTest, BusFaultMidCycle) {
 }
 
 // Switching between the flash and the ROM family changes the step buttons, the delay unit
-// and the offered sections, and moves a step the new family lacks to Enter ISP.
-TEST(DevicePageTest, RomFamilySwitch) {
+// and the offered sections, and moves a step the new family lacks to Enter ISP. The
+// engine's answers to a new type: 62 (no file to read again) applies it silently; 24 (the
+// loaded file does not fit) applies it, drops the data and shows the engine's text; 67 (no
+// such type) selects the previous type again in the engine and in the list, with the text.
+TEST(DevicePageTest, DeviceTypeChoice) {
   OrvikWindow window;
   StartWith(window, false);
   window.Click(kISPSelect0 + 1);
@@ -262,6 +470,139 @@ TEST(DevicePageTest, RomFamilySwitch) {
     EXPECT_EQ(window.StatusPanel(kPanelStatus), "Press Send to enter ISP Mode.") << romIndex;
     window.Click(kISPSelect0 + 1);
   }
+
+  // No file loaded: 62, the type is applied (its default delays fill the boxes) and
+  // nothing is reported.
+  const struct {
+    int index;
+    const char* writeDefault;
+  } kTypes[] = {{2, "2"}, {1, "1"}, {2, "2"}};
+  for (const auto& type : kTypes) {
+    window.SelectListIndex(kMcmType, type.index);
+    window.Sync();
+    EXPECT_EQ(window.Text(kDelayTime0 + 2), type.writeDefault) << type.index;
+    EXPECT_EQ(window.StatusPanel(kPanelStatus), "Select flash ROM to erase. When ready press Send.")
+        << type.index;
+    EXPECT_TRUE(LogLinesOf(window).empty()) << type.index << "\n" << window.Text(kISPStatus0);
+    EXPECT_EQ(window.Lamp(kLampComm), kLampGreen) << type.index;
+    EXPECT_EQ(window.Lamp(kLampError), kLampGrey) << type.index;
+  }
+
+  // An image with more Program pages than the 128K type has does not fit it: 24.
+  ASSERT_TRUE(fixture::WriteTextFile(InExeDir("beyond128k.hex"), fixture::MakeHexImage(3, 7, 60).hexText));
+  const std::string tooLarge = "The hex-file is too large for the selected MCM device type.";
+  LoadImage(window, "beyond128k.hex");
+  window.SelectListIndex(kMcmType, 1);
+  window.Sync();
+  EXPECT_EQ(window.Text(kDelayTime0 + 2), "1");
+  EXPECT_EQ(window.StatusPanel(kPanelStatus), tooLarge);
+  EXPECT_EQ(LogLinesOf(window), std::vector<std::string>{" " + tooLarge});
+  EXPECT_EQ(window.Lamp(kLampError), kLampRed);
+  window.Click(kISPSelect0 + 2);
+  EXPECT_EQ(window.StatusPanel(kPanelStatus), "Load .hex file to program flashes.");
+  EXPECT_EQ(window.Text(kDataLoaded), "No data loaded.");
+
+  // No type (the list without a selection gives type 0): 67. The list and the engine go
+  // back to the previous type, whose delays stay; the engine works on with it.
+  window.SelectListIndex(kMcmType, 2);
+  window.Sync();
+  LoadImage(window);
+  const std::string undefined = "The MCM device type is undefined.";
+  const std::string setType = "Start execution of SetMcmType (MCM device type: ";
+  const int typeThreeBefore = CountLogTexts(setType + "3)");
+  window.SelectListIndex(kMcmType, -1);
+  window.Sync();
+  EXPECT_EQ(window.ListIndex(kMcmType), 2);
+  EXPECT_EQ(window.Text(kDelayTime0 + 2), "2");
+  EXPECT_EQ(window.StatusPanel(kPanelStatus), undefined);
+  EXPECT_EQ(LogLinesOf(window), std::vector<std::string>{" " + undefined});
+  EXPECT_EQ(window.Lamp(kLampError), kLampRed);
+  EXPECT_EQ(CountLogTexts(setType + "0)"), 1);
+  EXPECT_EQ(CountLogTexts(setType + "3)"), typeThreeBefore + 1);
+  window.Click(kISPSelect0);
+  window.Click(kISPSend);
+  EXPECT_EQ(LogLinesOf(window), (std::vector<std::string>{" Entering ISP mode...", " Ready."}));
+
+  // In the automatic layout a refused type also takes the cycle's controls away.
+  window.Menu(IDM_VIEW_AUTO_MODE);
+  LoadImage(window);
+  ASSERT_TRUE(window.Enabled(kAutoExec));
+  window.SelectListIndex(kMcmType, -1);
+  window.Sync();
+  EXPECT_EQ(window.ListIndex(kMcmType), 2);
+  EXPECT_EQ(window.StatusPanel(kPanelStatus), undefined);
+  for (int id : {kAutoExec, kAlwaysEnterISP, kQuickErase, kDelayAuto, kAutoExecCycles})
+    EXPECT_FALSE(window.Enabled(id)) << id;
+  EXPECT_EQ(window.Text(kDataLoaded), "No data loaded.");
+  EXPECT_EQ(window.Exit(), 0u);
+}
+
+// A ROM chip (type 18) programmed and verified in both layouts: the manual steps Enter ISP,
+// Write "All", Verify "All" and Leave ISP, then (on a fresh chip) the automatic cycle. The
+// chip holds the image each time.
+TEST(DevicePageTest, RomChipBothLayouts) {
+  constexpr uint32_t kCells = 0x100;
+  const romtest::RomImage image = romtest::MakeRomImage(18, kCells);
+  ASSERT_TRUE(fixture::WriteTextFile(InExeDir("rom.hex"), romtest::RomHexText(image, kCells)));
+  auto expectChipHolds = [&](const OrvikWindow& w) {
+    EXPECT_TRUE(ChipMemory(w, kSelaAddress, "program", 0, 0x10000) == image.program);
+    EXPECT_TRUE(ChipMemory(w, kSelaAddress, "packet26", 0, 0x1000) == image.packet26);
+    std::vector<uint8_t> words;
+    for (uint16_t cell : image.character) {
+      words.push_back(static_cast<uint8_t>(cell & 0xFF));
+      words.push_back(static_cast<uint8_t>(cell >> 8));
+    }
+    EXPECT_TRUE(ChipMemory(w, kSelaAddress, "character", 0, 2 * 0x2400) == words);
+  };
+  OrvikWindow window;
+  StartWith(window, false, "", "", "Model=rom", 17);
+  EXPECT_EQ(window.Text(kMilliSecLabel), "usec");
+  window.PostClick(kOpenFile);
+  ASSERT_TRUE(window.AnswerOpenDialog(InExeDir("rom.hex")));
+  EXPECT_EQ(window.Text(kDataLoaded), "Data is loaded successfully. [ rom.hex ]");
+
+  struct Step {
+    int button;
+    std::vector<std::string> log;
+  };
+  const Step steps[] = {
+      {0, {" Entering ISP mode...", " Ready."}},
+      {2, {" All ROM data is being uploaded...", " Verify Ok", " Verify Ok", " Verify Ok", " Ready."}},
+      {3,
+       {" Program ROM data is being verified...", " Verify Ok", " Ready.",
+        " PK26 ROM data is being verified...", " Verify Ok", " Ready.",
+        " Character ROM data is being verified...", " Verify Ok", " Ready.", " Ready."}},
+      {4, {" Leaving ISP mode...", " Ready."}},
+  };
+  for (const Step& step : steps) {
+    window.Click(kISPSelect0 + step.button);
+    EXPECT_EQ(SectionShown(window), "All") << step.button;
+    window.Click(kISPSend);
+    ExpectLog(LogLinesOf(window), step.log);
+    EXPECT_EQ(window.StatusPanel(kPanelStatus), "Ready.") << step.button;
+    ExpectElapsedForm(window.Text(kBusyTime));
+    if (step.button == 2 || step.button == 3) {
+      for (int s = 0; s < 3; ++s) EXPECT_EQ(window.Text(kRomStatus0 + s), "Ok") << step.button << " " << s;
+    }
+  }
+  EXPECT_EQ(window.Lamp(kLampError), kLampGrey);
+  expectChipHolds(window);
+
+  // A fresh chip for the automatic layout.
+  const auto reset = RunBenchProbe(window, {"reset"});
+  ASSERT_EQ(reset, std::vector<uint32_t>{1});
+  ASSERT_TRUE(ChipMemory(window, kSelaAddress, "program", 0, 0x10) == std::vector<uint8_t>(0x10, 0xFF));
+  window.Menu(IDM_VIEW_AUTO_MODE);
+  ASSERT_TRUE(window.Enabled(kAutoExec));
+  EXPECT_FALSE(window.Enabled(kQuickErase));
+  EXPECT_FALSE(window.Visible(kRomStatus0 + 4));
+  window.Click(kAutoExec);
+  ExpectLog(LogLinesOf(window), {" Executing AutoCycle number 1", " Entering ISP mode...", " Ready.",
+                                 " Verify Ok", " Verify Ok", " Verify Ok", " Ready."});
+  for (int s = 0; s < 3; ++s) EXPECT_EQ(window.Text(kRomStatus0 + s), "Ok") << s;
+  EXPECT_TRUE(window.Visible(kPicOK0));
+  ExpectElapsedForm(window.Text(kBusyTime));
+  expectChipHolds(window);
   EXPECT_EQ(window.Exit(), 0u);
 }
 

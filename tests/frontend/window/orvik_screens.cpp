@@ -1,7 +1,7 @@
 // Takes pictures of the real Orvik.exe for a person to look at: the device page in the
-// automatic and the manual layout, the scaler page and the About boxes, each written as a
-// 24-bit BMP "shot-NAME.bmp" into the current folder (tools/orvik-gui --shots turns them
-// into PNG files).
+// automatic and the manual layout (after a successful and after a failed automatic cycle
+// too), the scaler page and the About boxes, each written as a 24-bit BMP "shot-NAME.bmp"
+// into the current folder (tools/orvik-gui --shots turns them into PNG files).
 //   orvik_screens PROGRAM_FOLDER
 #include <windows.h>
 
@@ -12,6 +12,7 @@
 #include "control_ids.h"
 #include "fixture/hex_image.h"
 #include "orvik_window.h"
+#include "program_bench.h"
 #include "resource_ids.h"
 
 using namespace orvik::frontend;
@@ -119,7 +120,8 @@ int main(int argc, char** argv) {
   ok &= ShootDialog(window, IDM_HELP_DRIVERS, "about-drivers");
   // A HEX file loaded through the open dialog and one automatic cycle on the simulated chip.
   const std::string hex = std::string(argv[1]) + "\\sample.hex";
-  ok &= orvik::fixture::WriteTextFile(hex, orvik::fixture::MakeHexImage(3, 77, 3).hexText);
+  const orvik::fixture::HexImage image = orvik::fixture::MakeHexImage(3, 77, 3);
+  ok &= orvik::fixture::WriteTextFile(hex, image.hexText);
   window.PostClick(kOpenFile);
   ok &= window.AnswerOpenDialog(hex);
   window.Click(kAutoExec);
@@ -128,6 +130,17 @@ int main(int argc, char** argv) {
   window.Menu(IDM_SETTINGS_ONE_KEY);
   window.Click(kAutoExec);
   ok &= SaveWindowPicture(window.Main(), "device-cycle-picture");
+  // A failed cycle: a Program bit of the chip stays 1 where the image has a 0 (bench_probe.dll
+  // beside the program arms it), so the written Program section's MISR differs.
+  const auto armed = orvik::test::RunBenchProbe(
+      window,
+      {orvik::test::StuckAtOneRequest(
+          41, "large", orvik::test::ZeroBitIn(image.section[0].bytes, image.section[0].firstLine * 16))});
+  ok &= armed.size() == 1 && armed[0] != 0;
+  window.Click(kAutoExec);
+  ok &= SaveWindowPicture(window.Main(), "device-cycle-failed-picture");
+  window.Menu(IDM_SETTINGS_ONE_KEY);  // the status log of the failed cycle
+  ok &= SaveWindowPicture(window.Main(), "device-cycle-failed-log");
   window.Exit();
   return ok ? 0 : 1;
 }

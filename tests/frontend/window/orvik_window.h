@@ -27,6 +27,8 @@ class OrvikWindow {
   DWORD WaitForExit(DWORD timeoutMs);
 
   HWND Main() const { return main_; }
+  // The folder the program was started from (its own folder).
+  const std::string& Folder() const { return folder_; }
   DWORD ProcessId() const { return process_.dwProcessId; }
   ProcessBoxAnswerer Boxes() const { return ProcessBoxAnswerer(process_.dwProcessId); }
 
@@ -69,10 +71,14 @@ class OrvikWindow {
   void PostKeyDown(UINT key);
   // Waits until the program has handled everything sent and posted so far.
   void Sync() const;
+  // Loads a library into the running program (LoadLibrary on a thread of its own there);
+  // true once the load call has returned, whatever the library's entry point answered.
+  bool LoadIntoProgram(const std::string& path) const;
 
  private:
   PROCESS_INFORMATION process_{};
   HWND main_ = nullptr;
+  std::string folder_;
 };
 
 }  // namespace orvik::test

@@ -1,18 +1,24 @@
-// The scaler page through the real Orvik.exe, Ardo_Ifc_Vex.dll (with the bench's test
-// loaders), vexapi32.dll, the stand-in Ostrel32.DLL and the simulated scaler: whole runs on
-// both channels, a flash failure, a reload of a deleted file, Browse cancelled and a missing
-// library; the scaler's bus parameters in devices.cfg stay as they were after every run.
+// The scaler page through the real Orvik.exe, Ardo_Ifc_Vex.dll with its own loader programs
+// (run by the simulated scaler's 8051 core), vexapi32.dll and the stand-in Ostrel32.DLL: the
+// page's layout and tab order, whole runs on both channels and for both scaler variants
+// (Auto Execute and F9) with the progress bar, the lamps and the result pictures, a flash
+// failure, a reload of a deleted file, Browse cancelled and a missing library; the scaler's
+// bus parameters in devices.cfg stay as they were after every run. A stand-in of the library
+// gives the results that no bus condition produces and lacks one function.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
 #include <algorithm>
+#include <climits>
+#include <set>
 #include <sstream>
 #include <vector>
 
 #include "control_ids.h"
 #include "engine_test_support.h"
 #include "orvik_window.h"
+#include "program_bench.h"
 #include "resource_ids.h"
 
 namespace orvik::test {
@@ -21,10 +27,17 @@ namespace {
 using namespace orvik::frontend;
 
 constexpr int kPanelStatus = 3;
+constexpr int kLampComm = 0, kLampError = 1;
+constexpr int kLampGrey = 0, kLampGreen = 1, kLampRed = 2;
+// The scaler's loader slave is the bench's 8051 core running the code that the library
+// uploads (level 2), so a loader run needs the library's own program for the variant. The
+// core runs on the bus clock, which follows real time here: the library's wait after the
+// start gives the program its time to come up, as on the board (otherwise the loader's
+// address goes unacknowledged and the library's bus-error box waits for an answer).
 constexpr char kScalerBench[] =
-    "[Bus]\r\nMinBitrate=1000\r\nMaxBitrate=1000000\r\nClock=wire\r\nLogLimit=1000\r\n"
+    "[Bus]\r\nMinBitrate=1000\r\nMaxBitrate=1000000\r\nClock=host\r\nLogLimit=1000\r\n"
     "[Chip 41]\r\nModel=flash\r\nVariant=N2_256K\r\n"
-    "[Chip 0x4B]\r\nModel=scaler\r\n";
+    "[Chip 0x4B]\r\nModel=scaler\r\nLoader=2\r\n";
 
 class ScalerPageEnvironment : public ::testing::Environment {
  public:
@@ -68,15 +81,19 @@ std::vector<uint8_t> Pattern(size_t length, unsigned seed) {
   return image;
 }
 
-std::vector<std::string> StatusLog(const OrvikWindow& window) {
+std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
-  std::istringstream in(window.Text(kISPStatus1));
+  std::istringstream in(text);
   std::string line;
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     lines.push_back(line);
   }
   return lines;
+}
+
+std::vector<std::string> StatusLog(const OrvikWindow& window) {
+  return Lines(window.Text(kISPStatus1));
 }
 
 bool LogHolds(const OrvikWindow& window, const std::string& text) {
@@ -87,23 +104,27 @@ bool LogHolds(const OrvikWindow& window, const std::string& text) {
 
 // The simulated scaler's flash as it is inside the running program.
 std::vector<uint8_t> ScalerFlash(const OrvikWindow& window) {
-  RemoveFile(InExeDir("scaler_flash.bin"));
-  HANDLE process = OpenProcess(PROCESS_ALL_ACCESS, FALSE, window.ProcessId());
-  if (!process) return {};
-  const std::string probe = InExeDir("scaler_flash_probe.dll");
-  void* remote = VirtualAllocEx(process, nullptr, probe.size() + 1, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
-  WriteProcessMemory(process, remote, probe.c_str(), probe.size() + 1, nullptr);
-  auto loadLibrary = reinterpret_cast<LPTHREAD_START_ROUTINE>(
-      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "LoadLibraryA")));
-  HANDLE thread = CreateRemoteThread(process, nullptr, 0, loadLibrary, remote, 0, nullptr);
-  if (thread) {
-    WaitForSingleObject(thread, 30000);
-    CloseHandle(thread);
-  }
-  VirtualFreeEx(process, remote, 0, MEM_RELEASE);
-  CloseHandle(process);
-  const std::string bytes = ReadTextFile(InExeDir("scaler_flash.bin"));
-  return std::vector<uint8_t>(bytes.begin(), bytes.end());
+  constexpr uint32_t kScalerIspAddress = 0x4B, kFlashSize = 0x40000;
+  return ChipMemory(window, kScalerIspAddress, "flash", 0, kFlashSize);
+}
+
+// The positions the program gave its progress bar since the last call (progress_probe.dll
+// records each change), without the rest position 0 that a run starts from.
+std::vector<int> ProgressPositions() {
+  std::vector<int> positions;
+  for (const std::string& line : Lines(ReadTextFile(InExeDir("progress.log"))))
+    if (!line.empty()) positions.push_back(std::stoi(line));
+  RemoveFile(InExeDir("progress.log"));
+  while (!positions.empty() && positions.front() == 0) positions.erase(positions.begin());
+  return positions;
+}
+
+// A run's progress climbs to 100 and goes back to rest (0) when the flash call returns.
+void ExpectProgressToTheEnd(const std::vector<int>& positions) {
+  ASSERT_GE(positions.size(), 2u);
+  EXPECT_EQ(positions.back(), 0);
+  EXPECT_EQ(positions[positions.size() - 2], 100);
+  EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end() - 1));
 }
 
 void StartOnScalerPage(OrvikWindow& window, const std::string& bench, bool reload) {
@@ -136,20 +157,134 @@ void ExpectSuccessfulRun(const OrvikWindow& window, const char* channelLine) {
   EXPECT_NE(window.Text(kArdoElapsedTimeResult).find(" sec."), std::string::npos);
   EXPECT_TRUE(window.Visible(kPicOK1));  // one-key programming ticked
   EXPECT_FALSE(window.Visible(kPicNG1));
+  EXPECT_FALSE(window.Visible(kProgressHolder));
+  EXPECT_EQ(window.Lamp(kLampComm), kLampGreen);
+  EXPECT_EQ(window.Lamp(kLampError), kLampGrey);
   EXPECT_TRUE(window.Enabled(kArdoAutoExec));
   EXPECT_TRUE(window.Enabled(kArdoBrowse));
 }
 
-// A whole run on the direct channel, then a smaller file on the loader channel: each time
-// the flash holds the file's image and the erase cleared what the larger file had left.
-TEST(ScalerPageTest, RunsOnBothChannelsProgramTheImage) {
+// --- the page's geometry, read back from the running window
+
+int ScreenDpi() {
+  HDC screen = GetDC(nullptr);
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
+  ReleaseDC(nullptr, screen);
+  return dpi;
+}
+
+int Pixels(int twips) {
+  return MulDiv(twips, ScreenDpi(), 1440);
+}
+
+int Twips(int pixels) {
+  return MulDiv(pixels, 1440, ScreenDpi());
+}
+
+RECT PixelRectInParent(HWND control) {
+  RECT r{};
+  GetWindowRect(control, &r);
+  MapWindowPoints(nullptr, GetParent(control), reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
+// A control's place in twips within its parent as the program sets it; kAny where the
+// layout leaves a value as the control had it.
+constexpr int kAny = INT_MIN;
+struct TwipsPlace {
+  int id;
+  int parent;
+  int left, top, width, height;
+};
+
+void ExpectScalerLayout(const OrvikWindow& window) {
+  const RECT list = PixelRectInParent(window.Control(kScalerType));
+  const RECT general = PixelRectInParent(window.Control(kArdoGeneralFrame));
+  const RECT deviceGeneral = PixelRectInParent(window.Control(kGeneralFrame));
+  const int listBottom = Twips(list.bottom);
+  const int statusTop = Twips(general.bottom) + 100;
+  const int statusBottom = Twips(Pixels(statusTop) + Pixels(3200));
+  const TwipsPlace places[] = {
+      {kArdoBrowse, kScalerPage, 240, listBottom + 350, 1575, 495},
+      {kArdoAutoExec, kScalerPage, 240, listBottom + 950, 1575, 495},
+      {kArdoEraseResult, kArdoGeneralFrame, 240, 360, kAny, kAny},
+      {kArdoEraseResultText, kArdoGeneralFrame, 850, 360, kAny, kAny},
+      {kArdoWriteResult, kArdoGeneralFrame, 240, 950, kAny, kAny},
+      {kArdoWriteResultText, kArdoGeneralFrame, 850, 950, kAny, kAny},
+      {kStatusFrame1, kScalerPage, Twips(general.left), statusTop, 5735, 3200},
+      {kISPStatus1, kStatusFrame1, 240, 360, 5735 - 400, 3200 - 1000},
+      {kPicOK1, kStatusFrame1, 240, 360, 5735 - 400, 3200 - 1000},
+      {kPicNG1, kStatusFrame1, 240, 360, 5735 - 400, 3200 - 1000},
+      {kArdoElapsedTime, kStatusFrame1, kAny, 360 + 2200 + 80, kAny, kAny},
+      {kArdoElapsedTimeResult, kStatusFrame1, kAny, 360 + 2200 + 80, kAny, kAny},
+      {kScalerFile, kScalerPage, kAny, statusBottom + 100, kAny, kAny},
+      {kStatusFrame0, kDevicePage, Twips(deviceGeneral.left), Twips(deviceGeneral.bottom) + 100, kAny, kAny},
+  };
+  for (const TwipsPlace& place : places) {
+    SCOPED_TRACE("control " + std::to_string(place.id));
+    HWND control = window.Control(place.id);
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(GetParent(control), window.Control(place.parent));
+    const RECT r = PixelRectInParent(control);
+    if (place.left != kAny) {
+      EXPECT_EQ(r.left, Pixels(place.left));
+    }
+    if (place.top != kAny) {
+      EXPECT_EQ(r.top, Pixels(place.top));
+    }
+    if (place.width != kAny) {
+      EXPECT_EQ(r.right - r.left, Pixels(place.width));
+    }
+    if (place.height != kAny) {
+      EXPECT_EQ(r.bottom - r.top, Pixels(place.height));
+    }
+  }
+  // The buttons clear the closed type list.
+  EXPECT_GT(PixelRectInParent(window.Control(kArdoBrowse)).top, list.bottom);
+}
+
+BOOL CALLBACK CollectTabStop(HWND control, LPARAM found) {
+  if (GetWindowLongW(control, GWL_STYLE) & WS_TABSTOP)
+    reinterpret_cast<std::set<int>*>(found)->insert(GetDlgCtrlID(control));
+  return TRUE;
+}
+
+// With a file loaded: exactly five controls take part, and the Tab key, pressed in the
+// running window, visits them in their order.
+void ExpectScalerTabOrder(OrvikWindow& window) {
+  const std::vector<int> order = {kTabControl, kScalerType, kArdoBrowse, kArdoAutoExec, kArdoChannelLoader};
+  std::set<int> tabStops;
+  EnumChildWindows(window.Main(), CollectTabStop, reinterpret_cast<LPARAM>(&tabStops));
+  EXPECT_EQ(tabStops, std::set<int>(order.begin(), order.end()));
+  std::vector<int> visited;
+  for (size_t i = 0; i < order.size(); ++i) {
+    HWND focus = window.Focus();
+    PostMessageW(focus ? focus : window.Main(), WM_KEYDOWN, VK_TAB, 1);
+    window.Sync();
+    visited.push_back(GetDlgCtrlID(window.Focus()));
+  }
+  const auto first = std::find(order.begin(), order.end(), visited.front());
+  ASSERT_NE(first, order.end()) << visited.front();
+  std::vector<int> expected(first, order.end());
+  expected.insert(expected.end(), order.begin(), first);
+  EXPECT_EQ(visited, expected);
+}
+
+// --- the tests
+
+// The layout and tab order of the page; a whole run on the direct channel, then a smaller
+// file on the loader channel for the 'm' scaler: each time the flash holds the file's image,
+// the erase cleared what the larger file had left, and the progress reached 100 at the
+// file's own last address.
+TEST(ScalerPageTest, LayoutTabOrderAndRunsOnBothChannels) {
   const std::vector<uint8_t> large = Pattern(700, 3), small = Pattern(300, 11);
   WriteTextFile(InExeDir("large.hex"), HexText(large));
   WriteTextFile(InExeDir("small.hex"), HexText(small));
   OrvikWindow window;
-  StartOnScalerPage(window, kScalerBench, false);
+  StartOnScalerPage(window, std::string(kScalerBench) + "Variant=m\r\n", false);
   const std::string devices = ReadTextFile(InExeDir("devices.cfg"));
   ASSERT_NE(devices.find("QZ_4418"), std::string::npos);
+  ASSERT_TRUE(window.LoadIntoProgram(InExeDir("progress_probe.dll")));
 
   EXPECT_EQ(window.ListText(kScalerType, 0), "TAMO I  (Quenda CM)");
   EXPECT_EQ(window.ListText(kScalerType, 1), "TAMO II (Quenda MM)");
@@ -162,9 +297,16 @@ TEST(ScalerPageTest, RunsOnBothChannelsProgramTheImage) {
   EXPECT_EQ(window.Text(kScalerFile), "Data is loaded successfully. [ large.hex ]");
   EXPECT_EQ(window.StatusPanel(kPanelStatus), "Press Auto Execute to start Erase / Write process.");
   EXPECT_TRUE(window.Enabled(kArdoAutoExec));
+  ExpectScalerLayout(window);
+  ExpectScalerTabOrder(window);
+
   ChooseChannel(window, kArdoChannelDirect);
+  ProgressPositions();
   window.Click(kArdoAutoExec);
   ExpectSuccessfulRun(window, " Flashing Scaler using the direct channel...");
+  const std::vector<int> direct = ProgressPositions();
+  ExpectProgressToTheEnd(direct);
+  EXPECT_GT(direct.size(), 50u);  // one step per byte: the bar moves all the way
   std::vector<uint8_t> flash = ScalerFlash(window);
   ASSERT_GE(flash.size(), large.size());
   EXPECT_TRUE(std::equal(large.begin(), large.end(), flash.begin())) << "direct run: flash differs";
@@ -175,6 +317,8 @@ TEST(ScalerPageTest, RunsOnBothChannelsProgramTheImage) {
   ChooseChannel(window, kArdoChannelLoader);
   window.Click(kArdoAutoExec);
   ExpectSuccessfulRun(window, " Flashing Scaler using the loader channel...");
+  // Blocks of 244 and 56 bytes: the callback sees 244 and 300 of the highest address 299.
+  EXPECT_EQ(ProgressPositions(), (std::vector<int>{82, 100, 0}));
   flash = ScalerFlash(window);
   ASSERT_GE(flash.size(), large.size());
   EXPECT_TRUE(std::equal(small.begin(), small.end(), flash.begin())) << "loader run: flash differs";
@@ -184,19 +328,34 @@ TEST(ScalerPageTest, RunsOnBothChannelsProgramTheImage) {
   EXPECT_EQ(window.Exit(), 0u);
 }
 
-// A missing library, Browse cancelled, a stuck flash bit (110) and a reload of a deleted
-// file (113): texts, labels, pictures and the buttons left enabled.
-TEST(ScalerPageTest, FailuresAndCancelledBrowse) {
-  const std::vector<uint8_t> image = Pattern(64, 5);
-  ASSERT_EQ(image[0x10] & 1, 1);
-  WriteTextFile(InExeDir("stuck.hex"), HexText(image));
+// Presses F9 until the one-key gate (two seconds since start-up or the last press) lets a
+// run start; false when none started.
+bool RunWithF9(OrvikWindow& window) {
+  for (int i = 0; i < 40; ++i) {
+    window.PostKeyDown(VK_F9);
+    window.Sync();
+    if (LogHolds(window, "Started automatic flashing procedure for Scaler.")) return true;
+    Sleep(100);
+  }
+  return false;
+}
+
+// A missing library, Browse cancelled, an F9 run on the 'c' scaler, a stuck flash bit (110)
+// and a reload of a deleted file (113): texts, labels, lamps, pictures and the buttons left
+// enabled.
+TEST(ScalerPageTest, F9RunFailuresAndCancelledBrowse) {
+  const std::vector<uint8_t> good = Pattern(64, 4), stuck = Pattern(64, 5);
+  ASSERT_EQ(good[0x10] & 1, 0);
+  ASSERT_EQ(stuck[0x10] & 1, 1);
+  WriteTextFile(InExeDir("good.hex"), HexText(good));
+  WriteTextFile(InExeDir("stuck.hex"), HexText(stuck));
   OrvikWindow window;
-  StartOnScalerPage(window, std::string(kScalerBench) + "Stuck=flash:0x10:0x01:0\r\n", false);
+  StartOnScalerPage(window, std::string(kScalerBench) + "Variant=c\r\nStuck=flash:0x10:0x01:0\r\n", false);
   const std::string devices = ReadTextFile(InExeDir("devices.cfg"));
 
   // The library's file missing at its first call: named in the status log, busy ended.
   ASSERT_TRUE(MoveFileA(InExeDir("Ardo_Ifc_Vex.dll").c_str(), InExeDir("Ardo_Ifc_Vex.moved").c_str()));
-  Browse(window, "stuck.hex");
+  Browse(window, "good.hex");
   EXPECT_TRUE(LogHolds(window, "Ardo_Ifc_Vex.dll")) << window.Text(kISPStatus1);
   EXPECT_EQ(window.Text(kScalerFile), "No data loaded.");
   EXPECT_TRUE(window.Enabled(kArdoBrowse));
@@ -204,32 +363,44 @@ TEST(ScalerPageTest, FailuresAndCancelledBrowse) {
   ASSERT_TRUE(MoveFileA(InExeDir("Ardo_Ifc_Vex.moved").c_str(), InExeDir("Ardo_Ifc_Vex.dll").c_str()));
 
   // Browse cancelled changes nothing.
-  Browse(window, "stuck.hex");
-  EXPECT_EQ(window.Text(kScalerFile), "Data is loaded successfully. [ stuck.hex ]");
+  Browse(window, "good.hex");
+  EXPECT_EQ(window.Text(kScalerFile), "Data is loaded successfully. [ good.hex ]");
   window.PostClick(kArdoBrowse);
   HWND dialog = window.Boxes().WaitForDialog(20000);
   ASSERT_NE(dialog, nullptr);
   PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
   for (int i = 0; i < 2000 && IsWindow(dialog); ++i) Sleep(10);
   window.Sync();
-  EXPECT_EQ(window.Text(kScalerFile), "Data is loaded successfully. [ stuck.hex ]");
+  EXPECT_EQ(window.Text(kScalerFile), "Data is loaded successfully. [ good.hex ]");
   EXPECT_TRUE(window.Enabled(kArdoAutoExec));
   EXPECT_TRUE(window.Enabled(kTabControl));
 
-  // A stuck bit: the loader reports 110.
+  // F9 with one-key programming ticked runs the page's Auto Execute: the loader of the 'c'
+  // scaler programs the file, the OK picture shows.
+  ASSERT_TRUE(RunWithF9(window));
+  ExpectSuccessfulRun(window, " Flashing Scaler using the loader channel...");
+  const std::vector<uint8_t> flash = ScalerFlash(window);
+  ASSERT_GE(flash.size(), good.size());
+  EXPECT_TRUE(std::equal(good.begin(), good.end(), flash.begin())) << "F9 run: flash differs";
+
+  // A stuck bit: the loader reports 110; both lamps red, the NG picture.
+  Browse(window, "stuck.hex");
   window.Click(kArdoAutoExec);
   EXPECT_EQ(window.Text(kArdoEraseResultText), "Ok");
   EXPECT_EQ(window.Text(kArdoWriteResultText), "Failed");
   EXPECT_TRUE(LogHolds(window, " Flashing was not successful.")) << window.Text(kISPStatus1);
   EXPECT_TRUE(LogHolds(window, " Unable to flash the Scaler device."));
   EXPECT_EQ(window.StatusPanel(kPanelStatus), "Unable to flash the Scaler device.");
+  EXPECT_EQ(window.Lamp(kLampComm), kLampRed);
+  EXPECT_EQ(window.Lamp(kLampError), kLampRed);
+  EXPECT_FALSE(window.Visible(kProgressHolder));
   EXPECT_TRUE(window.Visible(kPicNG1));
   EXPECT_FALSE(window.Visible(kPicOK1));
   EXPECT_TRUE(window.Enabled(kArdoAutoExec));
   EXPECT_EQ(ReadTextFile(InExeDir("devices.cfg")), devices);
 
-  // Always reload with the file deleted meanwhile: 113, erase and flash skipped, Auto
-  // Execute left disabled, Browse enabled.
+  // Always reload with the file deleted meanwhile: 113, erase and flash skipped, only the
+  // error lamp red, Auto Execute left disabled, Browse enabled.
   window.Menu(IDM_SETTINGS_RELOAD);
   ASSERT_TRUE(DeleteFileA(InExeDir("stuck.hex").c_str()));
   window.Click(kArdoAutoExec);
@@ -237,6 +408,8 @@ TEST(ScalerPageTest, FailuresAndCancelledBrowse) {
   EXPECT_EQ(window.Text(kScalerFile), "No data loaded.");
   EXPECT_EQ(window.Text(kArdoEraseResultText), " - ");
   EXPECT_EQ(window.Text(kArdoWriteResultText), " - ");
+  EXPECT_EQ(window.Lamp(kLampComm), kLampGreen);
+  EXPECT_EQ(window.Lamp(kLampError), kLampRed);
   EXPECT_FALSE(window.Enabled(kArdoAutoExec));
   EXPECT_FALSE(window.Enabled(kArdoChannelDirect));
   EXPECT_TRUE(window.Enabled(kArdoBrowse));
@@ -244,6 +417,103 @@ TEST(ScalerPageTest, FailuresAndCancelledBrowse) {
   EXPECT_FALSE(window.Visible(kPicNG1));  // no picture while Auto Execute is disabled
   EXPECT_TRUE(window.Visible(kISPStatus1));
   EXPECT_EQ(ReadTextFile(InExeDir("devices.cfg")), devices);
+  EXPECT_EQ(window.Exit(), 0u);
+}
+
+// The stand-in library in place of the real one for one test.
+class StandInLibrary {
+ public:
+  StandInLibrary() {
+    moved_ = MoveFileA(InExeDir("Ardo_Ifc_Vex.dll").c_str(), InExeDir("Ardo_Ifc_Vex.real").c_str()) &&
+             CopyFileA(InExeDir("ardo_standin.dll").c_str(), InExeDir("Ardo_Ifc_Vex.dll").c_str(), FALSE);
+  }
+  ~StandInLibrary() {
+    DeleteFileA(InExeDir("Ardo_Ifc_Vex.dll").c_str());
+    MoveFileA(InExeDir("Ardo_Ifc_Vex.real").c_str(), InExeDir("Ardo_Ifc_Vex.dll").c_str());
+  }
+  bool ok() const { return moved_; }
+  // The results the next calls give ("Name=code" lines of section [Results]).
+  static void Script(const std::string& results) {
+    WriteTextFile(InExeDir("ardo_standin.ini"), "[Results]\r\n" + results);
+  }
+  // The calls made since the last look, one line each.
+  static std::vector<std::string> Calls() {
+    const std::vector<std::string> calls = Lines(ReadTextFile(InExeDir("ardo_standin.log")));
+    RemoveFile(InExeDir("ardo_standin.log"));
+    return calls;
+  }
+
+ private:
+  bool moved_ = false;
+};
+
+// Results that the library gives for no bus condition, and a library without the direct
+// channel's flash function. 103 from the variant selection: both lamps red, erase and flash
+// skipped; 120: the status text cleared and a line of one blank in the status log, only the
+// error lamp red; the missing function: named in the status log, the run goes on to its
+// closing steps (busy state left, library connection closed).
+TEST(ScalerPageTest, ResultsOnlyAStandInGivesAndAMissingFunction) {
+  StandInLibrary standIn;
+  ASSERT_TRUE(standIn.ok());
+  WriteTextFile(InExeDir("any.hex"), HexText(Pattern(16, 1)));
+  StandInLibrary::Script("SetDevice=103\r\n");
+  OrvikWindow window;
+  StartOnScalerPage(window, kScalerBench, false);
+  Browse(window, "any.hex");
+  window.SelectListIndex(kScalerType, 1);
+  StandInLibrary::Calls();
+
+  window.Click(kArdoAutoExec);
+  EXPECT_EQ(StatusLog(window), (std::vector<std::string>{" Started automatic flashing procedure for Scaler.",
+                                                         " Unable to communicate with the Scaler device."}));
+  EXPECT_EQ(window.StatusPanel(kPanelStatus), "Unable to communicate with the Scaler device.");
+  EXPECT_EQ(window.Text(kArdoEraseResultText), " - ");
+  EXPECT_EQ(window.Text(kArdoWriteResultText), " - ");
+  EXPECT_EQ(window.Lamp(kLampComm), kLampRed);
+  EXPECT_EQ(window.Lamp(kLampError), kLampRed);
+  EXPECT_TRUE(window.Visible(kPicNG1));
+  EXPECT_TRUE(window.Enabled(kArdoAutoExec));
+  // The library gets the interface type text of the scaler's interface, its 7-bit address 75
+  // in the 8-bit form and the engine's error-box switch (on: -1 as 16 bits).
+  std::vector<std::string> calls = StandInLibrary::Calls();
+  ASSERT_EQ(calls.size(), 3u);
+  EXPECT_EQ(calls[0], "Init SingleMaster 150 65535");
+  EXPECT_EQ(calls[1], "SetDevice m");
+  EXPECT_EQ(calls[2], "Exit");
+
+  StandInLibrary::Script("Init=120\r\n");
+  window.Click(kArdoAutoExec);
+  EXPECT_EQ(StatusLog(window),
+            (std::vector<std::string>{" Started automatic flashing procedure for Scaler.", " "}));
+  EXPECT_EQ(window.StatusPanel(kPanelStatus), "");
+  EXPECT_EQ(window.Lamp(kLampComm), kLampGreen);
+  EXPECT_EQ(window.Lamp(kLampError), kLampRed);
+  calls = StandInLibrary::Calls();
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0].rfind("Init ", 0), 0u);
+  EXPECT_EQ(calls[1], "Exit");
+
+  StandInLibrary::Script("");
+  ChooseChannel(window, kArdoChannelDirect);
+  window.Click(kArdoAutoExec);
+  EXPECT_EQ(StatusLog(window),
+            (std::vector<std::string>{
+                " Started automatic flashing procedure for Scaler.", " Erasing Scaler...", " Ready.",
+                " Flashing Scaler using the direct channel...",
+                " Can't find DLL entry point _fnArdo_Ifc_FlashEeprom_Direct@0 in Ardo_Ifc_Vex.dll"}));
+  EXPECT_EQ(window.Text(kArdoEraseResultText), "Ok");
+  EXPECT_EQ(window.Text(kArdoWriteResultText), " - ");
+  EXPECT_FALSE(window.Visible(kProgressHolder));
+  EXPECT_TRUE(window.Enabled(kTabControl));
+  EXPECT_TRUE(window.Enabled(kArdoBrowse));
+  EXPECT_TRUE(window.Enabled(kArdoAutoExec));
+  EXPECT_EQ(window.Lamp(kLampComm), kLampGreen);  // no failing result came back
+  EXPECT_EQ(window.Lamp(kLampError), kLampGrey);
+  EXPECT_TRUE(window.Visible(kPicNG1));
+  calls = StandInLibrary::Calls();
+  ASSERT_EQ(calls.size(), 5u);
+  EXPECT_EQ(std::vector<std::string>(calls.begin() + 1, calls.end()),
+            (std::vector<std::string>{"SetDevice m", "Erase", "SetProgressCallback", "Exit"}));
   EXPECT_EQ(window.Exit(), 0u);
 }
 
