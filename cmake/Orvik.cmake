@@ -62,7 +62,10 @@ if(WIN32)
 else()
   add_compile_options(-Wall -Wextra -Wno-unused-parameter)
   if(ORVIK_FUZZ)
-    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -g)
+    # -O1 as libFuzzer wants its targets built (unoptimised code runs several times slower
+    # per input); the standard library's own edges stay out of the coverage features.
+    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -g -O1
+                        -fsanitize-coverage-ignorelist=${CMAKE_CURRENT_LIST_DIR}/fuzz-coverage-ignore.txt)
     add_link_options(-fsanitize=address,undefined)
   elseif(ORVIK_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)

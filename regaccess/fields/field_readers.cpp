@@ -1,12 +1,9 @@
 #include "field_readers.h"
 
 #include <algorithm>
-#include <vector>
 
 #include "field_syntax.h"
 #include "hex_digit.h"
-
-using orvik::HexDigitValue;
 
 using orvik::HexDigitValue;
 
@@ -23,6 +20,21 @@ std::uint8_t HexPair(const std::string& text, std::size_t at, std::size_t end) {
     value = value * 16 + digit;
   }
   return static_cast<std::uint8_t>(value);
+}
+
+// The text of a first `s` field, at most `limit` characters, into `value`; false (value
+// untouched) for any other field.  Consumes the first field either way.
+bool TakeStringField(std::string& text, int limit, std::string& value) {
+  if (GetFieldType(text) != FieldType::kString) {
+    RemoveFirstField(text);
+    return false;
+  }
+  const int start = FindFieldStart(text);
+  const int length = std::min(std::max(GetFieldLength(text) - 3, 0), limit);  // the letter and both quotes
+  value.clear();
+  if (length > 0) value.assign(text, static_cast<std::size_t>(start) + 2, static_cast<std::size_t>(length));
+  RemoveFirstField(text);
+  return true;
 }
 
 }  // namespace
@@ -54,24 +66,21 @@ int ReadBytesField(std::string& text, std::uint8_t* buffer, int capacity) {
 int ReadStringField(std::string& text, char* buffer, int capacity) {
   const bool usable = buffer != nullptr && capacity > 0;
   if (usable) buffer[0] = '\0';
-  if (GetFieldType(text) != FieldType::kString) {
-    RemoveFirstField(text);
-    return 0;
-  }
-  const int start = FindFieldStart(text);
-  int length = std::max(GetFieldLength(text) - 3, 0);  // the letter and both quotes
-  if (usable) {
-    length = std::min(length, capacity - 1);
-    if (length > 0) text.copy(buffer, static_cast<std::size_t>(length), static_cast<std::size_t>(start) + 2);
-    buffer[length] = '\0';
-  }
-  RemoveFirstField(text);
-  return usable ? 1 : 0;
+  std::string value;
+  if (!TakeStringField(text, usable ? capacity - 1 : 0, value) || !usable) return 0;
+  value.copy(buffer, value.size());
+  buffer[value.size()] = '\0';
+  return 1;
 }
 
 int ReadStringField(std::string& text, std::string& value, int capacity) {
-  std::vector<char> buffer(static_cast<std::size_t>(std::max(capacity, 1)), '\0');
-  const int result = ReadStringField(text, buffer.data(), capacity);
-  value.assign(buffer.data());
-  return result;
+  const bool usable = capacity > 0;
+  if (!TakeStringField(text, usable ? capacity - 1 : 0, value) || !usable) {
+    value.clear();
+    return 0;
+  }
+  // As from a zero-terminated buffer: the text ends at its first zero.
+  const std::size_t zero = value.find('\0');
+  if (zero != std::string::npos) value.resize(zero);
+  return 1;
 }

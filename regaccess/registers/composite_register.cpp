@@ -83,27 +83,32 @@ const CRegister* CCompositeRegister::Component(int index) const {
   return components_[index];
 }
 
+const CSimpleRegister* CCompositeRegister::SimpleComponent(int index) const {
+  const CRegister* c = Component(index);
+  return c ? c->AsSimple() : nullptr;
+}
+
 uint32_t CCompositeRegister::ComponentWidth(int index) const {
   const CRegister* c = Component(index);
   return c ? c->GetWidth() : 0;
 }
 
 uint32_t CCompositeRegister::ComponentSubaddress(int index) const {
-  auto* c = dynamic_cast<const CSimpleRegister*>(Component(index));
+  const CSimpleRegister* c = SimpleComponent(index);
   return c ? c->GetSubaddress() : 0;
 }
 
 int CCompositeRegister::ComponentProtocol(int index) const {
-  auto* c = dynamic_cast<const CSimpleRegister*>(Component(index));
+  const CSimpleRegister* c = SimpleComponent(index);
   return c ? c->GetProtocol() : 6;
 }
 
 int CCompositeRegister::ComponentBitPosition(int index) const {
-  auto* c = dynamic_cast<const CSimpleRegister*>(Component(index));
+  const CSimpleRegister* c = SimpleComponent(index);
   return c ? c->GetBitPosition() : 0;
 }
 
 uint32_t CCompositeRegister::ComponentBytePosition(int index) const {
-  auto* c = dynamic_cast<const CSimpleRegister*>(Component(index));
+  const CSimpleRegister* c = SimpleComponent(index);
   return c ? c->GetLayoutBytePosition() : 0;
 }

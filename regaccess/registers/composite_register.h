@@ -39,6 +39,8 @@ class CCompositeRegister : public CRegister {
 
  private:
   const CRegister* Component(int index) const;
+  // The component at `index` when it is a simple register (the one kind with an address).
+  const CSimpleRegister* SimpleComponent(int index) const;
   size_t capacity_;
   std::vector<CRegister*> components_;
 };

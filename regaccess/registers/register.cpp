@@ -2,6 +2,9 @@
 
 #include <utility>
 
+#include "composite_register.h"
+#include "simple_register.h"
+
 CRegister::CRegister(uint16_t id, std::string name, uint32_t flags, int32_t defaultValue)
     : id_(id), name_(std::move(name)), flags_(flags), defaultValue_(defaultValue) {}
 
@@ -16,4 +19,20 @@ const std::string* CRegister::NextValueName(int32_t* number) {
   ++*valueIter_;
   if (number) *number = entry.second;
   return &entry.first;
+}
+
+CSimpleRegister* CRegister::AsSimple() {
+  return IsComposite() ? nullptr : static_cast<CSimpleRegister*>(this);
+}
+
+const CSimpleRegister* CRegister::AsSimple() const {
+  return IsComposite() ? nullptr : static_cast<const CSimpleRegister*>(this);
+}
+
+CCompositeRegister* CRegister::AsComposite() {
+  return IsComposite() ? static_cast<CCompositeRegister*>(this) : nullptr;
+}
+
+const CCompositeRegister* CRegister::AsComposite() const {
+  return IsComposite() ? static_cast<const CCompositeRegister*>(this) : nullptr;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // CRegister: a named bit field of a chip (abstract).  Simple registers occupy bits of one
-// cached memory block; composite registers join other registers into one value.
+// cached memory block; composite registers join other registers into one value.  Each
+// register knows its kind (IsComposite), and AsSimple / AsComposite give it as its class.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -9,6 +10,8 @@
 #include "u16_map.h"
 #include "value_list.h"
 
+class CCompositeRegister;
+class CSimpleRegister;
 class DeviceRegisters;
 
 class CRegister {
@@ -38,6 +41,12 @@ class CRegister {
   virtual int ComponentProtocol(int index) const { return 6; }
   virtual int ComponentBitPosition(int index) const { return 0; }
   virtual uint32_t ComponentBytePosition(int index) const { return 0; }
+
+  // The register as its own class; null when it is of the other kind.
+  CSimpleRegister* AsSimple();
+  const CSimpleRegister* AsSimple() const;
+  CCompositeRegister* AsComposite();
+  const CCompositeRegister* AsComposite() const;
 
   uint16_t GetId() const { return id_; }
   const std::string& GetName() const { return name_; }

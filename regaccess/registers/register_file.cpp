@@ -7,11 +7,21 @@
 
 #include "composite_register.h"
 #include "device_registers.h"
+#include "field_readers.h"
+#include "field_syntax.h"
 #include "memory_block.h"
-#include "rgt_fields.h"
 #include "simple_register.h"
 
 namespace {
+
+// The text of a first `s` field of at most capacity - 1 characters ("" for another field,
+// which is consumed all the same); *wasText tells which it was.
+std::string TextField(std::string& fields, int capacity, bool* wasText = nullptr) {
+  std::string value;
+  const bool text = ReadStringField(fields, value, capacity) == 1;
+  if (wasText) *wasText = text;
+  return value;
+}
 
 bool Has(const std::string& text, const char* word) {
   return text.find(word) != std::string::npos;
@@ -107,10 +117,10 @@ void CRegisterFile::ParseLine(const std::string& line) {
 
 int CRegisterFile::ParseRegisterLine(const std::string& entry) {
   std::string fields = entry;
-  uint16_t id = static_cast<uint16_t>(rgt::ReadInt(fields, 0));
+  uint16_t id = static_cast<uint16_t>(ReadIntField(fields, 0));
   if (id > highestId_) highestId_ = id;
-  std::string name = rgt::ReadText(fields, 79);
-  if (rgt::FirstIsInt(fields))
+  std::string name = TextField(fields, 79);
+  if (GetFieldType(fields) == FieldType::kInt)
     ParseSimpleRegister(id, name, fields);
   else
     ParseCompositeRegister(id, name, fields);
@@ -118,16 +128,16 @@ int CRegisterFile::ParseRegisterLine(const std::string& entry) {
 }
 
 void CRegisterFile::ParseSimpleRegister(uint16_t id, const std::string& name, std::string& fields) {
-  int32_t subaddress = rgt::ReadInt(fields, 0);
-  int32_t bitField = rgt::ReadInt(fields, 0);
-  int32_t width = rgt::ReadInt(fields, 0);
-  std::string attributes = rgt::ReadText(fields, 1023);
-  uint32_t offset = static_cast<uint32_t>(rgt::ReadInt(fields, 0)) & 0xFF;
-  int32_t defaultValue = rgt::ReadInt(fields, 0);
-  int readProtocol = ProtocolOf(rgt::ReadInt(fields, -1));
-  int writeProtocol = ProtocolOf(rgt::ReadInt(fields, -1));
+  int32_t subaddress = ReadIntField(fields, 0);
+  int32_t bitField = ReadIntField(fields, 0);
+  int32_t width = ReadIntField(fields, 0);
+  std::string attributes = TextField(fields, 1023);
+  uint32_t offset = static_cast<uint32_t>(ReadIntField(fields, 0)) & 0xFF;
+  int32_t defaultValue = ReadIntField(fields, 0);
+  int readProtocol = ProtocolOf(ReadIntField(fields, -1));
+  int writeProtocol = ProtocolOf(ReadIntField(fields, -1));
   bool hasText = false;
-  std::string subaddressText = rgt::ReadText(fields, 2047, &hasText);
+  std::string subaddressText = TextField(fields, 2047, &hasText);
   hasText = hasText && !subaddressText.empty();
 
   uint32_t flags = RegisterFlag::kClassRT;
@@ -205,8 +215,8 @@ void CRegisterFile::MarkCell(CSimpleRegister& reg, int accessMode, bool isArray,
 }
 
 void CRegisterFile::ParseCompositeRegister(uint16_t id, const std::string& name, std::string& fields) {
-  std::string components = rgt::ReadText(fields, 1023);
-  std::string attributes = rgt::ReadText(fields, 79);
+  std::string components = TextField(fields, 1023);
+  std::string attributes = TextField(fields, 79);
   uint32_t flags = 0;
   if (Has(attributes, "Signed")) flags |= RegisterFlag::kSigned;
   if (Has(attributes, "HID")) flags |= RegisterFlag::kHidden;
@@ -236,16 +246,16 @@ void CRegisterFile::ParseCompositeRegister(uint16_t id, const std::string& name,
 
 void CRegisterFile::ParseHelpLine(const std::string& entry) {
   std::string fields = entry;
-  std::string name = rgt::ReadText(fields, 79);
-  std::string text = rgt::ReadText(fields, 511);
+  std::string name = TextField(fields, 79);
+  std::string text = TextField(fields, 511);
   if (CRegister* r = device_.FindRegister(name)) r->SetHelpText(text);
 }
 
 void CRegisterFile::ParseValuesLine(const std::string& entry) {
   std::string fields = entry;
-  std::string name = rgt::ReadText(fields, 79);
-  int32_t number = rgt::ReadInt(fields, 0);
-  std::string valueName = rgt::ReadText(fields, 79);
+  std::string name = TextField(fields, 79);
+  int32_t number = ReadIntField(fields, 0);
+  std::string valueName = TextField(fields, 79);
   if (CRegister* r = device_.FindRegister(name)) r->AddValueName(number, valueName);
 }
 
@@ -264,7 +274,7 @@ void CRegisterFile::ParseRangesLine(const std::string& entry) {
 
 void CRegisterFile::ParseDeviceInfoLine(const std::string& entry) {
   std::string fields = entry;
-  std::string key = rgt::ReadText(fields, 79);
-  std::string value = rgt::ReadText(fields, 79);
+  std::string key = TextField(fields, 79);
+  std::string value = TextField(fields, 79);
   if (key == "Version") version_ = value;
 }

@@ -73,7 +73,7 @@ bool CRegisterFile::BuildIdTable() {
 
   bool allBound = true;
   for (const auto& owned : device_.OwnedRegisters()) {
-    auto* reg = dynamic_cast<CSimpleRegister*>(owned.get());
+    CSimpleRegister* reg = owned->AsSimple();
     if (!reg) continue;
     CMemoryBlock* found = nullptr;
     if (reg->IsMappable() && reg->GetMapAccess() != 0) {

@@ -7,14 +7,13 @@
 #include "api_instance.h"
 #include "bus_driver.h"
 #include "bus_lock.h"
+#include "bus_units.h"
 #include "error_box.h"
 #include "interface_guids.h"
 #include "ole_text.h"
 #include "ostrel_driver.h"
 #include "profile.h"
-#include "timeout_ticks.h"
 #include "tolvan_driver.h"
-#include "transfer_lengths.h"
 #include "typed_fields.h"
 
 namespace vexapi {

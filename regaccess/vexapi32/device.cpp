@@ -1,13 +1,15 @@
 #include "device.h"
 
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 
 #include "api_instance.h"
 #include "busmaster.h"
-#include "busmaster_names.h"
+#include "device_database.h"
 #include "error_box.h"
-#include "persistency_value.h"
 #include "profile.h"
+#include "result_codes.h"
 #include "typed_fields.h"
 
 namespace vexapi {
@@ -17,35 +19,26 @@ constexpr const char* kDefaultSection = "TestChip";
 constexpr size_t kDevicesEntryCapacity = 255;  // a [Devices] value: at most 254 characters
 constexpr size_t kNameCapacity = 80;           // text fields of the library's own values
 
-RegisterModelLoader g_registerLoader = nullptr;
-
 std::string DevicesEntry(const std::string& databaseFile, const std::string& name) {
   return ReadProfileText(databaseFile, "Devices", name.c_str(), "", kDevicesEntryCapacity);
 }
 
 }  // namespace
 
-void SetRegisterModelLoader(RegisterModelLoader loader) {
-  g_registerLoader = loader;
-}
-RegisterModelLoader GetRegisterModelLoader() {
-  return g_registerLoader;
-}
-
 std::unique_ptr<CDevice> CDevice::CreateByName(const ApiInstance& instance, const std::string& name,
                                                int* error) {
   std::string entry = DevicesEntry(instance.DatabaseFile(), name);
   if (entry.empty()) {
     ShowErrorBox("Could not find configuration for %s", name.c_str());
-    *error = 1;
+    *error = kConfigurationMissing;
     return nullptr;
   }
   std::string baseName;
   if (!TakeTextField(entry, 256, &baseName)) {
-    *error = 1;
+    *error = kConfigurationMissing;
     return nullptr;
   }
-  *error = 0;
+  *error = kNoError;
   return std::make_unique<CDevice>(instance.DatabaseDirectory(), instance.DatabaseFile(), baseName, name);
 }
 
@@ -58,7 +51,7 @@ CDevice::CDevice(const std::string& databaseDirectory, const std::string& databa
       registerFilePath_(databaseDirectory + baseName + ".rgt"),
       persistencyPath_(databaseDirectory + name + ".val") {
   MakeBusmasters();
-  if (g_registerLoader != nullptr) registers_ = g_registerLoader(registerFilePath_, *this);
+  LoadRegisters();
 }
 
 CDevice::~CDevice() = default;
@@ -91,6 +84,16 @@ void CDevice::MakeBusmasters() {
   if (!chosen.empty()) SelectBusmaster(chosen);
 }
 
+void CDevice::LoadRegisters() {
+  std::ifstream file(registerFilePath_, std::ios::binary);
+  if (!file) return;  // missing or unreadable: the device has no registers
+  std::string contents((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  registers_ =
+      std::make_unique<DeviceRegisters>([this]() -> RegisterBus* { return registerBus_.For(current_); });
+  registers_->SetLockQuery([this] { return IsLocked(); });
+  registers_->LoadText(contents);
+}
+
 CBusmaster* CDevice::FindBusmaster(const std::string& name) const {
   for (const NamedBusmaster& nb : busmasters_)
     if (nb.key == name) return nb.busmaster.get();
@@ -115,7 +118,7 @@ std::string CDevice::NextBusmasterName(int32_t* index) const {
 
 int CDevice::SelectBusmaster(const std::string& name) {
   CBusmaster* bm = FindBusmaster(name);
-  if (bm == nullptr) return 2;
+  if (bm == nullptr) return kUnknownBusmaster;
   current_ = bm;
   if (CheckFileWritable(databaseFile_))
     WriteProfileText(databaseFile_, name_.c_str(), "CurrentBusmaster", name.c_str());
@@ -123,25 +126,24 @@ int CDevice::SelectBusmaster(const std::string& name) {
 }
 
 std::string CDevice::GetVersion() const {
-  return registers_ ? registers_->Version() : std::string();
+  return registers_ && registers_->Version() ? *registers_->Version() : std::string();
 }
 
 void CDevice::Unlock() {
   locked_ = 0;
-  if (registers_) registers_->SyncPersistent(false);
+  if (registers_) registers_->SyncClassRT(false);
 }
 
 void CDevice::WriteAll() {
   locked_ = 0;
-  if (registers_) registers_->SyncPersistent(true);
+  if (registers_) registers_->SyncClassRT(true);
 }
 
 namespace {
 
-void WriteValues(const std::vector<RegisterValueEntry>& values, const std::string& file,
-                 const char* section) {
+void WriteValues(const std::vector<RegisterValue>& values, const std::string& file, const char* section) {
   if (!CheckFileWritable(file)) return;
-  for (const RegisterValueEntry& v : values) {
+  for (const RegisterValue& v : values) {
     std::vector<uint8_t> bytes = PersistencyBytes(v.value, v.byteCount);
     std::string text = FormatBytes(bytes.data(), static_cast<int>(bytes.size()));
     WriteProfileText(file, section, v.name.c_str(), text.c_str());
@@ -153,7 +155,7 @@ void WriteValues(const std::vector<RegisterValueEntry>& values, const std::strin
 void CDevice::SavePersistency(const char* section, const char* file) {
   std::string path = file != nullptr && *file ? file : persistencyPath_;
   const char* sec = section != nullptr && *section ? section : kDefaultSection;
-  std::vector<RegisterValueEntry> values;
+  std::vector<RegisterValue> values;
   if (registers_) values = registers_->PersistentValues();
   WriteValues(values, path, sec);
 }
@@ -161,7 +163,7 @@ void CDevice::SavePersistency(const char* section, const char* file) {
 void CDevice::SaveDefaults(const char* section, const char* file) {
   std::string path = file != nullptr && *file ? file : persistencyPath_;
   const char* sec = section != nullptr && *section ? section : kDefaultSection;
-  std::vector<RegisterValueEntry> values;
+  std::vector<RegisterValue> values;
   if (registers_) values = registers_->DefaultValues();
   WriteValues(values, path, sec);
 }
@@ -170,12 +172,12 @@ void CDevice::LoadPersistency(const char* section, const char* file) {
   if (!registers_) return;
   std::string path = file != nullptr && *file ? file : persistencyPath_;
   const char* sec = section != nullptr && *section ? section : kDefaultSection;
-  for (const RegisterValueEntry& reg : registers_->PersistentValues()) {
+  for (const RegisterValue& reg : registers_->PersistentValues()) {
     std::string text = ReadProfileText(path, sec, reg.name.c_str(), "", 255);
     uint8_t bytes[5];
     int n = TakeBytesField(text, bytes, 5);
     if (std::optional<uint32_t> value = PersistencyValue(bytes, n))
-      registers_->SetCachedValue(reg.name, *value);
+      if (CRegister* r = registers_->FindRegister(reg.name)) r->SetCachedValue(static_cast<int32_t>(*value));
   }
   registers_->ClearBlockMarks();
 }

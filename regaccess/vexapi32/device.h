@@ -1,12 +1,14 @@
 #pragma once
 // CDevice: one chip as the library knows it, made by name from its [Devices] entry:
-// its busmasters (one current), its register model, lock state and persistency file.
+// its busmasters (one current), its register model (built from its register-description
+// file, over the current busmaster), lock state and persistency file.
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "device_register_model.h"
+#include "busmaster_register_bus.h"
+#include "device_registers.h"
 
 namespace vexapi {
 
@@ -59,16 +61,20 @@ class CDevice {
   void LoadPersistency(const char* section, const char* file);
   void SaveDefaults(const char* section, const char* file);
 
-  DeviceRegisterModel* Registers() const { return registers_.get(); }
+  // The register model; null when the register file is missing or unreadable (the device
+  // then has no registers).
+  DeviceRegisters* Registers() const { return registers_.get(); }
 
  private:
   void MakeBusmasters();
+  void LoadRegisters();
 
   struct NamedBusmaster {
     std::string key;  // the name it is known under ("" in the one-busmaster form)
     std::unique_ptr<CBusmaster> busmaster;
   };
-  std::unique_ptr<DeviceRegisterModel> registers_;
+  BusmasterRegisterBus registerBus_;  // the register model's bus: the current busmaster
+  std::unique_ptr<DeviceRegisters> registers_;
   int32_t locked_ = 0;
   int32_t debugLevel_ = 0;
   std::vector<NamedBusmaster> busmasters_;
@@ -81,5 +87,10 @@ class CDevice {
   std::string registerFilePath_;
   std::string persistencyPath_;
 };
+
+// The register model of a device; null for no device or no register file.
+inline DeviceRegisters* RegistersOf(const CDevice* device) {
+  return device != nullptr ? device->Registers() : nullptr;
+}
 
 }  // namespace vexapi

@@ -9,6 +9,7 @@
 
 #include "api_instance.h"
 #include "bus_driver.h"
+#include "bus_units.h"
 #include "busmaster.h"
 #include "device.h"
 #include "device_lookup.h"
@@ -18,7 +19,6 @@
 #include "ole_text.h"
 #include "profile.h"
 #include "result_codes.h"
-#include "transfer_lengths.h"
 #include "typed_fields.h"
 #include "vexapi32.h"
 

@@ -3,7 +3,6 @@
 #include "device.h"
 #include "fault_guard.h"
 #include "register_exports_support.h"
-#include "register_model.h"
 #include "vexapi32_registers.h"
 
 using namespace vexapi;

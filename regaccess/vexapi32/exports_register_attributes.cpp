@@ -23,7 +23,7 @@ int AccessModeCode(const CRegister* reg) {
 }
 
 int RegisterAddressOf(const RegisterRef& r, int* address) {
-  auto* simple = dynamic_cast<const CSimpleRegister*>(r.reg);
+  const CSimpleRegister* simple = r.reg->AsSimple();
   if (simple == nullptr) return kNoRegisterAddress;
   *address = static_cast<int>(simple->GetSubaddress());
   int p = simple->GetProtocol();
@@ -31,7 +31,7 @@ int RegisterAddressOf(const RegisterRef& r, int* address) {
 }
 
 int RegisterLayoutOf(const RegisterRef& r, int* index, RegisterLayoutFields* layout) {
-  if (auto* simple = dynamic_cast<const CSimpleRegister*>(r.reg)) {
+  if (const CSimpleRegister* simple = r.reg->AsSimple()) {
     *index = 0;
     layout->bitOffset = static_cast<int32_t>(simple->GetLayoutBytePosition() * 8 + simple->GetBitPosition());
     layout->width = static_cast<int32_t>(simple->GetWidth());
@@ -47,7 +47,7 @@ int RegisterLayoutOf(const RegisterRef& r, int* index, RegisterLayoutFields* lay
   layout->width = static_cast<int32_t>(reg->ComponentWidth(i));
   layout->bitOffset = static_cast<int32_t>(reg->ComponentBytePosition(i) * 8 + reg->ComponentBitPosition(i));
   layout->protocol = reg->ComponentProtocol(i);
-  auto* composite = dynamic_cast<const CCompositeRegister*>(reg);
+  const CCompositeRegister* composite = reg->AsComposite();
   bool exists = composite != nullptr && i >= 0 && static_cast<size_t>(i) < composite->GetCount();
   if (!exists) {
     result = kInvalidParameter;  // past the last component

@@ -2,7 +2,6 @@
 #include "device.h"
 #include "error_box.h"
 #include "register_exports_support.h"
-#include "register_model.h"
 #include "vexapi32_registers.h"
 
 using namespace vexapi;

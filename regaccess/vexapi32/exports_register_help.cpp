@@ -4,7 +4,6 @@
 #include "device.h"
 #include "ole_text.h"
 #include "register_exports_support.h"
-#include "register_model.h"
 #include "vexapi32_registers.h"
 
 using namespace vexapi;

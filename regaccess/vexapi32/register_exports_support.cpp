@@ -4,7 +4,6 @@
 #include "busmaster.h"
 #include "device.h"
 #include "error_box.h"
-#include "register_model.h"
 
 namespace vexapi {
 

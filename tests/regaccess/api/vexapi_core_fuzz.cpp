@@ -5,10 +5,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "busmaster_names.h"
-#include "database_location.h"
-#include "persistency_value.h"
-#include "transfer_lengths.h"
+#include "bus_units.h"
+#include "device_database.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string text(reinterpret_cast<const char*>(data), size);

@@ -1,12 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "busmaster_names.h"
-#include "database_location.h"
-#include "error_texts.h"
+#include "bus_units.h"
+#include "device_database.h"
 #include "interface_guids.h"
-#include "persistency_value.h"
-#include "timeout_ticks.h"
-#include "transfer_lengths.h"
+#include "result_codes.h"
 
 namespace vexapi {
 namespace {

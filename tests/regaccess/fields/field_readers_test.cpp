@@ -154,6 +154,44 @@ TEST(ReadFields, AStringTargetKeepsCapacityMinusOne) {
   EXPECT_EQ(value, "");
 }
 
+// The fields of a register line in the order the register-file reader takes them.
+TEST(ReadFields, RegisterLineIntegers) {
+  std::string t = "  i41 , i-1,i123456789012345,x5,i3";
+  EXPECT_EQ(ReadIntField(t, 7), 41);
+  EXPECT_EQ(ReadIntField(t, 7), -1);
+  EXPECT_EQ(ReadIntField(t, 7), 0);  // 15 characters: 0, consumed
+  EXPECT_EQ(ReadIntField(t, 7), 7);  // unknown field: default, unchanged
+  std::string value = "old";
+  EXPECT_EQ(ReadStringField(t, value, 80), 0);  // consumes the unknown field
+  EXPECT_EQ(value, "");
+  EXPECT_EQ(ReadIntField(t, 7), 3);
+  EXPECT_TRUE(t.empty());
+}
+
+TEST(ReadFields, RegisterLineTexts) {
+  std::string t = "s\"A,B\", s\"C\"";
+  std::string value;
+  EXPECT_EQ(ReadStringField(t, value, 80), 1);
+  EXPECT_EQ(value, "A,B");
+  EXPECT_EQ(ReadStringField(t, value, 80), 1);
+  EXPECT_EQ(value, "C");
+  std::string u = "s\"" + std::string(100, 'x') + "\",";
+  EXPECT_EQ(ReadStringField(u, value, 80), 1);
+  EXPECT_EQ(value.size(), 79u);
+  std::string v = "i5";
+  EXPECT_EQ(ReadStringField(v, value, 80), 0);
+  EXPECT_EQ(value, "");
+  EXPECT_TRUE(v.empty());
+}
+
+TEST(ReadFields, AStringTargetEndsAtAZeroByte) {
+  std::string text("s\"ab\0cd\",i1", 11);
+  std::string value;
+  EXPECT_EQ(ReadStringField(text, value, 80), 1);
+  EXPECT_EQ(value, "ab");
+  EXPECT_EQ(text, "i1");
+}
+
 TEST(ReadFields, NoBufferStoresNothingButConsumes) {
   std::string text = "s\"abc\",i2";
   EXPECT_EQ(ReadStringField(text, nullptr, 10), 0);

@@ -15,7 +15,7 @@ struct Fixture {
   DeviceRegisters device{[this]() -> RegisterBus* { return &bus; }};
   explicit Fixture(const std::string& registers) { device.LoadText("[Register]\n" + registers); }
   CRegister* R(const std::string& name) { return device.FindRegister(name); }
-  CMemoryBlock* B(const std::string& name) { return dynamic_cast<CSimpleRegister*>(R(name))->GetBlock(); }
+  CMemoryBlock* B(const std::string& name) { return R(name)->AsSimple()->GetBlock(); }
   // A value write as the exports do it: cache, then flush.
   void Set(const std::string& name, int32_t v) {
     R(name)->SetCachedValue(v);

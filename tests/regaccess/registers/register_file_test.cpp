@@ -9,7 +9,13 @@
 namespace {
 
 CSimpleRegister* Simple(DeviceRegisters& d, const std::string& name) {
-  return dynamic_cast<CSimpleRegister*>(d.FindRegister(name));
+  CRegister* r = d.FindRegister(name);
+  return r ? r->AsSimple() : nullptr;
+}
+
+CCompositeRegister* Composite(DeviceRegisters& d, const std::string& name) {
+  CRegister* r = d.FindRegister(name);
+  return r ? r->AsComposite() : nullptr;
 }
 
 std::unique_ptr<DeviceRegisters> Load(const std::string& text) {
@@ -95,7 +101,7 @@ TEST(RegisterFile, CompositeJoinsEarlierRegisters) {
       "i1, s\"LOW\", i16, i0, i8, s\"RW\",\n"
       "i2, s\"HIGH\", i17, i0, i8, s\"RW\",\n"
       "i7, s\"WORD\", s\"LOW HIGH\", s\"Signed\",\n");
-  auto* w = dynamic_cast<CCompositeRegister*>(d->FindRegister("WORD"));
+  CCompositeRegister* w = Composite(*d, "WORD");
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->GetCount(), 2u);
   EXPECT_EQ(w->GetComponent(0), d->FindRegister("LOW"));
@@ -111,7 +117,7 @@ TEST(RegisterFile, CompositeSkipsUnknownComponentNames) {
       "i1, s\"LOW\", i16, i0, i8, s\"RW\",\n"
       "i2, s\"C\", s\"NOPE LOW LATER\", s\"\",\n"
       "i3, s\"LATER\", i17, i0, i8, s\"RW\",\n");
-  auto* c = dynamic_cast<CCompositeRegister*>(d->FindRegister("C"));
+  CCompositeRegister* c = Composite(*d, "C");
   ASSERT_NE(c, nullptr);
   EXPECT_EQ(c->GetCount(), 1u);
   EXPECT_EQ(c->GetComponent(0), d->FindRegister("LOW"));
@@ -167,7 +173,7 @@ TEST(RegisterFile, HeadersMatchNamesAnywhere) {
 
 TEST(RegisterFile, EmptyLineMakesAnEmptyComposite) {
   auto d = Load("[Register]\n\n");
-  auto* c = dynamic_cast<CCompositeRegister*>(d->FindRegister(""));
+  CCompositeRegister* c = Composite(*d, "");
   ASSERT_NE(c, nullptr);
   EXPECT_EQ(c->GetId(), 0);
   EXPECT_EQ(c->GetCount(), 0u);
@@ -184,7 +190,7 @@ TEST(RegisterFile, LaterEntryOfTheSameNameWinsAndTheEarlierStaysAlive) {
   EXPECT_EQ(d->FindRegister("R")->GetId(), 3);
   EXPECT_EQ(d->RegisterById(1), nullptr);  // the id table holds what the names map to
   // The earlier R stays owned by the device and bound, so the composite still works.
-  auto* c = dynamic_cast<CCompositeRegister*>(d->FindRegister("C"));
+  CCompositeRegister* c = Composite(*d, "C");
   CRegister* earlier = c->GetComponent(0);
   ASSERT_NE(earlier, nullptr);
   EXPECT_EQ(earlier->GetId(), 1);
@@ -257,7 +263,7 @@ TEST(RegisterFile, CompositeKeepsAtMostWhatItsCountHolds) {
   std::string names;
   for (int i = 0; i < 300; ++i) names += "A ";
   auto d = Load("[Register]\ni1, s\"A\", i16, i0, i1, s\"RW\",\ni2, s\"MANY\", s\"" + names + "\", s\"\",\n");
-  auto* c = dynamic_cast<CCompositeRegister*>(d->FindRegister("MANY"));
+  CCompositeRegister* c = Composite(*d, "MANY");
   ASSERT_NE(c, nullptr);
   EXPECT_EQ(c->GetCount(), CCompositeRegister::kMaxComponents);
   EXPECT_EQ(c->GetWidth(), 255u);

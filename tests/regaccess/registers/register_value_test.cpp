@@ -17,7 +17,7 @@ TEST(RegisterValue, BitFieldInsideOneByte) {
   auto d = Load("i1, s\"F\", i16, i4, i2, s\"RW\",\ni2, s\"S\", i17, i4, i2, s\"RW Signed\",\n");
   CRegister* f = d->FindRegister("F");
   f->SetCachedValue(3);
-  auto* b = dynamic_cast<CSimpleRegister*>(f)->GetBlock();
+  auto* b = f->AsSimple()->GetBlock();
   EXPECT_EQ(b->GetByte(0), 0x30);
   EXPECT_EQ(f->GetCachedValue(), 3);
   CRegister* s = d->FindRegister("S");
@@ -29,7 +29,7 @@ TEST(RegisterValue, BitFieldInsideOneByte) {
 
 TEST(RegisterValue, BitFieldAcrossTwoBytes) {
   auto d = Load("i1, s\"F\", i16, i6, i4, s\"RW LittleEndian\",\n");
-  auto* f = dynamic_cast<CSimpleRegister*>(d->FindRegister("F"));
+  CSimpleRegister* f = d->FindRegister("F")->AsSimple();
   f->SetCachedValue(0xF);
   EXPECT_EQ(f->GetBlock()->GetByte(0), 0xC0);
   EXPECT_EQ(f->GetBlock()->GetByte(1), 0x03);
@@ -39,7 +39,7 @@ TEST(RegisterValue, BitFieldAcrossTwoBytes) {
 
 TEST(RegisterValue, ThirtyTwoBitsAtBitSevenSpanFiveBytes) {
   auto d = Load("i1, s\"F\", i16, i7, i32, s\"RW LittleEndian\",\n");
-  auto* f = dynamic_cast<CSimpleRegister*>(d->FindRegister("F"));
+  CSimpleRegister* f = d->FindRegister("F")->AsSimple();
   EXPECT_EQ(f->GetByteCount(), 5u);
   f->SetCachedValue(static_cast<int32_t>(0xDEADBEEF));
   EXPECT_EQ(static_cast<uint32_t>(f->GetCachedValue()), 0xDEADBEEFu);

@@ -1,5 +1,6 @@
 #pragma once
-// Length checks of raw transfers: the bus libraries take 16-bit unsigned counts.
+// What the bus libraries count in: transfer lengths are 16-bit unsigned counts, time-outs
+// are ticks of the PC's 18.2 Hz system timer.
 #include <cstddef>
 #include <cstdint>
 
@@ -16,5 +17,11 @@ bool JoinedLength(uint32_t subaddressLength, uint32_t dataLength, uint16_t* tota
 
 // Largest element count of a byte array that a twin passes on as a 16-bit length.
 constexpr size_t kMaxArrayTransfer = 32767;
+
+// Milliseconds to ticks: 0 stays 0, else trunc(ms * m + 1.0) with m the double just below
+// 0.0182 (1 / 54.94505494505495), so 5000 ms give 91 ticks, not 92.
+int32_t MillisecondsToTicks(int32_t ms);
+// Ticks to milliseconds: trunc(ticks * 54.94505494505495 + 0.5), toward zero (-1 -> -54).
+int32_t TicksToMilliseconds(int32_t ticks);
 
 }  // namespace vexapi

@@ -1,8 +1,15 @@
-#include "timeout_ticks.h"
+#include "bus_units.h"
 
 namespace vexapi {
 namespace {
 constexpr double kMsPerTick = 54.94505494505495;  // nearest double to 1000 / 18.2
+}
+
+bool JoinedLength(uint32_t subaddressLength, uint32_t dataLength, uint16_t* total) {
+  uint64_t sum = static_cast<uint64_t>(subaddressLength) + dataLength;
+  if (sum > 0xFFFF) return false;
+  *total = static_cast<uint16_t>(sum);
+  return true;
 }
 
 int32_t MillisecondsToTicks(int32_t ms) {
