@@ -82,7 +82,7 @@ class DumpGoldenTest : public ::testing::Test {
     const McmDeviceTypeInfo* info = FindMcmDeviceType(type);
     ASSERT_NE(info, nullptr);
     fixture::SimHost host(info->memoryVariant);
-    FlashMcmDevice device(host);
+    FlashMcmDevice device(host, host.MakeReferenceMisrs());
     device.SetMemoryVariant(info->memoryVariant);
     device.SetDelayVariant(info->delayVariant);
     ASSERT_TRUE(
