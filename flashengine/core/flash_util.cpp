@@ -2,6 +2,7 @@
 // directory part of a path.
 #include "flash_util.h"
 
+#include "flash_error_number.h"
 #include "hex_digit.h"
 
 namespace orvik::flash {
@@ -71,7 +72,7 @@ int FlashUtil::HexToBytes(const std::string& text, Bytes& bytes) {
   }
   if (!valid) {
     LogError("Unable to convert string " + digits + " into ByteArray");
-    return 13;
+    return flash_error::kStringConversion;
   }
   bytes.insert(bytes.end(), converted.begin(), converted.end());
   return 0;

@@ -3,13 +3,13 @@
 #include "flash_error_number.h"
 #include "flash_layout_tables.h"
 #include "flash_section.h"
+#include "hex_bank_walk.h"
 #include "logger.h"
 
 namespace orvik::flash {
 
 namespace {
 
-constexpr uint32_t kHighestBank = 6;
 constexpr uint8_t kErasedByte = 0xFF;
 
 // The bytes of one section stream (Program, Character even, Character odd, Packet26) on
@@ -54,13 +54,8 @@ class PageStream {
 
 int PostProcessCharacter(const PageList& lower, const PageList& upper, uint16_t firstLine,
                          PageList& character) {
-  Logger::Log(LogDetail, "Post processing the Character data pages...");
-  if (lower.size() != upper.size()) {
-    Logger::Log(
-        LogError,
-        "Post Processing error occured caused by different number of lower and upper Character pages");
-    return flash_error::kHexFileParse;
-  }
+  const int checked = StartCharacterPostProcessing(lower.size(), upper.size());
+  if (checked != flash_error::kNone) return checked;
   std::vector<uint8_t> bytes;
   uint16_t line = firstLine;
   for (size_t p = 0; p < lower.size(); ++p) {
@@ -87,69 +82,53 @@ void AddTestRomData(const PageList& packet26, uint16_t firstLine, PageList& test
   }
 }
 
+// The flash family's banks: each bank's data ends (its last page padded) whenever another
+// bank is selected, even one of the same stream.
+class FlashBanks final : public HexBankSink {
+ public:
+  FlashBanks(const FlashPageStarts& starts, FlashDataPages& pages) : starts_(starts), pages_(pages) {}
+
+  void SelectBank(int64_t previous, uint32_t bank) override {
+    if (previous >= 0 && previous != static_cast<int64_t>(bank)) byBank_[previous]->Flush();
+    target_ = byBank_[bank];
+  }
+  void Append(const std::vector<uint8_t>& bytes) override { target_->Append(bytes); }
+  int EndOfFile() override {
+    program_.Flush();
+    packet26_.Flush();
+    characterEven_.Flush();
+    characterOdd_.Flush();
+    const int result = PostProcessCharacter(lower_, upper_, starts_.character, pages_.character);
+    AddTestRomData(pages_.packet26, starts_.test, pages_.test);
+    return result;
+  }
+  // Program and Packet26 pages stand without an end-of-file record; Character and Test are
+  // built only at it, so Character data without it would be lost.
+  bool CharacterLeftWithoutEndOfFile() override {
+    program_.Flush();
+    packet26_.Flush();
+    return !characterEven_.Empty() || !characterOdd_.Empty();
+  }
+
+ private:
+  const FlashPageStarts& starts_;
+  FlashDataPages& pages_;
+  PageList lower_;
+  PageList upper_;
+  PageStream program_{FlashSectionProgram, starts_.program, pages_.program};
+  PageStream characterEven_{FlashSectionCharacter, starts_.character, lower_};
+  PageStream characterOdd_{FlashSectionCharacter, starts_.character, upper_};
+  PageStream packet26_{FlashSectionPacket26, starts_.packet26, pages_.packet26};
+  PageStream* const byBank_[kHighestHexBank + 1] = {&program_,       &program_,      &program_, &program_,
+                                                    &characterEven_, &characterOdd_, &packet26_};
+  PageStream* target_ = nullptr;
+};
+
 }  // namespace
 
 int BuildFlashDataPages(const RawRecordList& records, const FlashPageStarts& starts, FlashDataPages& pages) {
-  Logger::Log(LogDetail, "Constructing the datapages...");
-  PageList lower;
-  PageList upper;
-  PageStream program(FlashSectionProgram, starts.program, pages.program);
-  PageStream characterEven(FlashSectionCharacter, starts.character, lower);
-  PageStream characterOdd(FlashSectionCharacter, starts.character, upper);
-  PageStream packet26(FlashSectionPacket26, starts.packet26, pages.packet26);
-  PageStream* const byBank[kHighestBank + 1] = {&program,       &program,      &program, &program,
-                                                &characterEven, &characterOdd, &packet26};
-
-  HexRecord record;
-  PageStream* target = nullptr;
-  int64_t bank = -1;
-  for (size_t index = 0; index < records.size(); ++index) {
-    const RawRecord& raw = records[index];
-    const int32_t type = HexRecordType(raw);
-    if (type == HexRecordEndOfFile) {
-      program.Flush();
-      packet26.Flush();
-      characterEven.Flush();
-      characterOdd.Flush();
-      const int result = PostProcessCharacter(lower, upper, starts.character, pages.character);
-      AddTestRomData(pages.packet26, starts.test, pages.test);
-      return result;  // everything after the first end-of-file record is ignored
-    }
-    const int filled = record.Fill(type, raw);
-    if (filled != flash_error::kNone) return filled;
-    if (type == HexRecordExtendedLinear || type == HexRecordExtendedSegment) {
-      const uint32_t value =
-          type == HexRecordExtendedLinear ? record.ExtendedLinearValue() : record.ExtendedSegmentValue();
-      if (value > kHighestBank) {
-        Logger::Log(LogError,
-                    "Constructing the datapages failed because record %u selects bank %u (0 to 6 are known).",
-                    static_cast<unsigned>(index + 1), value);
-        return flash_error::kHexFileParse;
-      }
-      if (static_cast<int64_t>(value) != bank && target != nullptr) target->Flush();
-      bank = value;
-      target = byBank[value];
-    } else if (type == HexRecordData) {
-      if (target == nullptr) {
-        Logger::Log(LogError,
-                    "Constructing the datapages failed because data record %u comes before any extended "
-                    "address record.",
-                    static_cast<unsigned>(index + 1));
-        return flash_error::kHexFileParse;
-      }
-      target->Append(record.Data());
-    }
-  }
-  // No end-of-file record: Program and Packet26 pages stand; Character and Test are built
-  // only at the end-of-file record, so Character data without it would be lost.
-  program.Flush();
-  packet26.Flush();
-  if (!characterEven.Empty() || !characterOdd.Empty()) {
-    Logger::Log(LogError,
-                "Constructing the datapages failed because the Character data has no end-of-file record.");
-    return flash_error::kHexFileParse;
-  }
-  return flash_error::kNone;
+  FlashBanks banks(starts, pages);
+  return WalkHexBanks(records, banks);
 }
 
 }  // namespace orvik::flash

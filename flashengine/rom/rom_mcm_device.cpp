@@ -109,7 +109,7 @@ std::int32_t RomMcmDevice::ReadStatus(std::uint8_t& status) {
   ByteSeq answer;
   result = host_.Bus().WriteRead({request}, answer, 1);
   if (result != flash_error::kNone) return result;
-  if (answer.empty()) return 18;
+  if (answer.empty()) return flash_error::kBusRead;
   status = answer[0];
   return flash_error::kNone;
 }
