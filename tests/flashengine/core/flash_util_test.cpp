@@ -1,4 +1,5 @@
 #include "flash_util.h"
+#include "flash_error_number.h"
 
 #include <gtest/gtest.h>
 
@@ -92,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(Table, HexToBytes, testing::Values(
 
 TEST(HexToBytesLog, WithoutALogNothingHappens) {
   Bytes bytes;
-  EXPECT_EQ(FlashUtil::HexToBytes("ABC", bytes), 13);
+  EXPECT_EQ(FlashUtil::HexToBytes("ABC", bytes), FlashErrorNumber::kStringConversion);
   EXPECT_TRUE(bytes.empty());
 }
 

@@ -6,6 +6,9 @@
 #include <set>
 
 #include "device_rig.h"
+#include "flash_error_number.h"
+
+using orvik::flash::FlashErrorNumber;
 
 using orvik::bench::FaultEffect;
 using orvik::bench::FaultRule;
@@ -88,7 +91,7 @@ TEST(AutoExecute, ARefusedPacket26EraseEndsTheCycleWith17) {
   std::string error;
   ASSERT_NE(rig.host().bus().armFault(AtTransfer(8, FaultEffect::NackAddress), error), 0u) << error;
   Outs o;
-  EXPECT_EQ(RunCycle(rig, o, false, false, false), 17);
+  EXPECT_EQ(RunCycle(rig, o, false, false, false), FlashErrorNumber::kBusWrite);
   const auto t = rig.Transfers();
   ASSERT_EQ(t.size(), 8u);
   EXPECT_EQ(DeviceRig::Hex(t[5].written), "C000001FFF");
@@ -109,7 +112,7 @@ TEST(AutoExecute, QuickEraseWithStuckPacket26CellsRunsThroughAndEndsWith12) {
   ASSERT_LT(at, p26.bytes.size());
   ASSERT_TRUE(rig.host().chip().armStuck("large", p26.firstLine * 16u + at, 0x01, false));
   Outs o;
-  EXPECT_EQ(RunCycle(rig, o, true, false, false), 12);
+  EXPECT_EQ(RunCycle(rig, o, true, false, false), FlashErrorNumber::kMisrsNotEqual);
   EXPECT_EQ(o.erased, "0@@@12@@@0@@@0");
   EXPECT_EQ(o.written, "0@@@0@@@0@@@76");
   // Program, Packet26 and Character hold the image; Test was erased with the large flash

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "device_rig.h"
+#include "flash_error_number.h"
+
+using orvik::flash::FlashErrorNumber;
 
 using orvik::bench::LogEntry;
 using orvik::bench::TransferKind;
@@ -38,7 +41,7 @@ TEST(FlashDevice, EnterIspThatIsNotAcknowledgedGives17) {
   f.trigger = orvik::bench::FaultTrigger::Always;
   f.effect = orvik::bench::FaultEffect::NackAddress;
   ASSERT_NE(rig.host().bus().armFault(f, error), 0u) << error;
-  EXPECT_EQ(rig.device().EnterISP(0), 17);
+  EXPECT_EQ(rig.device().EnterISP(0), FlashErrorNumber::kBusWrite);
   EXPECT_FALSE(rig.host().chip().inIsp());
 }
 
@@ -79,7 +82,7 @@ TEST(FlashDevice, ManualEraseWithModeByteZeroSendsSectorNumbersAlone) {
 
 TEST(FlashDevice, ManualEraseOfAReversedRangeGives64AndSendsNothing) {
   DeviceRig rig(3);
-  EXPECT_EQ(rig.device().EraseFlashManual(0, 0x44, 5, 4, true), 64);
+  EXPECT_EQ(rig.device().EraseFlashManual(0, 0x44, 5, 4, true), FlashErrorNumber::kSectorRange);
   EXPECT_TRUE(rig.Transfers().empty());
   EXPECT_TRUE(rig.log().Has("Erasing the device in manual mode failed."));
 }
@@ -93,7 +96,7 @@ TEST(FlashDevice, ManualEraseStopsAtTheFirstRefusedSector) {
   f.trigger = orvik::bench::FaultTrigger::Transfer;
   f.transfer = 2;
   ASSERT_NE(rig.host().bus().armFault(f, error), 0u) << error;
-  EXPECT_EQ(rig.device().EraseFlashManual(0, 0x44, 0, 3, true), 17);
+  EXPECT_EQ(rig.device().EraseFlashManual(0, 0x44, 0, 3, true), FlashErrorNumber::kBusWrite);
   EXPECT_EQ(rig.Transfers().size(), 2u);
   EXPECT_TRUE(rig.log().Has("Erasing the device in manual mode failed."));
 }
@@ -113,7 +116,8 @@ TEST(FlashDevice, VerifyErasedCharacterManuallyAsksTheRangeWaitsAndReads) {
 TEST(FlashDevice, VerifyManualWithSwappedLinesGives65AndSendsNothing) {
   DeviceRig rig(3);
   std::string misr = "old";
-  EXPECT_EQ(rig.device().VerifyErasedFlashManual(0, 0xD3, 0x07FF, 0x0000, misr), 65);
+  EXPECT_EQ(rig.device().VerifyErasedFlashManual(0, 0xD3, 0x07FF, 0x0000, misr),
+            FlashErrorNumber::kAddressRange);
   EXPECT_TRUE(rig.Transfers().empty());
   EXPECT_EQ(misr, "");
 }
@@ -131,7 +135,8 @@ TEST(FlashDevice, VerifyErasedCharacterSectionMatchesTheErasedChip) {
 TEST(FlashDevice, WrittenVerificationBeforeAnyParseGives56AndAnEmptyMisr) {
   DeviceRig rig(3, false);
   std::string misr = "old";
-  EXPECT_EQ(rig.device().VerifyWrittenFlashProgram(0, rig.typeName(), misr, true), 56);
+  EXPECT_EQ(rig.device().VerifyWrittenFlashProgram(0, rig.typeName(), misr, true),
+            FlashErrorNumber::kVerifyNotPossible);
   EXPECT_EQ(misr, "");
   EXPECT_TRUE(rig.Transfers().empty());
 }
@@ -139,7 +144,7 @@ TEST(FlashDevice, WrittenVerificationBeforeAnyParseGives56AndAnEmptyMisr) {
 TEST(FlashDevice, WriteWithoutParsedDataGives58WithBothLines) {
   DeviceRig rig(3, false);
   std::string misr;
-  EXPECT_EQ(rig.device().WriteFlashCharacter(0, rig.typeName(), misr, true), 58);
+  EXPECT_EQ(rig.device().WriteFlashCharacter(0, rig.typeName(), misr, true), FlashErrorNumber::kNoParsedData);
   EXPECT_TRUE(rig.log().Has("The hexfile is not parsed correctly"));
   EXPECT_TRUE(rig.log().Has("Write errors occured"));
   EXPECT_TRUE(rig.Transfers().empty());
@@ -193,6 +198,6 @@ TEST(FlashDevice, WriteFlashWritesEveryPageWithTheWriteDelayAndVerifies) {
 
 TEST(FlashDevice, LeaveIspIsNotSupportedAndTouchesNoBus) {
   DeviceRig rig(1);
-  EXPECT_EQ(rig.device().LeaveISP(), 77);
+  EXPECT_EQ(rig.device().LeaveISP(), FlashErrorNumber::kNotSupportedByDevice);
   EXPECT_TRUE(rig.Transfers().empty());
 }

@@ -1,8 +1,10 @@
 #include <cstddef>
 #include "section_results.h"
+#include "flash_error_number.h"
 
 #include <gtest/gtest.h>
 
+using orvik::flash::FlashErrorNumber;
 using orvik::flash::SectionResults;
 
 TEST(SectionResults, FreshResultsAreAllNotExecuted) {
@@ -14,7 +16,7 @@ TEST(SectionResults, FreshResultsAreAllNotExecuted) {
 
 TEST(SectionResults, TestNotExecutedIsNoFailure) {
   SectionResults r;
-  r.code = {0, 0, 0, 76};
+  r.code = {0, 0, 0, FlashErrorNumber::kNotExecuted};
   r.misr[0] = "AA ";
   r.misr[2] = "CC ";
   EXPECT_EQ(r.CombinedResults(), "0@@@0@@@0@@@76");
@@ -25,8 +27,9 @@ TEST(SectionResults, TestNotExecutedIsNoFailure) {
 
 TEST(SectionResults, FirstFailureFollowsTheGivenOrder) {
   SectionResults r;
-  r.code = {0, 12, 17, 11};
-  EXPECT_EQ(r.FirstFailure({3, 0, 1, 2}), 11);
-  EXPECT_EQ(r.FirstFailure({0, 1, 2, 3}), 12);
-  EXPECT_EQ(r.FirstFailure({2, 1}), 17);
+  r.code = {0, FlashErrorNumber::kMisrsNotEqual, FlashErrorNumber::kBusWrite,
+            FlashErrorNumber::kMisrLengthDiffers};
+  EXPECT_EQ(r.FirstFailure({3, 0, 1, 2}), FlashErrorNumber::kMisrLengthDiffers);
+  EXPECT_EQ(r.FirstFailure({0, 1, 2, 3}), FlashErrorNumber::kMisrsNotEqual);
+  EXPECT_EQ(r.FirstFailure({2, 1}), FlashErrorNumber::kBusWrite);
 }

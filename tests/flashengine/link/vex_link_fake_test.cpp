@@ -10,6 +10,7 @@
 #include "logger.h"
 #include "vex_link.h"
 #include "program_folder.h"
+#include "flash_error_number.h"
 
 namespace orvik::flash {
 namespace {
@@ -65,7 +66,7 @@ TEST_F(FakeLibrary, ShortReadsKeepTheBytesThatCame) {
   ASSERT_EQ(link.WriteRead({0x00}, out, 5), 0);
   EXPECT_EQ(out, (ByteSeq{0xB2, 0xB1, 0xB0}));
   state_->readCount = 0;
-  EXPECT_EQ(link.Read(out), 18);
+  EXPECT_EQ(link.Read(out), FlashErrorNumber::kBusRead);
 }
 
 TEST_F(FakeLibrary, FailedInitialisationIsGivenBackAtOnce) {
@@ -105,14 +106,14 @@ TEST_F(FakeLibrary, NewParametersStartFromAZeroFilledRecord) {
 TEST_F(FakeLibrary, RefusedParametersAreReplacedByTheSavedOnes) {
   VexLink link(Database(), "fake_vexapi.dll");
   state_->setParametersResults[0] = 0;
-  EXPECT_EQ(link.SetI2CConfiguration("Alpha", 3, 250), 19);
+  EXPECT_EQ(link.SetI2CConfiguration("Alpha", 3, 250), FlashErrorNumber::kSetParametersFailed);
   ASSERT_EQ(state_->setParametersCalls, 2);
   EXPECT_EQ(state_->setBitrate[0], 250000u);
   EXPECT_EQ(state_->setBitrate[1], 100000u);
   EXPECT_EQ(state_->setPrinterPort[1], 1);
   EXPECT_EQ(state_->setSaveToDatabase[1], 0u);
   state_->getParametersResult = 0;
-  EXPECT_EQ(link.SetI2CConfiguration("Alpha", 3, 250), 20);
+  EXPECT_EQ(link.SetI2CConfiguration("Alpha", 3, 250), FlashErrorNumber::kGetParametersFailed);
   EXPECT_EQ(state_->setParametersCalls, 2) << "nothing applied without the current parameters";
 }
 
@@ -122,7 +123,7 @@ TEST_F(FakeLibrary, AnInterfaceWithoutTypeTextEndsTheEnumeration) {
   ASSERT_EQ(link.GetNextInterface(name), 0);
   EXPECT_EQ(name, "Alpha");
   // The next one has no type text: the lookup buffer is cleared first, so no stale text.
-  EXPECT_EQ(link.GetNextInterface(name), 29);
+  EXPECT_EQ(link.GetNextInterface(name), FlashErrorNumber::kNoNextInterface);
   EXPECT_EQ(name, "");
 }
 

@@ -12,6 +12,7 @@
 #include "message_box_answerer.h"
 #include "vex_link.h"
 #include "program_folder.h"
+#include "flash_error_number.h"
 
 namespace orvik::flash {
 namespace {
@@ -132,10 +133,10 @@ TEST_F(VexLinkTest, LengthsTheLibraryCannotCarryAreRefusedBeforeTheBus) {
   VexLink link(Database(), "vexapi32.dll");
   bench_.resetLog();
   ByteSeq out;
-  EXPECT_EQ(link.WriteRead({0x00}, out, 0), 18);
-  EXPECT_EQ(link.WriteRead({0x00}, out, -5), 18);
-  EXPECT_EQ(link.WriteRead({0x00}, out, 32768), 18);
-  EXPECT_EQ(link.Write(ByteSeq(65536, 0x5A)), 17);
+  EXPECT_EQ(link.WriteRead({0x00}, out, 0), FlashErrorNumber::kBusRead);
+  EXPECT_EQ(link.WriteRead({0x00}, out, -5), FlashErrorNumber::kBusRead);
+  EXPECT_EQ(link.WriteRead({0x00}, out, 32768), FlashErrorNumber::kBusRead);
+  EXPECT_EQ(link.Write(ByteSeq(65536, 0x5A)), FlashErrorNumber::kBusWrite);
   EXPECT_EQ(bench_.logCount(), 0u) << bench_.logText();
 }
 
@@ -144,13 +145,13 @@ TEST_F(VexLinkTest, FailedTransfersGive17And18) {
   link.EnableMessageBoxes(false);
   ASSERT_NE(bench_.armFault("Trigger=always;Kind=write;Effect=nack-byte;Byte=1;Count=0"), 0u)
       << bench_.lastError();
-  EXPECT_EQ(link.Write({0x00, 0x01, 0x02}), 17);
+  EXPECT_EQ(link.Write({0x00, 0x01, 0x02}), FlashErrorNumber::kBusWrite);
   EXPECT_TRUE(log_.Has("Only 0 bytes are written to the device"));
   bench_.clearFaults();
   ASSERT_NE(bench_.armFault("Trigger=always;Kind=any;Effect=nack-address;Count=0"), 0u) << bench_.lastError();
   ByteSeq out;
-  EXPECT_EQ(link.Read(out), 18);
-  EXPECT_EQ(link.WriteRead({0x00}, out, 2), 18);
+  EXPECT_EQ(link.Read(out), FlashErrorNumber::kBusRead);
+  EXPECT_EQ(link.WriteRead({0x00}, out, 2), FlashErrorNumber::kBusRead);
   EXPECT_TRUE(log_.Has("Error occured when reading data from the device"));
 }
 
@@ -170,7 +171,7 @@ TEST_F(VexLinkTest, PriorityClassIsRestoredAfterEveryCall) {
   // Also after a failed transfer.
   bench_.armFault("Trigger=always;Kind=any;Effect=nack-address;Count=0");
   SetPriorityClass(GetCurrentProcess(), BELOW_NORMAL_PRIORITY_CLASS);
-  EXPECT_EQ(link.Write({0x00}), 17);
+  EXPECT_EQ(link.Write({0x00}), FlashErrorNumber::kBusWrite);
   EXPECT_EQ(GetPriorityClass(GetCurrentProcess()), static_cast<DWORD>(BELOW_NORMAL_PRIORITY_CLASS));
   SetPriorityClass(GetCurrentProcess(), NORMAL_PRIORITY_CLASS);
 }
@@ -206,15 +207,15 @@ TEST_F(VexLinkTest, UnboundLinkMakesNoCall) {
   EXPECT_FALSE(link.Loaded());
   EXPECT_TRUE(log_.Has("Unable to load vexapi32.dll"));
   ByteSeq out;
-  EXPECT_EQ(link.Write({0x01}), 17);
-  EXPECT_EQ(link.Read(out), 18);
-  EXPECT_EQ(link.WriteRead({0x01}, out, 1), 18);
+  EXPECT_EQ(link.Write({0x01}), FlashErrorNumber::kBusWrite);
+  EXPECT_EQ(link.Read(out), FlashErrorNumber::kBusRead);
+  EXPECT_EQ(link.WriteRead({0x01}, out, 1), FlashErrorNumber::kBusRead);
   std::string name = "SingleMaster";
-  EXPECT_EQ(link.GetNextInterface(name), 75);
-  EXPECT_EQ(link.SetI2CConfiguration("SingleMaster", 1, 100), 75);
-  EXPECT_EQ(link.EnableMessageBoxes(true), 75);
+  EXPECT_EQ(link.GetNextInterface(name), FlashErrorNumber::kVexNotLoaded);
+  EXPECT_EQ(link.SetI2CConfiguration("SingleMaster", 1, 100), FlashErrorNumber::kVexNotLoaded);
+  EXPECT_EQ(link.EnableMessageBoxes(true), FlashErrorNumber::kVexNotLoaded);
   std::int16_t enabled = 0;
-  EXPECT_EQ(link.MessageBoxesEnabled(enabled), 75);
+  EXPECT_EQ(link.MessageBoxesEnabled(enabled), FlashErrorNumber::kVexNotLoaded);
 }
 
 }  // namespace

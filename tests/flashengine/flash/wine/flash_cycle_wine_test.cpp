@@ -10,6 +10,9 @@
 
 #include "engine_test_support.h"
 #include "fixture/hex_image.h"
+#include "flash_error_number.h"
+
+using orvik::flash::FlashErrorNumber;
 
 namespace orvik::test {
 namespace {
@@ -194,7 +197,7 @@ TEST_F(FlashCycle, TheSecondRunTakesItsReferencesFromTheCrcFile) {
   WritePrivateProfileStringA(nullptr, nullptr, nullptr, crc.c_str());
   ASSERT_TRUE(bench.FreshChip(1));
   const CycleOuts second = RunCycle(engine, true, true);
-  EXPECT_EQ(second.result, 12);
+  EXPECT_EQ(second.result, FlashErrorNumber::kMisrsNotEqual);
   EXPECT_EQ(second.erased, "0@@@0@@@0@@@0");
   EXPECT_EQ(second.written, "12@@@76@@@76@@@0") << "Test is written first and passes";
   EXPECT_EQ(second.writtenMisrs.substr(0, 48), first.writtenMisrs.substr(0, 48))
@@ -238,7 +241,7 @@ TEST_F(FlashCycle, ManualStepsSendTheirMessagesWithTheirDelays) {
 
   bench.resetLog();
   ASSERT_EQ(engine.selaIII->EraseFlashManual(0, 0x44, 5, 4, &result), S_OK);
-  EXPECT_EQ(result, 64);
+  EXPECT_EQ(result, FlashErrorNumber::kSectorRange);
   EXPECT_TRUE(bench.Transfers().empty());
 
   bench.resetLog();
