@@ -38,7 +38,7 @@ Figures RunOnce(int variant, bool quickErase) {
   orvik::fixture::WriteTextFile(path, image.hexText);
 
   orvik::fixture::SimHost host(variant);
-  orvik::flash::FlashMcmDevice device(host);
+  orvik::flash::FlashMcmDevice device(host, host.MakeReferenceMisrs());
   device.SetMemoryVariant(variant);
   device.SetDelayVariant(2);
   device.SetHexFileName(path);

@@ -1,7 +1,7 @@
 #pragma once
 // `FlashErrorNumber`: every result number of the engine (0 = no error), the one list that
 // the engine's files and its tests name.  The message text of number n is string n + 100
-// of the engine's string table (error_message_ids.h), except where that table says other.
+// of the engine's string table, except where ErrorMessageId below says other.
 
 #include <cstdint>
 
@@ -79,5 +79,16 @@ enum FlashErrorNumber : std::int32_t {
 }  // namespace flash_error
 
 using flash_error::FlashErrorNumber;
+
+// Where the message text of each FlashErrorNumber lies in the engine's string table
+// (entries 100..165, no entry 121).  Numbers without an entry get the fallback text
+// "Function GetErrorMessage is not implemented for error number %i.".
+constexpr unsigned kFirstErrorMessageId = 100;
+constexpr unsigned kLastErrorMessageId = 165;
+constexpr const char* kErrorMessageFallback =
+    "Function GetErrorMessage is not implemented for error number %i.";
+
+// The string-table entry of `number`, or 0 when it has none.
+unsigned ErrorMessageId(std::int32_t number);
 
 }  // namespace orvik::flash

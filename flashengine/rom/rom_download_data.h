@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "data_page.h"
-#include "flash_download_data.h"
 #include "hex_record.h"
 #include "rom_layout.h"
 

@@ -45,7 +45,7 @@ std::int32_t RomLayout::SectionPageCells(std::int32_t section) const {
   const RomSectionLayout* row = Section(section);
   if (row == nullptr) {
     Logger::Log(LogError, "Unable to retrieve the number of page lines of an unsupported section.");
-    return 2;
+    return flash_error::kSectionUndefined;
   }
   return row->pageCells;
 }

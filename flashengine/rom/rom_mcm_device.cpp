@@ -34,7 +34,7 @@ std::string CombinedRomResults(const std::int32_t (&results)[3]) {
 
 }  // namespace
 
-RomMcmDevice::RomMcmDevice(RomDeviceHost& host) : host_(host) {}
+RomMcmDevice::RomMcmDevice(DeviceHost& host) : host_(host) {}
 
 RomMcmDevice::~RomMcmDevice() = default;
 
@@ -60,7 +60,8 @@ void RomMcmDevice::SetHexFileName(const std::string& name) {
 
 std::int32_t RomMcmDevice::GetModeByte(std::int32_t task, std::uint8_t& modeByte) {
   // The entry code is asked only for task 0: it is a setting the host reads.
-  const std::uint8_t entry = task == kTaskEnterIsp && layout_.IsSupported() ? host_.RomIspEntryCode() : 0;
+  const std::uint8_t entry =
+      task == kTaskEnterIsp && layout_.IsSupported() ? host_.IspEntryCode(McmDeviceFamilyRom) : 0;
   return layout_.GetModeByte(task, entry, modeByte);
 }
 
@@ -108,7 +109,7 @@ std::int32_t RomMcmDevice::ReadStatus(std::uint8_t& status) {
   ByteSeq answer;
   result = host_.Bus().WriteRead({request}, answer, 1);
   if (result != flash_error::kNone) return result;
-  if (answer.empty()) return 18;
+  if (answer.empty()) return flash_error::kBusRead;
   status = answer[0];
   return flash_error::kNone;
 }

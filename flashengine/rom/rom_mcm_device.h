@@ -10,10 +10,10 @@
 #include <cstdint>
 #include <string>
 
+#include "device_host.h"
 #include "dump_file.h"
 #include "hex_file.h"
 #include "mcm_device.h"
-#include "rom_device_host.h"
 #include "rom_download_data.h"
 #include "rom_layout.h"
 
@@ -22,7 +22,7 @@ namespace orvik::flash {
 class RomMcmDevice : public McmDevice {
  public:
   // `host` outlives the device.
-  explicit RomMcmDevice(RomDeviceHost& host);
+  explicit RomMcmDevice(DeviceHost& host);
   ~RomMcmDevice() override;
 
   RomMcmDevice(const RomMcmDevice&) = delete;
@@ -99,7 +99,7 @@ class RomMcmDevice : public McmDevice {
   std::int32_t AllMessages() const;
   std::int32_t AllPages() const;
 
-  RomDeviceHost& host_;
+  DeviceHost& host_;
   RomLayout layout_;
   HexFile hexFile_;
   RomDownloadData data_;

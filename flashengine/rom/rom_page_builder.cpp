@@ -4,6 +4,7 @@
 
 #include "flash_error_number.h"
 #include "flash_section.h"
+#include "hex_bank_walk.h"
 #include "logger.h"
 #include "rom_layout.h"
 
@@ -11,7 +12,6 @@ namespace orvik::flash {
 
 namespace {
 
-constexpr std::uint32_t kHighestBank = 6;
 constexpr std::uint8_t kBlankByte = 0xFF;
 
 // One stream of bytes (Program, Character lower, Character upper, Packet26) on its way
@@ -67,17 +67,12 @@ class PageStream {
 };
 
 int PostProcessCharacter(const PageList& lower, const PageList& upper, PageList& character) {
-  Logger::Log(LogDetail, "Post processing the Character data pages...");
   std::vector<std::uint8_t> low;
   std::vector<std::uint8_t> high;
   for (const DataPage& p : lower) low.insert(low.end(), p.Bytes().begin(), p.Bytes().end());
   for (const DataPage& p : upper) high.insert(high.end(), p.Bytes().begin(), p.Bytes().end());
-  if (low.size() != high.size()) {
-    Logger::Log(
-        LogError,
-        "Post Processing error occured caused by different number of lower and upper Character pages");
-    return flash_error::kHexFileParse;
-  }
+  const int checked = StartCharacterPostProcessing(low.size(), high.size());
+  if (checked != flash_error::kNone) return checked;
   const RomSectionLayout& layout = kRomSections[FlashSectionCharacter];
   const std::size_t pageBytes = static_cast<std::size_t>(layout.pageCells * layout.bytesPerCell);
   std::vector<std::uint8_t> bytes;
@@ -94,71 +89,58 @@ int PostProcessCharacter(const PageList& lower, const PageList& upper, PageList&
   return flash_error::kNone;
 }
 
+std::size_t PageBytesOf(std::int32_t section) {
+  return static_cast<std::size_t>(kRomSections[section].pageCells);
+}
+
+// The ROM family's banks: a stream ends (its last page padded) only when another stream is
+// selected.  Only Program is cut at its end here; Packet26 and Character pages past their
+// section are refused when the pages are padded (24).
+class RomBanks final : public HexBankSink {
+ public:
+  explicit RomBanks(RomDataPages& pages) : pages_(pages) {}
+
+  void SelectBank(std::int64_t, std::uint32_t bank) override {
+    if (target_ != nullptr && target_ != byBank_[bank]) target_->Flush();
+    target_ = byBank_[bank];
+  }
+  void Append(const std::vector<std::uint8_t>& bytes) override { target_->Append(bytes); }
+  int EndOfFile() override {
+    program_.Flush();
+    packet26_.Flush();
+    characterLower_.Flush();
+    characterUpper_.Flush();
+    return PostProcessCharacter(lower_, upper_, pages_.character);
+  }
+  bool CharacterLeftWithoutEndOfFile() override {
+    program_.Flush();
+    packet26_.Flush();
+    return !characterLower_.Empty() || !characterUpper_.Empty();
+  }
+
+ private:
+  static constexpr std::size_t kHalfPageBytes =
+      static_cast<std::size_t>(kRomSections[FlashSectionCharacter].pageCells * 2);
+
+  RomDataPages& pages_;
+  PageList lower_;
+  PageList upper_;
+  PageStream program_{FlashSectionProgram, PageBytesOf(FlashSectionProgram),
+                      kRomSections[FlashSectionProgram].lastCell, pages_.program, &pages_.programBeyondEnd};
+  PageStream characterLower_{FlashSectionCharacter, kHalfPageBytes, UINT32_MAX, lower_, nullptr};
+  PageStream characterUpper_{FlashSectionCharacter, kHalfPageBytes, UINT32_MAX, upper_, nullptr};
+  PageStream packet26_{FlashSectionPacket26, PageBytesOf(FlashSectionPacket26), UINT32_MAX, pages_.packet26,
+                       nullptr};
+  PageStream* const byBank_[kHighestHexBank + 1] = {&program_,        &program_,        &program_, &program_,
+                                                    &characterLower_, &characterUpper_, &packet26_};
+  PageStream* target_ = nullptr;
+};
+
 }  // namespace
 
 int BuildRomDataPages(const RawRecordList& records, RomDataPages& pages) {
-  Logger::Log(LogDetail, "Constructing the datapages...");
-  const RomSectionLayout& programLayout = kRomSections[FlashSectionProgram];
-  const RomSectionLayout& packet26Layout = kRomSections[FlashSectionPacket26];
-  const std::size_t halfPageBytes =
-      static_cast<std::size_t>(kRomSections[FlashSectionCharacter].pageCells * 2);
-  PageList lower;
-  PageList upper;
-  // Only Program is cut at its end here; Packet26 and Character pages past their section
-  // are refused when the pages are padded (24).
-  PageStream program(FlashSectionProgram, static_cast<std::size_t>(programLayout.pageCells),
-                     programLayout.lastCell, pages.program, &pages.programBeyondEnd);
-  PageStream characterLower(FlashSectionCharacter, halfPageBytes, UINT32_MAX, lower, nullptr);
-  PageStream characterUpper(FlashSectionCharacter, halfPageBytes, UINT32_MAX, upper, nullptr);
-  PageStream packet26(FlashSectionPacket26, static_cast<std::size_t>(packet26Layout.pageCells), UINT32_MAX,
-                      pages.packet26, nullptr);
-  PageStream* const byBank[kHighestBank + 1] = {&program,        &program,        &program, &program,
-                                                &characterLower, &characterUpper, &packet26};
-
-  HexRecord record;
-  PageStream* target = nullptr;
-  for (std::size_t index = 0; index < records.size(); ++index) {
-    const RawRecord& raw = records[index];
-    const std::int32_t type = HexRecordType(raw);
-    if (type == HexRecordEndOfFile) {
-      program.Flush();
-      packet26.Flush();
-      characterLower.Flush();
-      characterUpper.Flush();
-      return PostProcessCharacter(lower, upper, pages.character);  // the rest of the file is ignored
-    }
-    const int filled = record.Fill(type, raw);
-    if (filled != flash_error::kNone) return filled;
-    if (type == HexRecordExtendedLinear || type == HexRecordExtendedSegment) {
-      const std::uint32_t bank =
-          type == HexRecordExtendedLinear ? record.ExtendedLinearValue() : record.ExtendedSegmentValue();
-      if (bank > kHighestBank) {
-        Logger::Log(LogError,
-                    "Constructing the datapages failed because record %u selects bank %u (0 to 6 are known).",
-                    static_cast<unsigned>(index + 1), bank);
-        return flash_error::kHexFileParse;
-      }
-      if (target != nullptr && target != byBank[bank]) target->Flush();
-      target = byBank[bank];
-    } else if (type == HexRecordData) {
-      if (target == nullptr) {
-        Logger::Log(LogError,
-                    "Constructing the datapages failed because data record %u comes before any extended "
-                    "address record.",
-                    static_cast<unsigned>(index + 1));
-        return flash_error::kHexFileParse;
-      }
-      target->Append(record.Data());
-    }
-  }
-  program.Flush();
-  packet26.Flush();
-  if (!characterLower.Empty() || !characterUpper.Empty()) {
-    Logger::Log(LogError,
-                "Constructing the datapages failed because the Character data has no end-of-file record.");
-    return flash_error::kHexFileParse;
-  }
-  return flash_error::kNone;
+  RomBanks banks(pages);
+  return WalkHexBanks(records, banks);
 }
 
 }  // namespace orvik::flash

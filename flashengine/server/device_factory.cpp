@@ -1,16 +1,17 @@
 #include "device_factory.h"
 
 #include "flash_mcm_device.h"
+#include "misr_calculator.h"
 #include "rom_mcm_device.h"
 
 namespace orvik::flash {
 
-std::unique_ptr<McmDevice> MakeMcmDevice(McmDeviceFamily family, DeviceHost& host, RomDeviceHost& romHost) {
+std::unique_ptr<McmDevice> MakeMcmDevice(McmDeviceFamily family, DeviceHost& host) {
   switch (family) {
     case McmDeviceFamilyFlash:
-      return std::make_unique<FlashMcmDevice>(host);
+      return std::make_unique<FlashMcmDevice>(host, std::make_unique<MisrCalculator>());
     case McmDeviceFamilyRom:
-      return std::make_unique<RomMcmDevice>(romHost);
+      return std::make_unique<RomMcmDevice>(host);
     default:
       return nullptr;
   }

@@ -7,13 +7,12 @@
 #include "device_host.h"
 #include "mcm_device.h"
 #include "mcm_device_type.h"
-#include "rom_device_host.h"
 
 namespace orvik::flash {
 
-// The new device object (`host` for the flash family, `romHost` for the ROM family), or
+// The new device object on `host` (a flash-family device with its MISR calculator), or
 // null for a family that has no device object (the context then answers 77, "The
 // selected device does not support this functionality.").
-std::unique_ptr<McmDevice> MakeMcmDevice(McmDeviceFamily family, DeviceHost& host, RomDeviceHost& romHost);
+std::unique_ptr<McmDevice> MakeMcmDevice(McmDeviceFamily family, DeviceHost& host);
 
 }  // namespace orvik::flash

@@ -7,12 +7,10 @@
 #include "flash_util.h"
 #include "interface_kind.h"
 #include "logger.h"
-#include "calculator_reference_misrs.h"
 #include "method_frame.h"
 #include "progress_tracker.h"
-#include "rom_entry_code.h"
-#include "rules/error_message_ids.h"
-#include "rules/isp_entry_code_setting.h"
+#include "flash_error_number.h"
+#include "isp_entry_code_setting.h"
 #include "comserver/com_server.h"
 
 namespace orvik::flash {
@@ -45,7 +43,7 @@ std::int32_t FlashContext::SetMcmTypeCore(McmDeviceType type) {
     Logger::Log(LogError, "Unable to set an unsupported MCM type.");
     return flash_error::kDeviceTypeUndefined;
   }
-  std::unique_ptr<McmDevice> device = MakeMcmDevice(info->family, *this, *this);
+  std::unique_ptr<McmDevice> device = MakeMcmDevice(info->family, *this);
   if (!device) {
     // The selection stays as it was.
     LogNoDeviceObject(type);
@@ -114,7 +112,7 @@ std::int32_t FlashContext::DelayDefaultGet(McmDeviceType type, std::int32_t acti
     return flash_error::kDeviceTypeUndefined;
   }
   // A device object of its own: the selected type and its device stay untouched.
-  std::unique_ptr<McmDevice> device = MakeMcmDevice(info->family, *this, *this);
+  std::unique_ptr<McmDevice> device = MakeMcmDevice(info->family, *this);
   if (!device) {
     LogNoDeviceObject(type);
     return flash_error::kNotSupportedByDevice;
@@ -172,26 +170,18 @@ void FlashContext::DelayMs(std::int32_t ms) {
   FlashUtil::DelayMs(ms);
 }
 
-std::unique_ptr<ReferenceMisrs> FlashContext::MakeReferenceMisrs() {
-  return std::make_unique<CalculatorReferenceMisrs>();
-}
-
-std::uint8_t FlashContext::FlashIspEntryCode() {
-  const std::string text = link_.Database().ReadValue(kIspSettingsSection, kFlashEntryCodeKey);
-  if (text.empty()) return kDefaultFlashEntryCode;
-  std::uint8_t code = kDefaultFlashEntryCode;
+std::uint8_t FlashContext::IspEntryCode(McmDeviceFamily family) {
+  const IspEntryCodeSetting* setting = FindIspEntryCodeSetting(family);
+  if (!setting) return 0;
+  const std::string text = link_.Database().ReadValue(kIspSettingsSection, setting->key);
+  if (text.empty()) return setting->defaultCode;
+  std::uint8_t code = setting->defaultCode;
   if (!ParseEntryCode(text, &code)) {
-    Logger::Log(LogError,
-                "The value %s of %s in section [%s] of %s is no number 0..255; the default 0x%02X is used.",
-                text.c_str(), kFlashEntryCodeKey, kIspSettingsSection, link_.Database().Path().c_str(),
-                kDefaultFlashEntryCode);
-    return kDefaultFlashEntryCode;
+    Logger::Log(LogError, setting->invalidValueLine, text.c_str(), setting->key, kIspSettingsSection,
+                link_.Database().Path().c_str(), setting->defaultCode);
+    return setting->defaultCode;
   }
   return code;
-}
-
-std::uint8_t FlashContext::RomIspEntryCode() {
-  return ReadRomEntryCode(link_.Database());
 }
 
 }  // namespace orvik::flash

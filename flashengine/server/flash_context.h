@@ -16,12 +16,11 @@
 #include "flash_error_number.h"
 #include "mcm_device.h"
 #include "mcm_device_type.h"
-#include "rom_device_host.h"
 #include "vex_link.h"
 
 namespace orvik::flash {
 
-class FlashContext : public DeviceHost, public RomDeviceHost {
+class FlashContext : public DeviceHost {
  public:
   explicit FlashContext(McmDeviceType type = kMcmDeviceTypeDefault);
   virtual ~FlashContext();
@@ -72,10 +71,7 @@ class FlashContext : public DeviceHost, public RomDeviceHost {
   // --- DeviceHost: what the device object needs from its context
   DeviceBus& Bus() override { return link_; }
   void DelayMs(std::int32_t ms) override;
-  std::uint8_t FlashIspEntryCode() override;
-  // --- RomDeviceHost (Bus() serves both families)
-  std::uint8_t RomIspEntryCode() override;
-  std::unique_ptr<ReferenceMisrs> MakeReferenceMisrs() override;
+  std::uint8_t IspEntryCode(McmDeviceFamily family) override;
 
   VexLink& Link() { return link_; }
 

@@ -1,19 +1,22 @@
 #pragma once
 // IGeneric of "Flash.Sela": settings, texts, logging and progress (kind 1 where a check is
-// made; only SelectHexFile is timed).
+// made; only SelectHexFile is timed).  IISPExtended of "Flash.ISPExtended" carries all of
+// them but GetMcmDeviceInterface and its own DelayDefaultGet, so those run as one method
+// set, GenericMethods, over either interface.
 
 #include <string>
 
-#include "comserver/dispatch_part.h"
 #include "engine_object_core.h"
 #include "flash_engine.h"
 
 namespace orvik::flash {
 
-class GenericInterface final : public comserver::DispatchPart<IGeneric> {
+// The settings methods of IGeneric on `Base`, an EnginePart of an interface that declares
+// them.
+template <class Base>
+class GenericMethods : public Base {
  public:
-  GenericInterface(comserver::ComIdentity& owner, EngineObjectCore& core)
-      : DispatchPart(owner), core_(core) {}
+  using Base::Base;
 
   STDMETHODIMP CreateDumpFile(int a_nMcmType, BSTR* a_pbstrFilename, int* a_pnResult) override {
     const std::string name = NarrowText(a_pbstrFilename);
@@ -22,21 +25,6 @@ class GenericInterface final : public comserver::DispatchPart<IGeneric> {
                    name.c_str());
     return core_.frame.Run({"CreateDumpFile", InterfaceKind::Generic, false}, &start, a_pnResult, {},
                            [&] { return core_.context.CreateDumpFile(a_nMcmType, name); });
-  }
-
-  STDMETHODIMP DelayDefaultGet(int a_nMcmType, int a_nActivity, short* a_psDelayDefault,
-                               short* a_psPowerTenDefault, int* a_pnResult) override {
-    if (!a_psDelayDefault || !a_psPowerTenDefault) return E_POINTER;
-    return core_.frame.Run({nullptr, InterfaceKind::Generic, false}, nullptr, a_pnResult, {}, [&] {
-      // Both outputs are stored whatever the result; values the operation did not reach
-      // stay the caller's.
-      std::int16_t delay = *a_psDelayDefault;
-      std::int16_t power = *a_psPowerTenDefault;
-      const std::int32_t rc = core_.context.DelayDefaultGet(a_nMcmType, a_nActivity, delay, power);
-      *a_psDelayDefault = delay;
-      *a_psPowerTenDefault = power;
-      return rc;
-    });
   }
 
   STDMETHODIMP EnableMessageBoxes(VARIANT_BOOL a_vbEnable, int* a_pnResult) override {
@@ -76,17 +64,6 @@ class GenericInterface final : public comserver::DispatchPart<IGeneric> {
     traits.hasResult = false;
     return core_.frame.Run(traits, nullptr, nullptr, {&message}, [&] {
       message.text = core_.context.GetErrorMessage(a_nErrorNumber);
-      return 0;
-    });
-  }
-
-  STDMETHODIMP GetMcmDeviceInterface(int* a_nMcmDeviceInterface, int* a_pnResult) override {
-    if (!a_nMcmDeviceInterface) return E_POINTER;
-    return core_.frame.Run({nullptr, InterfaceKind::Generic, false}, nullptr, a_pnResult, {}, [&] {
-      const FlashContext& c = core_.context;
-      *a_nMcmDeviceInterface = c.IsInterfaceAllowed(static_cast<int>(InterfaceKind::SelaIII))     ? 1
-                               : c.IsInterfaceAllowed(static_cast<int>(InterfaceKind::SelaZenth)) ? 2
-                                                                                                  : 0;
       return 0;
     });
   }
@@ -165,8 +142,39 @@ class GenericInterface final : public comserver::DispatchPart<IGeneric> {
                            [&] { return core_.context.WriteLogline(text); });
   }
 
- private:
-  EngineObjectCore& core_;
+ protected:
+  using Base::core_;
+};
+
+class GenericInterface final : public GenericMethods<EnginePart<IGeneric>> {
+ public:
+  using GenericMethods::GenericMethods;
+
+  STDMETHODIMP DelayDefaultGet(int a_nMcmType, int a_nActivity, short* a_psDelayDefault,
+                               short* a_psPowerTenDefault, int* a_pnResult) override {
+    if (!a_psDelayDefault || !a_psPowerTenDefault) return E_POINTER;
+    return core_.frame.Run({nullptr, InterfaceKind::Generic, false}, nullptr, a_pnResult, {}, [&] {
+      // Both outputs are stored whatever the result; values the operation did not reach
+      // stay the caller's.
+      std::int16_t delay = *a_psDelayDefault;
+      std::int16_t power = *a_psPowerTenDefault;
+      const std::int32_t rc = core_.context.DelayDefaultGet(a_nMcmType, a_nActivity, delay, power);
+      *a_psDelayDefault = delay;
+      *a_psPowerTenDefault = power;
+      return rc;
+    });
+  }
+
+  STDMETHODIMP GetMcmDeviceInterface(int* a_nMcmDeviceInterface, int* a_pnResult) override {
+    if (!a_nMcmDeviceInterface) return E_POINTER;
+    return core_.frame.Run({nullptr, InterfaceKind::Generic, false}, nullptr, a_pnResult, {}, [&] {
+      const FlashContext& c = core_.context;
+      *a_nMcmDeviceInterface = c.IsInterfaceAllowed(static_cast<int>(InterfaceKind::SelaIII))     ? 1
+                               : c.IsInterfaceAllowed(static_cast<int>(InterfaceKind::SelaZenth)) ? 2
+                                                                                                  : 0;
+      return 0;
+    });
+  }
 };
 
 }  // namespace orvik::flash

@@ -6,16 +6,15 @@
 
 #include <string>
 
-#include "comserver/dispatch_part.h"
 #include "engine_object_core.h"
 #include "flash_engine.h"
 #include "isp_frame.h"
 
 namespace orvik::flash {
 
-class IspInterface final : public comserver::DispatchPart<IISP> {
+class IspInterface final : public EnginePart<IISP> {
  public:
-  IspInterface(comserver::ComIdentity& owner, EngineObjectCore& core) : DispatchPart(owner), core_(core) {}
+  using EnginePart::EnginePart;
 
   STDMETHODIMP EnterISP(int a_nDelay, int* a_pnResult) override {
     return Run(a_pnResult, [&] {
@@ -200,7 +199,6 @@ class IspInterface final : public comserver::DispatchPart<IISP> {
     return RunSilent(core_.gate, core_.context, result, operation);
   }
 
-  EngineObjectCore& core_;
   // The texts the forwarded operations give and this interface drops.
   std::string text_;
   std::string text2_;

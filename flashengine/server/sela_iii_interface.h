@@ -1,18 +1,21 @@
 #pragma once
 // ISelaIII of "Flash.Sela": the flash device family (kind 4; every method timed).
+// IISPExtended of "Flash.ISPExtended" carries the same methods (same lines, forwarding,
+// timing and outputs), so they are one method set, SelaIIIMethods, over either interface.
 
 #include <string>
 
-#include "comserver/dispatch_part.h"
 #include "engine_object_core.h"
 #include "flash_engine.h"
 
 namespace orvik::flash {
 
-class SelaIIIInterface final : public comserver::DispatchPart<ISelaIII> {
+// The flash-family device methods of ISelaIII on `Base`, an EnginePart of an interface
+// that declares them.
+template <class Base>
+class SelaIIIMethods : public Base {
  public:
-  SelaIIIInterface(comserver::ComIdentity& owner, EngineObjectCore& core)
-      : DispatchPart(owner), core_(core) {}
+  using Base::Base;
 
   STDMETHODIMP AutoExecute(int a_nWriteDelay, VARIANT_BOOL a_vbEnterISP, VARIANT_BOOL a_vbQuickErase,
                            VARIANT_BOOL a_vbIncludeTest, VARIANT_BOOL a_vbBlankCheck,
@@ -260,7 +263,13 @@ class SelaIIIInterface final : public comserver::DispatchPart<ISelaIII> {
         result, {&results, &misrs}, [&] { return op(delay, includeTest, results.text, misrs.text); });
   }
 
-  EngineObjectCore& core_;
+ protected:
+  using Base::core_;
+};
+
+class SelaIIIInterface final : public SelaIIIMethods<EnginePart<ISelaIII>> {
+ public:
+  using SelaIIIMethods::SelaIIIMethods;
 };
 
 }  // namespace orvik::flash

@@ -5,16 +5,14 @@
 
 #include <string>
 
-#include "comserver/dispatch_part.h"
 #include "engine_object_core.h"
 #include "flash_engine.h"
 
 namespace orvik::flash {
 
-class SelaZenthInterface final : public comserver::DispatchPart<ISelaZenth> {
+class SelaZenthInterface final : public EnginePart<ISelaZenth> {
  public:
-  SelaZenthInterface(comserver::ComIdentity& owner, EngineObjectCore& core)
-      : DispatchPart(owner), core_(core) {}
+  using EnginePart::EnginePart;
 
   STDMETHODIMP AutoExecute(int a_nWriteDelay, BSTR* a_pbstrWrittenResults, int* a_pnResult) override {
     OutText written{a_pbstrWrittenResults, "Combined write results: %s"};
@@ -104,8 +102,6 @@ class SelaZenthInterface final : public comserver::DispatchPart<ISelaZenth> {
           [&](McmDevice& device, const std::string& type) { return (device.*op)(delay, type, misr, true); });
     });
   }
-
-  EngineObjectCore& core_;
 };
 
 }  // namespace orvik::flash

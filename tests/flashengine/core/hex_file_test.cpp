@@ -87,7 +87,7 @@ TEST(HexFile, BothChecksumAndSuccessionAreLogged) {
   RawRecordList records;
   const std::string text =
       HexLine(0, 0, std::vector<uint8_t>(16, 1)) + ":10002000000000000000000000000000000000001F\n";
-  EXPECT_EQ(ReadText(text, records), 23);
+  EXPECT_EQ(ReadText(text, records), FlashErrorNumber::kHexFileParse);
   EXPECT_TRUE(log.Has("Reading the hexfile failed because the CRC at line 2 is incorrect."));
   EXPECT_TRUE(log.Has("Reading the hexfile failed because the startaddress at line 2 is not successive."));
 }

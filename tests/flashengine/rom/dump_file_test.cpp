@@ -7,6 +7,7 @@
 
 #include "dump_file.h"
 #include "fixture/rom_hex_image.h"
+#include "flash_error_number.h"
 
 namespace orvik::flash {
 namespace {
@@ -49,8 +50,8 @@ TEST(DumpFile, LinesEndWithABlankAndCrLf) {
   EXPECT_EQ(dump.WriteSectionHeader(kDumpErase, 1), 0);
   EXPECT_EQ(dump.WriteLine({0x44, 0x0A}), 0);
   EXPECT_EQ(dump.WriteReadLine({0x80}, {0xFA, 0x01}), 0);
-  EXPECT_EQ(dump.WriteSectionHeader(kDumpVerify, 3), 2);
-  EXPECT_EQ(dump.WriteSectionHeader(5, 0), 10);
+  EXPECT_EQ(dump.WriteSectionHeader(kDumpVerify, 3), FlashErrorNumber::kSectionUndefined);
+  EXPECT_EQ(dump.WriteSectionHeader(5, 0), FlashErrorNumber::kTaskUndefined);
   const std::string path = dump.Path();
   dump.Close();
   const std::string text = ReadAll(path);
@@ -67,8 +68,8 @@ TEST(DumpFile, LinesEndWithABlankAndCrLf) {
 
 TEST(DumpFile, WritingWithoutAnOpenFileGives74) {
   DumpFile dump;
-  EXPECT_EQ(dump.WriteLine({1}), 74);
-  EXPECT_EQ(dump.WriteSectionHeader(kDumpEnterIsp, 0), 74);
+  EXPECT_EQ(dump.WriteLine({1}), FlashErrorNumber::kDumpFileWrite);
+  EXPECT_EQ(dump.WriteSectionHeader(kDumpEnterIsp, 0), FlashErrorNumber::kDumpFileWrite);
 }
 
 TEST(DumpFile, AFileThatCannotBeCreatedGives73) {
@@ -76,7 +77,7 @@ TEST(DumpFile, AFileThatCannotBeCreatedGives73) {
   const std::string hex = romtest::ScratchPath("blocked.hex");
   std::filesystem::create_directories(DumpFile::FileName(hex, "T"));
   DumpFile dump;
-  EXPECT_EQ(dump.Create(hex, "T"), 73);
+  EXPECT_EQ(dump.Create(hex, "T"), FlashErrorNumber::kDumpFileCreate);
   EXPECT_FALSE(dump.IsOpen());
 }
 

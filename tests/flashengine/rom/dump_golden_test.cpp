@@ -20,6 +20,7 @@
 #include "flash_mcm_device.h"
 #include "mcm_device_type.h"
 #include "rom_mcm_device.h"
+#include "flash_error_number.h"
 
 namespace orvik::flash {
 namespace {
@@ -82,7 +83,7 @@ class DumpGoldenTest : public ::testing::Test {
     const McmDeviceTypeInfo* info = FindMcmDeviceType(type);
     ASSERT_NE(info, nullptr);
     fixture::SimHost host(info->memoryVariant);
-    FlashMcmDevice device(host);
+    FlashMcmDevice device(host, host.MakeReferenceMisrs());
     device.SetMemoryVariant(info->memoryVariant);
     device.SetDelayVariant(info->delayVariant);
     ASSERT_TRUE(
@@ -206,7 +207,7 @@ TEST_F(DumpGoldenTest, RomDumpWithoutParsedDataStopsWith58AtTheWriteBlock) {
   RomMcmDevice device(host);
   device.SetMemoryVariant(kRomMemoryVariant);
   device.SetDelayVariant(kRomDelayVariant);
-  EXPECT_EQ(device.CreateDumpFile("none.hex", "T"), 58);
+  EXPECT_EQ(device.CreateDumpFile("none.hex", "T"), FlashErrorNumber::kNoParsedData);
   const std::vector<std::string> lines = Lines(ReadFile(folder_ / "T_none.dmp"));
   ASSERT_EQ(lines.size(), 11u);  // what was written stays
   EXPECT_EQ(lines.back(), "<SLAVE_ADDRESS> 80 <SR> <SLAVE_ADDRESS + 1> 80 ");

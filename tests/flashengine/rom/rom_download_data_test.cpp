@@ -8,6 +8,7 @@
 #include "hex_file.h"
 #include "log_capture.h"
 #include "rom_download_data.h"
+#include "flash_error_number.h"
 
 namespace orvik::flash {
 namespace {
@@ -103,7 +104,7 @@ TEST(RomDownloadData, ProgramDataPastSixtyFourKCellsThatIsProgrammedFailsWith24)
   RomDownloadData data;
   const std::string text = HexBankLine(0) + HexDataLines(Counting(0x10000), 16) + HexBankLine(1) +
                            HexDataLines(Counting(70000 - 0x10000), 16) + HexEndLine();
-  EXPECT_EQ(Parse(text, data), 24);
+  EXPECT_EQ(Parse(text, data), FlashErrorNumber::kHexFileTooLarge);
   EXPECT_TRUE(log.Has("The hexfile content does not fit into the MCM device"));
   EXPECT_FALSE(data.IsParsed());
   EXPECT_EQ(data.PageCount(PageListData, 0), 0);
@@ -113,7 +114,8 @@ TEST(RomDownloadData, ProgramDataPastSixtyFourKCellsThatIsProgrammedFailsWith24)
 TEST(RomDownloadData, Packet26LargerThanItsSectionFailsWith24) {
   testing::LogCapture log;
   RomDownloadData data;
-  EXPECT_EQ(Parse(HexBankLine(6) + HexDataLines(Counting(0x1004), 16) + HexEndLine(), data), 24);
+  EXPECT_EQ(Parse(HexBankLine(6) + HexDataLines(Counting(0x1004), 16) + HexEndLine(), data),
+            FlashErrorNumber::kHexFileTooLarge);
   EXPECT_TRUE(log.Has("The hexfile content does not fit into the MCM device"));
 }
 
@@ -139,7 +141,7 @@ TEST(RomDownloadData, CharacterHalvesOfDifferentLengthFailWith23) {
   RomDownloadData data;
   const std::string text = HexBankLine(4) + HexDataLines(Counting(16), 16) + HexBankLine(5) +
                            HexDataLines(Counting(8), 16) + HexEndLine();
-  EXPECT_EQ(Parse(text, data), 23);
+  EXPECT_EQ(Parse(text, data), FlashErrorNumber::kHexFileParse);
   EXPECT_TRUE(
       log.Has("Post Processing error occured caused by different number of lower and upper Character pages"));
   EXPECT_FALSE(data.IsParsed());
@@ -149,10 +151,10 @@ TEST(RomDownloadData, EmptyNameGives62AndAMissingFile22) {
   testing::LogCapture log;
   RomDownloadData data;
   HexFile hex;
-  EXPECT_EQ(ParseRomHexFile(data, hex, Layout(), kWriteModes), 62);
+  EXPECT_EQ(ParseRomHexFile(data, hex, Layout(), kWriteModes), FlashErrorNumber::kNoFileName);
   EXPECT_TRUE(log.Has("The Hexfile name is empty"));
   hex.SetPath(romtest::ScratchPath("missing.hex"));
-  EXPECT_EQ(ParseRomHexFile(data, hex, Layout(), kWriteModes), 22);
+  EXPECT_EQ(ParseRomHexFile(data, hex, Layout(), kWriteModes), FlashErrorNumber::kHexFileOpen);
   EXPECT_FALSE(data.IsParsed());
 }
 

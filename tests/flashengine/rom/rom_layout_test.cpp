@@ -3,6 +3,7 @@
 
 #include "log_capture.h"
 #include "rom_layout.h"
+#include "flash_error_number.h"
 
 namespace orvik::flash {
 namespace {
@@ -35,18 +36,18 @@ TEST(RomLayout, UnknownSectionsAndVariantsAreRefusedWithTheirTexts) {
   RomLayout layout = Supported();
   std::uint32_t first = 7;
   std::uint32_t last = 7;
-  EXPECT_EQ(layout.GetAddressRange(3, first, last), 2);
+  EXPECT_EQ(layout.GetAddressRange(3, first, last), FlashErrorNumber::kSectionUndefined);
   EXPECT_TRUE(
       log.Has("Unable to retrieve the address range for an unsupported Flash section in M1 Zenth 64K."));
   EXPECT_EQ(layout.SectionPageCount(3), 0);
   EXPECT_TRUE(log.Has("Unable to calculate the number of pages in an unsupported section."));
-  EXPECT_EQ(layout.SectionPageCells(-1), 2);
+  EXPECT_EQ(layout.SectionPageCells(-1), FlashErrorNumber::kSectionUndefined);
   EXPECT_TRUE(log.Has("Unable to retrieve the number of page lines of an unsupported section."));
   EXPECT_EQ(layout.SectionStart(5), 0u);
   EXPECT_TRUE(log.Has("Unable to retrieve the start address of an unsupported section."));
 
   layout.SetMemoryVariant(3);
-  EXPECT_EQ(layout.GetAddressRange(0, first, last), 67);
+  EXPECT_EQ(layout.GetAddressRange(0, first, last), FlashErrorNumber::kDeviceTypeUndefined);
   EXPECT_TRUE(log.Has("Unable to retrieve the address range for an unsupported MCM device"));
   EXPECT_EQ(layout.SectionStart(0), 0u);
   EXPECT_TRUE(log.Has("Unable to retrieve the start address of a section for an unsupported MCM device"));
@@ -81,7 +82,7 @@ TEST(RomLayout, ModeByteOfAnUnsupportedDeviceIs67) {
   RomLayout layout;
   layout.SetMemoryVariant(kRomMemoryVariant);
   std::uint8_t byte = 0;
-  EXPECT_EQ(layout.GetModeByte(8, 0xC3, byte), 67);
+  EXPECT_EQ(layout.GetModeByte(8, 0xC3, byte), FlashErrorNumber::kDeviceTypeUndefined);
   EXPECT_TRUE(log.Has("Unable to retrieve ModeByte for unsupported MCM device"));
 }
 
@@ -95,16 +96,17 @@ TEST(RomLayout, DefaultDelaysAreMicrosecondsForWritingOnly) {
   EXPECT_EQ(power, -6);
   for (std::int32_t activity : {0, 1, 2, 4}) {
     delay = 9;
-    EXPECT_EQ(layout.GetDelayDefault(activity, delay, power), 77) << activity;
+    EXPECT_EQ(layout.GetDelayDefault(activity, delay, power), FlashErrorNumber::kNotSupportedByDevice)
+        << activity;
     EXPECT_EQ(delay, 0);
   }
-  EXPECT_EQ(layout.GetDelayDefault(5, delay, power), 78);
+  EXPECT_EQ(layout.GetDelayDefault(5, delay, power), FlashErrorNumber::kActivityUndefined);
   EXPECT_TRUE(log.Has("Unable to retrieve delay time for undefined activity."));
 
   RomLayout other;
   other.SetDelayVariant(2);
   power = 0;
-  EXPECT_EQ(other.GetDelayDefault(3, delay, power), 67);
+  EXPECT_EQ(other.GetDelayDefault(3, delay, power), FlashErrorNumber::kDeviceTypeUndefined);
   EXPECT_EQ(power, -6);
   EXPECT_TRUE(log.Has("Unable to retrieve delay time for unsupported MCM device"));
 }

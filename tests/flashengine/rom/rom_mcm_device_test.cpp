@@ -8,6 +8,7 @@
 #include "log_capture.h"
 #include "progress_tracker.h"
 #include "rom_mcm_device.h"
+#include "flash_error_number.h"
 
 namespace orvik::flash {
 namespace {
@@ -74,7 +75,7 @@ TEST_F(RomDeviceTest, EnterIspSendsTheEntryCodeAndChecksTheStatus) {
 
 TEST_F(RomDeviceTest, EnterIspWithStatusC0Gives81) {
   host_.ArmFault("Kind=writeread; Effect=flip-bits; Byte=0; Mask=0x40");
-  EXPECT_EQ(device_->EnterISP(0), 81);
+  EXPECT_EQ(device_->EnterISP(0), FlashErrorNumber::kEnterIspFailed);
 }
 
 TEST_F(RomDeviceTest, EnterIspWithAWrongEntryCodeIsARefusedWrite) {
@@ -84,7 +85,7 @@ TEST_F(RomDeviceTest, EnterIspWithAWrongEntryCodeIsARefusedWrite) {
   RomMcmDevice device(other);
   device.SetMemoryVariant(kRomMemoryVariant);
   device.SetDelayVariant(kRomDelayVariant);
-  EXPECT_EQ(device.EnterISP(0), 17);
+  EXPECT_EQ(device.EnterISP(0), FlashErrorNumber::kBusWrite);
   EXPECT_FALSE(chip->inIsp());
 }
 
@@ -100,7 +101,7 @@ TEST_F(RomDeviceTest, LeaveIspChecksThatTheChipLeft) {
 TEST_F(RomDeviceTest, LeaveIspWithStatus20Gives83) {
   PutChipInIsp();
   host_.ArmFault("Kind=writeread; Effect=flip-bits; Byte=0; Mask=0x20");
-  EXPECT_EQ(device_->LeaveISP(), 83);
+  EXPECT_EQ(device_->LeaveISP(), FlashErrorNumber::kLeaveIspFailed);
 }
 
 TEST_F(RomDeviceTest, PulseWidthOf101MicrosecondsIs0x67) {
@@ -118,14 +119,14 @@ TEST_F(RomDeviceTest, PulseWidthOf101MicrosecondsIs0x67) {
 TEST_F(RomDeviceTest, PulseWidthAbove255Gives82) {
   PutChipInIsp();
   EXPECT_EQ(RomMcmDevice::PulseValue(300), 307);
-  EXPECT_EQ(device_->SetPulseWidth(300), 82);
+  EXPECT_EQ(device_->SetPulseWidth(300), FlashErrorNumber::kPulseWidth);
   EXPECT_EQ(host_.bus().log().at(0).written, (std::vector<std::uint8_t>{0x81, 0x33}));
 }
 
 TEST_F(RomDeviceTest, PulseEchoMismatchGives82) {
   PutChipInIsp();
   host_.ArmFault("Kind=writeread; Effect=flip-bits; Byte=0; Mask=0x01");
-  EXPECT_EQ(device_->SetPulseWidth(101), 82);
+  EXPECT_EQ(device_->SetPulseWidth(101), FlashErrorNumber::kPulseWidth);
 }
 
 TEST_F(RomDeviceTest, AutoExecuteProgramsEveryCellAndLeavesIsp) {
@@ -208,7 +209,7 @@ TEST_F(RomDeviceTest, WriteFlashWritesAndChecksEverySection) {
   Load(image);
   ASSERT_TRUE(host_.chip().armStuck("packet26", 7, 0x01, true));
   PutChipInIsp();
-  EXPECT_EQ(device_->WriteFlash(0, "T", false, results_, unused_), 56);
+  EXPECT_EQ(device_->WriteFlash(0, "T", false, results_, unused_), FlashErrorNumber::kVerifyNotPossible);
   EXPECT_EQ(results_, "0@@@56@@@0");
 }
 
@@ -227,7 +228,8 @@ TEST_F(RomDeviceTest, VerifyWrittenFlashChecksEverySectionWhateverTheOthersGave)
   }
   ASSERT_EQ(host_.chip().writeMemory("character", 0, words.data(), words.size()), words.size());
   PutChipInIsp();
-  EXPECT_EQ(device_->VerifyWrittenFlash(0, "T", false, results_, unused_, true), 60);
+  EXPECT_EQ(device_->VerifyWrittenFlash(0, "T", false, results_, unused_, true),
+            FlashErrorNumber::kVerifyWrittenFailed);
   EXPECT_EQ(results_, "0@@@0@@@56");
 }
 
@@ -235,48 +237,57 @@ TEST_F(RomDeviceTest, ARefusedWriteGives17AndARefusedReadGives18) {
   Load(romtest::MakeRomImage(1, 0));  // blank: an unwritten chip verifies
   PutChipInIsp();
   host_.ArmFault("Kind=write; Skip=5; Effect=nack-byte; Byte=4");
-  EXPECT_EQ(device_->WriteFlashProgram(0, "T", unused_, true), 17);
+  EXPECT_EQ(device_->WriteFlashProgram(0, "T", unused_, true), FlashErrorNumber::kBusWrite);
 
   host_.bus().faults().clear();
   host_.ArmFault("Kind=writeread; Skip=20; Effect=nack-address");
-  EXPECT_EQ(device_->VerifyWrittenFlashPacket26(0, "T", unused_, true), 18);
+  EXPECT_EQ(device_->VerifyWrittenFlashPacket26(0, "T", unused_, true), FlashErrorNumber::kBusRead);
 }
 
 TEST_F(RomDeviceTest, AutoExecuteStopsWhenTheChipDoesNotEnterIsp) {
   Load(romtest::MakeRomImage(2));
   host_.ArmFault("Kind=writeread; Effect=flip-bits; Byte=0; Mask=0x20");
-  EXPECT_EQ(device_->AutoExecute("T", 0, true, false, false, false, unused_, results_, unused_, unused_), 81);
+  EXPECT_EQ(device_->AutoExecute("T", 0, true, false, false, false, unused_, results_, unused_, unused_),
+            FlashErrorNumber::kEnterIspFailed);
   EXPECT_EQ(results_, "76@@@76@@@76");
   EXPECT_EQ(Transfers(TransferKind::Write).size(), 1u);
 }
 
 TEST_F(RomDeviceTest, WritingOrVerifyingWithoutParsedDataIsRefused) {
   testing::LogCapture log;
-  EXPECT_EQ(device_->WriteFlashProgram(0, "T", unused_, true), 58);
+  EXPECT_EQ(device_->WriteFlashProgram(0, "T", unused_, true), FlashErrorNumber::kNoParsedData);
   EXPECT_TRUE(log.Has("The hexfile is not parsed correctly"));
   EXPECT_TRUE(log.Has("Write errors occured"));
-  EXPECT_EQ(device_->VerifyWrittenFlashCharacter(0, "T", unused_, true), 56);
+  EXPECT_EQ(device_->VerifyWrittenFlashCharacter(0, "T", unused_, true),
+            FlashErrorNumber::kVerifyNotPossible);
   EXPECT_EQ(host_.bus().log().size(), 0u);
 }
 
 TEST_F(RomDeviceTest, OperationsOfTheFlashFamilyGive77WithoutBusTraffic) {
   std::int32_t first = 5;
   std::int32_t last = 6;
-  EXPECT_EQ(device_->EraseFlashProgram(0, "T", false, unused_, true), 77);
-  EXPECT_EQ(device_->EraseFlashCharacter(0, "T", false, unused_, true), 77);
-  EXPECT_EQ(device_->EraseFlashPacket26(0, "T", false, unused_, true), 77);
-  EXPECT_EQ(device_->EraseFlashTest(0, "T", false, unused_, true), 77);
-  EXPECT_EQ(device_->EraseFlash(0, "T", false, false, unused_, unused_), 77);
-  EXPECT_EQ(device_->EraseFlashManual(0, 0x44, 0, 1, true), 77);
-  EXPECT_EQ(device_->VerifyErasedFlash(0, "T", false, unused_, unused_), 77);
-  EXPECT_EQ(device_->VerifyErasedFlashProgram(0, "T", unused_), 77);
-  EXPECT_EQ(device_->VerifyErasedFlashCharacter(0, "T", unused_), 77);
-  EXPECT_EQ(device_->VerifyErasedFlashPacket26(0, "T", unused_), 77);
-  EXPECT_EQ(device_->VerifyErasedFlashTest(0, "T", unused_), 77);
-  EXPECT_EQ(device_->VerifyErasedFlashManual(0, 0xC0, 0, 1, unused_), 77);
-  EXPECT_EQ(device_->VerifyWrittenFlashManual(0, 0xC0, 0, 1, unused_), 77);
-  EXPECT_EQ(device_->VerifyWrittenFlashTest(0, "T", unused_, true), 77);
-  EXPECT_EQ(device_->WriteFlashTest(0, "T", unused_, true), 77);
+  EXPECT_EQ(device_->EraseFlashProgram(0, "T", false, unused_, true),
+            FlashErrorNumber::kNotSupportedByDevice);
+  EXPECT_EQ(device_->EraseFlashCharacter(0, "T", false, unused_, true),
+            FlashErrorNumber::kNotSupportedByDevice);
+  EXPECT_EQ(device_->EraseFlashPacket26(0, "T", false, unused_, true),
+            FlashErrorNumber::kNotSupportedByDevice);
+  EXPECT_EQ(device_->EraseFlashTest(0, "T", false, unused_, true), FlashErrorNumber::kNotSupportedByDevice);
+  EXPECT_EQ(device_->EraseFlash(0, "T", false, false, unused_, unused_),
+            FlashErrorNumber::kNotSupportedByDevice);
+  EXPECT_EQ(device_->EraseFlashManual(0, 0x44, 0, 1, true), FlashErrorNumber::kNotSupportedByDevice);
+  EXPECT_EQ(device_->VerifyErasedFlash(0, "T", false, unused_, unused_),
+            FlashErrorNumber::kNotSupportedByDevice);
+  EXPECT_EQ(device_->VerifyErasedFlashProgram(0, "T", unused_), FlashErrorNumber::kNotSupportedByDevice);
+  EXPECT_EQ(device_->VerifyErasedFlashCharacter(0, "T", unused_), FlashErrorNumber::kNotSupportedByDevice);
+  EXPECT_EQ(device_->VerifyErasedFlashPacket26(0, "T", unused_), FlashErrorNumber::kNotSupportedByDevice);
+  EXPECT_EQ(device_->VerifyErasedFlashTest(0, "T", unused_), FlashErrorNumber::kNotSupportedByDevice);
+  EXPECT_EQ(device_->VerifyErasedFlashManual(0, 0xC0, 0, 1, unused_),
+            FlashErrorNumber::kNotSupportedByDevice);
+  EXPECT_EQ(device_->VerifyWrittenFlashManual(0, 0xC0, 0, 1, unused_),
+            FlashErrorNumber::kNotSupportedByDevice);
+  EXPECT_EQ(device_->VerifyWrittenFlashTest(0, "T", unused_, true), FlashErrorNumber::kNotSupportedByDevice);
+  EXPECT_EQ(device_->WriteFlashTest(0, "T", unused_, true), FlashErrorNumber::kNotSupportedByDevice);
   EXPECT_EQ(device_->RemoveCrcFile(true), 0);
   EXPECT_EQ(device_->GetSectorRange(0, first, last), 0);
   EXPECT_EQ(first, 5);
@@ -302,7 +313,7 @@ TEST_F(RomDeviceTest, AFailedParseKeepsTheNameAndDropsTheData) {
   const std::string bad = romtest::ScratchPath("bad.hex");
   ASSERT_TRUE(romtest::WriteTextFile(bad, ":10000000FF\r\n"));
   device_->SetHexFileName(bad);
-  EXPECT_EQ(device_->ParseHexFile(), 23);
+  EXPECT_EQ(device_->ParseHexFile(), FlashErrorNumber::kHexFileParse);
   EXPECT_EQ(device_->GetHexFileName(), bad);
   EXPECT_FALSE(device_->DownloadData().IsParsed());
 }

@@ -11,6 +11,9 @@
 #include "com_client.h"
 #include "engine_test_support.h"
 #include "fixture/rom_hex_image.h"
+#include "flash_error_number.h"
+
+using orvik::flash::FlashErrorNumber;
 
 namespace orvik::test {
 namespace {
@@ -164,14 +167,14 @@ TEST(IspClasses, IspRunsThroughItsTableAndIDispatch) {
   ASSERT_EQ(CreateByProgId(L"Flash.ISP", IID_IISP, &isp.p), S_OK);
   int result = -1;
   EXPECT_EQ(isp->SetMirellType(2, &result), S_OK);
-  EXPECT_EQ(result, 62);  // type 2 selected; no HEX file to read
+  EXPECT_EQ(result, FlashErrorNumber::kNoFileName);  // type 2 selected; no HEX file to read
   EXPECT_EQ(isp->SetMirellType(4, &result), S_OK);
-  EXPECT_EQ(result, 7);
+  EXPECT_EQ(result, FlashErrorNumber::kMirellTypeUndefined);
   EXPECT_EQ(isp->EnterISP(0, &result), S_OK);
-  EXPECT_EQ(result, 79) << "no valid type after Mirell type 4";
+  EXPECT_EQ(result, FlashErrorNumber::kInterfaceRefused) << "no valid type after Mirell type 4";
   Bstr next(L"");
   EXPECT_EQ(isp->GetNextInterface(&next, &result), S_OK);
-  EXPECT_EQ(result, 79);  // the name stays what it was
+  EXPECT_EQ(result, FlashErrorNumber::kInterfaceRefused);  // the name stays what it was
   EXPECT_EQ(next.str(), "");
   // SetMirellType itself still passes, so the object recovers.
 
@@ -181,7 +184,7 @@ TEST(IspClasses, IspRunsThroughItsTableAndIDispatch) {
   VARIANT out;
   ASSERT_EQ(InvokeMethod(isp.p, L"SetMirellType", {IntArg(3)}, &out), S_OK);
   EXPECT_EQ(out.vt, VT_I4);
-  EXPECT_EQ(out.lVal, 62);
+  EXPECT_EQ(out.lVal, FlashErrorNumber::kNoFileName);
   ASSERT_EQ(InvokeMethod(isp.p, L"GetNextInterface", {BstrRefArg(&next)}, &out), S_OK);
   EXPECT_EQ(out.lVal, 0);
   EXPECT_FALSE(next.str().empty());
@@ -191,7 +194,7 @@ TEST(IspClasses, IspRunsThroughItsTableAndIDispatch) {
     ASSERT_EQ(isp->GetNextInterface(&next, &result), S_OK);
     if (result == 0) sawSingleMaster = sawSingleMaster || next.str() == "SingleMaster";
   }
-  EXPECT_EQ(result, 29);
+  EXPECT_EQ(result, FlashErrorNumber::kNoNextInterface);
   EXPECT_TRUE(sawSingleMaster);
 }
 
@@ -281,7 +284,7 @@ TEST(IspClasses, IspExtendedDeviceMethodsGive79AfterSelectingARomType) {
   ASSERT_EQ(CreateByProgId(L"Flash.ISPExtended", IID_IISPExtended, &x.p), S_OK);
   int result = -1;
   ASSERT_EQ(x->SetMcmType(18, &result), S_OK);
-  EXPECT_EQ(result, 62);  // type 18 selected; no HEX file to read
+  EXPECT_EQ(result, FlashErrorNumber::kNoFileName);  // type 18 selected; no HEX file to read
 
   Bstr a, b, c, d;
   const VARIANT_BOOL on = VARIANT_TRUE;
@@ -317,7 +320,7 @@ TEST(IspClasses, IspExtendedDeviceMethodsGive79AfterSelectingARomType) {
   for (const auto& [name, call] : methods) {
     int r = -1;
     EXPECT_EQ(call(&r), S_OK) << name;
-    EXPECT_EQ(r, 79) << name;
+    EXPECT_EQ(r, FlashErrorNumber::kInterfaceRefused) << name;
     if (std::string(name) != "EnterISP" && std::string(name) != "EraseFlashManual") {
       EXPECT_NE(a.get(), nullptr) << name << ": an output goes out empty, not null";
       EXPECT_EQ(a.str(), "") << name;
@@ -330,16 +333,16 @@ TEST(IspClasses, IspExtendedDeviceMethodsGive79AfterSelectingARomType) {
 
   short delay = 1234;
   EXPECT_EQ(x->DelayDefaultGet(3, 3, &delay, &result), S_OK);
-  EXPECT_EQ(result, 79);
+  EXPECT_EQ(result, FlashErrorNumber::kInterfaceRefused);
   EXPECT_EQ(delay, 1234) << "untouched after 79";
 
   // The same through IDispatch.
   VARIANT out;
   ASSERT_EQ(InvokeMethod(x.p, L"EraseFlashManual", {IntArg(0), IntArg(0x44), IntArg(0), IntArg(1)}, &out),
             S_OK);
-  EXPECT_EQ(out.lVal, 79);
+  EXPECT_EQ(out.lVal, FlashErrorNumber::kInterfaceRefused);
   ASSERT_EQ(InvokeMethod(x.p, L"DelayDefaultGet", {IntArg(3), IntArg(3), ShortRefArg(&delay)}, &out), S_OK);
-  EXPECT_EQ(out.lVal, 79);
+  EXPECT_EQ(out.lVal, FlashErrorNumber::kInterfaceRefused);
 
   // Back to the flash family: DelayDefaultGet answers like "Flash.Sela"'s, delay only.
   ASSERT_EQ(InvokeMethod(x.p, L"SetMcmType", {IntArg(3)}, &out), S_OK);
@@ -350,7 +353,7 @@ TEST(IspClasses, IspExtendedDeviceMethodsGive79AfterSelectingARomType) {
   EXPECT_EQ(result, 0);
   EXPECT_EQ(delay, 101);
   EXPECT_EQ(x->EnterISP(0, &result), S_OK);
-  EXPECT_NE(result, 79);
+  EXPECT_NE(result, FlashErrorNumber::kInterfaceRefused);
 }
 
 TEST(IspClasses, IspExtendedAutoExecuteIsTimedAndLogged) {

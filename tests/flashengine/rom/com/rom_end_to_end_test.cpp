@@ -10,6 +10,9 @@
 #include "com_client.h"
 #include "engine_test_support.h"
 #include "fixture/rom_hex_image.h"
+#include "flash_error_number.h"
+
+using orvik::flash::FlashErrorNumber;
 
 namespace orvik::test {
 namespace {
@@ -133,12 +136,12 @@ TEST_F(RomEndToEnd, StatusAnswersGive81And83) {
   int result = -1;
   ASSERT_NE(bench_.armFault("Kind=writeread; Effect=flip-bits; Byte=0; Mask=0x40; Count=1"), 0u);
   ASSERT_EQ(engine_.selaZenth->EnterISP(&result), S_OK);
-  EXPECT_EQ(result, 81);  // status 0xC0
+  EXPECT_EQ(result, FlashErrorNumber::kEnterIspFailed);  // status 0xC0
   ASSERT_EQ(engine_.selaZenth->EnterISP(&result), S_OK);
   EXPECT_EQ(result, 0);  // status 0x80
   ASSERT_NE(bench_.armFault("Kind=writeread; Effect=flip-bits; Byte=0; Mask=0x20; Count=1"), 0u);
   ASSERT_EQ(engine_.selaZenth->LeaveISP(&result), S_OK);
-  EXPECT_EQ(result, 83);  // status 0x20 after leaving
+  EXPECT_EQ(result, FlashErrorNumber::kLeaveIspFailed);  // status 0x20 after leaving
   Bstr message;
   ASSERT_EQ(engine_.generic->GetErrorMessage(81, &message), S_OK);
   EXPECT_EQ(message.str(), "Errors occurred when entering ISP.");
@@ -151,7 +154,7 @@ TEST_F(RomEndToEnd, PulseEchoMismatchGives82) {
   ASSERT_EQ(result, 0);
   ASSERT_NE(bench_.armFault("Kind=writeread; Effect=flip-bits; Byte=0; Mask=0x01; Count=1"), 0u);
   ASSERT_EQ(engine_.selaZenth->WriteROMProgram(0, &result), S_OK);
-  EXPECT_EQ(result, 82);
+  EXPECT_EQ(result, FlashErrorNumber::kPulseWidth);
 }
 
 TEST_F(RomEndToEnd, AStuckCellGives56) {
@@ -163,7 +166,7 @@ TEST_F(RomEndToEnd, AStuckCellGives56) {
   ASSERT_EQ(engine_.selaZenth->EnterISP(&result), S_OK);
   ASSERT_EQ(result, 0);
   ASSERT_EQ(engine_.selaZenth->WriteROMPacket26(0, &result), S_OK);
-  EXPECT_EQ(result, 56);
+  EXPECT_EQ(result, FlashErrorNumber::kVerifyNotPossible);
   EXPECT_EQ(bench_.readMemory(41, "packet26", 9, 1), std::vector<std::uint8_t>{0x07});
 }
 
@@ -173,10 +176,10 @@ TEST_F(RomEndToEnd, RefusedTransfersGive17And18) {
   ASSERT_EQ(engine_.selaZenth->EnterISP(&result), S_OK);
   ASSERT_NE(bench_.armFault("Kind=write; Skip=10; Effect=nack-address; Count=1"), 0u);
   ASSERT_EQ(engine_.selaZenth->WriteROMCharacter(0, &result), S_OK);
-  EXPECT_EQ(result, 17);
+  EXPECT_EQ(result, FlashErrorNumber::kBusWrite);
   ASSERT_NE(bench_.armFault("Kind=writeread; Skip=30; Effect=nack-address; Count=1"), 0u);
   ASSERT_EQ(engine_.selaZenth->VerifyWrittenROMPacket26(&result), S_OK);
-  EXPECT_EQ(result, 18);
+  EXPECT_EQ(result, FlashErrorNumber::kBusRead);
 }
 
 TEST_F(RomEndToEnd, FlashInterfaceAndEraseAreRefused) {
@@ -184,14 +187,14 @@ TEST_F(RomEndToEnd, FlashInterfaceAndEraseAreRefused) {
   int result = -1;
   Bstr misr;
   ASSERT_EQ(engine_.selaIII->EraseFlashProgram(0, VARIANT_FALSE, &misr, &result), S_OK);
-  EXPECT_EQ(result, 79);
+  EXPECT_EQ(result, FlashErrorNumber::kInterfaceRefused);
   short delay = 0, power = 0;
   ASSERT_EQ(engine_.generic->DelayDefaultGet(18, 3, &delay, &power, &result), S_OK);
   EXPECT_EQ(result, 0);
   EXPECT_EQ(delay, 101);
   EXPECT_EQ(power, -6);
   ASSERT_EQ(engine_.generic->DelayDefaultGet(18, 0, &delay, &power, &result), S_OK);
-  EXPECT_EQ(result, 77);
+  EXPECT_EQ(result, FlashErrorNumber::kNotSupportedByDevice);
   EXPECT_EQ(bench_.logCount(), 0u);
 }
 

@@ -12,6 +12,9 @@
 
 #include "flash_engine.h"
 #include "program_folder.h"
+#include "flash_error_number.h"
+
+using orvik::flash::FlashErrorNumber;
 
 namespace {
 
@@ -111,7 +114,7 @@ TEST_F(Texts, OutputsThatCannotBeAllocatedGiveOutOfMemory) {
   spy_.failAllocations = false;
   EXPECT_EQ(hr, E_OUTOFMEMORY);
   EXPECT_EQ(misr, nullptr);
-  EXPECT_EQ(result, 79);
+  EXPECT_EQ(result, FlashErrorNumber::kInterfaceRefused);
 
   // [in, out]: the caller keeps its string when the new one cannot be made.
   BSTR name = SysAllocString(L"Alpha");

@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "engine_test_support.h"
+#include "flash_error_number.h"
 
 #include <algorithm>
 #include <cstdint>
+
+using orvik::flash::FlashErrorNumber;
 
 namespace orvik::test {
 namespace {
@@ -43,13 +46,14 @@ class BusLink : public ::testing::Test {
 TEST_F(BusLink, I2CConfigurationTable) {
   Engine engine;
   ASSERT_EQ(engine.created, S_OK);
-  EXPECT_EQ(Configure(engine, L"SingleMaster", 0, 100), 28);
-  EXPECT_EQ(Configure(engine, L"Zidivo", 0, 200), 28);
-  EXPECT_EQ(Configure(engine, L"Mendar", 3, 100), 28);
-  EXPECT_EQ(Configure(engine, L"No Such Interface", 10, 100), 26) << "the port is checked before the name";
-  EXPECT_EQ(Configure(engine, L"No Such Interface", -1, 100), 26);
-  EXPECT_EQ(Configure(engine, L"No Such Interface", 1, 100), 27);
-  EXPECT_EQ(Configure(engine, L"", 1, 100), 27);
+  EXPECT_EQ(Configure(engine, L"SingleMaster", 0, 100), FlashErrorNumber::kInvalidCombination);
+  EXPECT_EQ(Configure(engine, L"Zidivo", 0, 200), FlashErrorNumber::kInvalidCombination);
+  EXPECT_EQ(Configure(engine, L"Mendar", 3, 100), FlashErrorNumber::kInvalidCombination);
+  EXPECT_EQ(Configure(engine, L"No Such Interface", 10, 100), FlashErrorNumber::kUnsupportedPcPort)
+      << "the port is checked before the name";
+  EXPECT_EQ(Configure(engine, L"No Such Interface", -1, 100), FlashErrorNumber::kUnsupportedPcPort);
+  EXPECT_EQ(Configure(engine, L"No Such Interface", 1, 100), FlashErrorNumber::kUnsupportedInterface);
+  EXPECT_EQ(Configure(engine, L"", 1, 100), FlashErrorNumber::kUnsupportedInterface);
 
   struct Stored {
     const wchar_t* name;
@@ -76,7 +80,7 @@ TEST_F(BusLink, I2CConfigurationTable) {
   }
   // Settings that the bus library refuses (above the bench's highest bit rate): 19, and
   // the parameters read before are applied again.
-  EXPECT_EQ(Configure(engine, L"Hardwareless", 2, 9000), 19);
+  EXPECT_EQ(Configure(engine, L"Hardwareless", 2, 9000), FlashErrorNumber::kSetParametersFailed);
   const SelaParameters p = ReadSelaParameters();
   EXPECT_EQ(p.bitrate, 100000u);
   EXPECT_EQ(p.printerPort, 1);
@@ -95,7 +99,7 @@ TEST_F(BusLink, EnumeratesInstalledInterfacesByName) {
     if (result != 0) break;
     names.push_back(name.str());
   }
-  EXPECT_EQ(result, 29);
+  EXPECT_EQ(result, FlashErrorNumber::kNoNextInterface);
   EXPECT_EQ(name.str(), "") << "after the last interface the name comes back empty";
   for (const char* expected : {"SingleMaster", "Zidivo", "Tracii XL", "Mendar", "Hardwareless"}) {
     EXPECT_EQ(std::count(names.begin(), names.end(), expected), 1) << expected;
@@ -210,13 +214,13 @@ TEST_F(BusLink, ReenteringFromTheProgressCallbackFailsAtOnce) {
   EXPECT_EQ(result, 0) << "the erase itself is not disturbed";
   engine.generic->SetProgressCallback(0, &result);
   EXPECT_GT(g_callbackCalls, 0);
-  EXPECT_EQ(g_resultInCallback, 6);
+  EXPECT_EQ(g_resultInCallback, FlashErrorNumber::kInternalError);
   bool logged = false;
   for (const std::string& text : LogTexts()) logged |= text.find("SetMcmType was called while") == 0;
   EXPECT_TRUE(logged);
   // The object is usable afterwards.
   engine.generic->SetMcmType(3, &result);
-  EXPECT_NE(result, 6);
+  EXPECT_NE(result, FlashErrorNumber::kInternalError);
 }
 
 }  // namespace

@@ -6,80 +6,104 @@
 #include <algorithm>
 
 #include "engine_test_support.h"
+#include "flash_error_number.h"
 
 namespace orvik::test {
 namespace {
 
+using flash::FlashErrorNumber;
+
+// Each number's text; the number and its name in the engine's one list stand side by side.
 const struct {
   int number;
+  FlashErrorNumber name;
   const char* text;
 } kMessages[] = {
-    {0, "No errors occurred."},
-    {1, "Errors occurred when loading the MISR.dll."},
-    {2, "The section to calculate the MISR is undefined."},
-    {3, "The Flash status of the device is undefined."},
-    {4, "The MISR cannot be calculated due to previous errors."},
-    {5, "The MISR is not calculated correctly."},
-    {6, "An internal error has occurred."},
-    {7, "The Mirell type is undefined."},
-    {8, "Unable to read the MISR from the CRC-file."},
-    {9, "Unable to write the MISR to the CRC-file."},
-    {10, "The task to execute is undefined."},
-    {11, "Unable to compare the MISRs correctly because they differ in length."},
-    {12, "The MISRs are not equal."},
-    {13, "Unable to convert string to byte array."},
-    {14, "Errors occurred when loading the VEX library."},
-    {15, "Errors occurred when unloading the VEX library."},
-    {16, "Errors occurred when loading the device settings into VEX."},
-    {17, "Errors occurred when writing information to the device (I2C transmission error)."},
-    {18, "Errors occurred when reading information from the device (I2C transmission error)."},
-    {19, "Errors occurred when setting the new I2C communication interface settings in VEX."},
-    {20, "Errors occurred when retrieving the current I2C communication interface settings from VEX."},
-    {22, "Unable to read the hex-file because it cannot be opened."},
-    {23, "Errors occurred during parsing the hex-file. This error is caused by incorrect hexfile data."},
-    {24, "The hex-file is too large for the selected MCM device type."},
-    {25, "The hex-file does not fit into the selected MCM device type."},
-    {26, "The selected PC Port is not valid."},
-    {27, "The selected I2C communication interface is not available on this system."},
-    {28,
+    {0, FlashErrorNumber::kNone, "No errors occurred."},
+    {1, FlashErrorNumber::kMisrLibraryNotLoaded, "Errors occurred when loading the MISR.dll."},
+    {2, FlashErrorNumber::kSectionUndefined, "The section to calculate the MISR is undefined."},
+    {3, FlashErrorNumber::kFlashStateUndefined, "The Flash status of the device is undefined."},
+    {4, FlashErrorNumber::kMisrNotCalculable, "The MISR cannot be calculated due to previous errors."},
+    {5, FlashErrorNumber::kMisrNotCalculated, "The MISR is not calculated correctly."},
+    {6, FlashErrorNumber::kInternalError, "An internal error has occurred."},
+    {7, FlashErrorNumber::kMirellTypeUndefined, "The Mirell type is undefined."},
+    {8, FlashErrorNumber::kCrcFileRead, "Unable to read the MISR from the CRC-file."},
+    {9, FlashErrorNumber::kCrcFileWrite, "Unable to write the MISR to the CRC-file."},
+    {10, FlashErrorNumber::kTaskUndefined, "The task to execute is undefined."},
+    {11, FlashErrorNumber::kMisrLengthDiffers,
+     "Unable to compare the MISRs correctly because they differ in length."},
+    {12, FlashErrorNumber::kMisrsNotEqual, "The MISRs are not equal."},
+    {13, FlashErrorNumber::kStringConversion, "Unable to convert string to byte array."},
+    {14, FlashErrorNumber::kVexInitFailed, "Errors occurred when loading the VEX library."},
+    {15, FlashErrorNumber::kVexFreeFailed, "Errors occurred when unloading the VEX library."},
+    {16, FlashErrorNumber::kDeviceSettingsFailed,
+     "Errors occurred when loading the device settings into VEX."},
+    {17, FlashErrorNumber::kBusWrite,
+     "Errors occurred when writing information to the device (I2C transmission error)."},
+    {18, FlashErrorNumber::kBusRead,
+     "Errors occurred when reading information from the device (I2C transmission error)."},
+    {19, FlashErrorNumber::kSetParametersFailed,
+     "Errors occurred when setting the new I2C communication interface settings in VEX."},
+    {20, FlashErrorNumber::kGetParametersFailed,
+     "Errors occurred when retrieving the current I2C communication interface settings from VEX."},
+    {22, FlashErrorNumber::kHexFileOpen, "Unable to read the hex-file because it cannot be opened."},
+    {23, FlashErrorNumber::kHexFileParse,
+     "Errors occurred during parsing the hex-file. This error is caused by incorrect hexfile data."},
+    {24, FlashErrorNumber::kHexFileTooLarge, "The hex-file is too large for the selected MCM device type."},
+    {25, FlashErrorNumber::kHexFileDoesNotFit,
+     "The hex-file does not fit into the selected MCM device type."},
+    {26, FlashErrorNumber::kUnsupportedPcPort, "The selected PC Port is not valid."},
+    {27, FlashErrorNumber::kUnsupportedInterface,
+     "The selected I2C communication interface is not available on this system."},
+    {28, FlashErrorNumber::kInvalidCombination,
      "The combination of PC port and bit rate is not valid for the selected I2C communication interface."},
-    {29, "The last I2C communication interface was already returned, so no next interface can be found."},
-    {30, "The device database file (devices.cfg) cannot be found."},
-    {31, "The device database file (devices.cfg) cannot be created."},
-    {32, "Unable to read all required entries from the device database file (device.cfg)."},
-    {33, "Unable to write the default required entries into the device database file (devices.cfg)."},
-    {50, "Errors occurred when erasing the entire Flash memory."},
-    {51, "Errors occurred when erasing the Program flash memory section."},
-    {52, "Errors occurred when erasing the Character flash memory section."},
-    {53, "Errors occurred when erasing the Packet26 flash memory section."},
-    {54, "Errors occurred when erasing the Test flash memory section."},
-    {55, "Errors occurred when verifying the erased flash memory."},
-    {56, "The verify action cannot be executed."},
-    {57, "Error occurred during writing the flash memory."},
-    {58, "The hex-file is incorrect or no hex-file is loaded correctly."},
-    {59, "Errors occurred during writing a flash memory section."},
-    {60, "Errors occurred during verifying the written flash memory."},
-    {61, "Errors occurred during reading the MISR from the device."},
-    {62, "No filename is provided."},
-    {63, "The debug logging level is not allowed."},
-    {64, "Incorrect sector range: start sector should be less or equal as end sector."},
-    {65, "Incorrect address range: start address should be less or equal as end address."},
-    {66, "The logging level is undefined."},
-    {67, "The MCM device type is undefined."},
-    {68, "An unknown error has occurred."},
-    {69, "The provided Mode byte contains a violation."},
-    {70, "Unable to write in CRC file (Permission Denied)."},
-    {71, "Unable to write to the file Devices.cfg (Permission Denied)."},
-    {72, "Unable to remove the CRC file (Permission Denied)."},
-    {73, "Unable to create the dumpfile."},
-    {74, "Unable to write to the dumpfile."},
-    {75, "Errors occurred when loading the vexapi32.dll."},
-    {76, "The result is not valid because this action was not executed."},
-    {77, "The selected device does not support this functionality."},
-    {78, "The activity is undefined."},
-    {79, "The selected interface does not support this functionality."},
-    {81, "Errors occurred when entering ISP."},
-    {82, "Errors occurred when setting the programming pulse width."},
+    {29, FlashErrorNumber::kNoNextInterface,
+     "The last I2C communication interface was already returned, so no next interface can be found."},
+    {30, FlashErrorNumber::kDatabaseNotFound, "The device database file (devices.cfg) cannot be found."},
+    {31, FlashErrorNumber::kDatabaseNotCreated, "The device database file (devices.cfg) cannot be created."},
+    {32, FlashErrorNumber::kDatabaseEntriesMissing,
+     "Unable to read all required entries from the device database file (device.cfg)."},
+    {33, FlashErrorNumber::kDatabaseWriteFailed,
+     "Unable to write the default required entries into the device database file (devices.cfg)."},
+    {50, FlashErrorNumber::kEraseFailed, "Errors occurred when erasing the entire Flash memory."},
+    {51, FlashErrorNumber::kEraseProgramFailed,
+     "Errors occurred when erasing the Program flash memory section."},
+    {52, FlashErrorNumber::kEraseCharacterFailed,
+     "Errors occurred when erasing the Character flash memory section."},
+    {53, FlashErrorNumber::kErasePacket26Failed,
+     "Errors occurred when erasing the Packet26 flash memory section."},
+    {54, FlashErrorNumber::kEraseTestFailed, "Errors occurred when erasing the Test flash memory section."},
+    {55, FlashErrorNumber::kVerifyErasedFailed, "Errors occurred when verifying the erased flash memory."},
+    {56, FlashErrorNumber::kVerifyNotPossible, "The verify action cannot be executed."},
+    {57, FlashErrorNumber::kWriteFailed, "Error occurred during writing the flash memory."},
+    {58, FlashErrorNumber::kNoParsedData, "The hex-file is incorrect or no hex-file is loaded correctly."},
+    {59, FlashErrorNumber::kWriteSectionFailed, "Errors occurred during writing a flash memory section."},
+    {60, FlashErrorNumber::kVerifyWrittenFailed,
+     "Errors occurred during verifying the written flash memory."},
+    {61, FlashErrorNumber::kMisrLength, "Errors occurred during reading the MISR from the device."},
+    {62, FlashErrorNumber::kNoFileName, "No filename is provided."},
+    {63, FlashErrorNumber::kDebugLoggingNotAllowed, "The debug logging level is not allowed."},
+    {64, FlashErrorNumber::kSectorRange,
+     "Incorrect sector range: start sector should be less or equal as end sector."},
+    {65, FlashErrorNumber::kAddressRange,
+     "Incorrect address range: start address should be less or equal as end address."},
+    {66, FlashErrorNumber::kLogLevelUndefined, "The logging level is undefined."},
+    {67, FlashErrorNumber::kDeviceTypeUndefined, "The MCM device type is undefined."},
+    {68, FlashErrorNumber::kUnknownError, "An unknown error has occurred."},
+    {69, FlashErrorNumber::kModeByteViolation, "The provided Mode byte contains a violation."},
+    {70, FlashErrorNumber::kCrcFileAccessDenied, "Unable to write in CRC file (Permission Denied)."},
+    {71, FlashErrorNumber::kDatabaseAccessDenied,
+     "Unable to write to the file Devices.cfg (Permission Denied)."},
+    {72, FlashErrorNumber::kCrcFileRemove, "Unable to remove the CRC file (Permission Denied)."},
+    {73, FlashErrorNumber::kDumpFileCreate, "Unable to create the dumpfile."},
+    {74, FlashErrorNumber::kDumpFileWrite, "Unable to write to the dumpfile."},
+    {75, FlashErrorNumber::kVexNotLoaded, "Errors occurred when loading the vexapi32.dll."},
+    {76, FlashErrorNumber::kNotExecuted, "The result is not valid because this action was not executed."},
+    {77, FlashErrorNumber::kNotSupportedByDevice, "The selected device does not support this functionality."},
+    {78, FlashErrorNumber::kActivityUndefined, "The activity is undefined."},
+    {79, FlashErrorNumber::kInterfaceRefused, "The selected interface does not support this functionality."},
+    {81, FlashErrorNumber::kEnterIspFailed, "Errors occurred when entering ISP."},
+    {82, FlashErrorNumber::kPulseWidth, "Errors occurred when setting the programming pulse width."},
 };
 
 std::string Message(IGeneric* generic, int number) {
@@ -92,7 +116,10 @@ std::string Message(IGeneric* generic, int number) {
 TEST(ErrorMessages, EveryNumberHasItsText) {
   Engine engine;
   ASSERT_EQ(engine.created, S_OK);
-  for (const auto& m : kMessages) EXPECT_EQ(Message(engine.generic, m.number), m.text) << m.number;
+  for (const auto& m : kMessages) {
+    EXPECT_EQ(m.name, m.number);
+    EXPECT_EQ(Message(engine.generic, m.name), m.text) << m.number;
+  }
 }
 
 TEST(ErrorMessages, NumbersWithoutTextGetTheFallback) {
@@ -122,18 +149,18 @@ TEST(Context, UnsupportedTypeLeavesNoFamily) {
   for (int type : {0, 22, -3}) {
     int result = -1, family = -1;
     ASSERT_EQ(engine.generic->SetMcmType(type, &result), S_OK);
-    EXPECT_EQ(result, 67) << type;
+    EXPECT_EQ(result, FlashErrorNumber::kDeviceTypeUndefined) << type;
     engine.generic->GetMcmDeviceInterface(&family, &result);
     EXPECT_EQ(family, 0);
     Bstr misr;
     ASSERT_EQ(engine.selaIII->EraseFlashProgram(0, VARIANT_FALSE, &misr, &result), S_OK);
-    EXPECT_EQ(result, 79);
+    EXPECT_EQ(result, FlashErrorNumber::kInterfaceRefused);
     ASSERT_NE(misr.get(), nullptr) << "an output that was not filled is an empty string";
     EXPECT_EQ(SysStringLen(misr.get()), 0u);
   }
   int result = -1;
   engine.generic->SetMcmType(3, &result);
-  EXPECT_NE(result, 67);
+  EXPECT_NE(result, FlashErrorNumber::kDeviceTypeUndefined);
   int family = -1;
   engine.generic->GetMcmDeviceInterface(&family, &result);
   EXPECT_EQ(family, 1);
@@ -144,13 +171,13 @@ TEST(Context, RomTypeSelectsTheRomInterface) {
   ASSERT_EQ(engine.created, S_OK);
   int result = -1, family = -1;
   ASSERT_EQ(engine.generic->SetMcmType(18, &result), S_OK);
-  EXPECT_NE(result, 67);
-  EXPECT_NE(result, 77);
+  EXPECT_NE(result, FlashErrorNumber::kDeviceTypeUndefined);
+  EXPECT_NE(result, FlashErrorNumber::kNotSupportedByDevice);
   engine.generic->GetMcmDeviceInterface(&family, &result);
   EXPECT_EQ(family, 2);
   Bstr misr;
   engine.selaIII->WriteFlashProgram(0, &misr, &result);
-  EXPECT_EQ(result, 79) << "the flash interface is refused for a ROM type";
+  EXPECT_EQ(result, FlashErrorNumber::kInterfaceRefused) << "the flash interface is refused for a ROM type";
   engine.generic->SetMcmType(3, &result);
   engine.generic->GetMcmDeviceInterface(&family, &result);
   EXPECT_EQ(family, 1);
@@ -161,12 +188,12 @@ TEST(Context, MirellTypes) {
   ASSERT_EQ(engine.created, S_OK);
   int result = -1, family = -1;
   engine.generic->SetMirellType(0, &result);
-  EXPECT_EQ(result, 7);
+  EXPECT_EQ(result, FlashErrorNumber::kMirellTypeUndefined);
   engine.generic->GetMcmDeviceInterface(&family, &result);
   EXPECT_EQ(family, 0);
   engine.generic->SetMirellType(3, &result);
-  EXPECT_NE(result, 7);
-  EXPECT_NE(result, 67);
+  EXPECT_NE(result, FlashErrorNumber::kMirellTypeUndefined);
+  EXPECT_NE(result, FlashErrorNumber::kDeviceTypeUndefined);
   engine.generic->GetMcmDeviceInterface(&family, &result);
   EXPECT_EQ(family, 1);
 }
@@ -177,11 +204,15 @@ TEST(Context, DefaultDelays) {
   struct Case {
     int type, activity, result, delay, power;
   } cases[] = {
-      {2, 3, 0, 1, -3},                       // types 1 and 2 report the 1 ms write delay
-      {1, 3, 0, 1, -3},    {8, 3, 0, 2, -3},  // type 8 reports 2 ms
-      {3, 3, 0, 2, -3},    {1, 1, 0, 400, -3}, {3, 2, 0, 10, -3},
-      {3, 0, 0, 0, -3},    {3, 4, 78, 0, -3},  // from the device: power set, delay 0
-      {18, 3, 0, 101, -6},                     // the ROM family in microseconds
+      {2, 3, 0, 1, -3},  // types 1 and 2 report the 1 ms write delay
+      {1, 3, 0, 1, -3},
+      {8, 3, 0, 2, -3},  // type 8 reports 2 ms
+      {3, 3, 0, 2, -3},
+      {1, 1, 0, 400, -3},
+      {3, 2, 0, 10, -3},
+      {3, 0, 0, 0, -3},
+      {3, 4, FlashErrorNumber::kActivityUndefined, 0, -3},  // from the device: power set, delay 0
+      {18, 3, 0, 101, -6},                                  // the ROM family in microseconds
   };
   for (const Case& c : cases) {
     short delay = 77, power = 77;
@@ -196,7 +227,8 @@ TEST(Context, DefaultDelays) {
     short delay = 77, power = 77;
     int result = -1;
     engine.generic->DelayDefaultGet(c.first, c.second, &delay, &power, &result);
-    EXPECT_EQ(result, c.first == 3 ? 78 : 67);
+    EXPECT_EQ(result,
+              c.first == 3 ? FlashErrorNumber::kActivityUndefined : FlashErrorNumber::kDeviceTypeUndefined);
     EXPECT_EQ(delay, 77);
     EXPECT_EQ(power, 77);
   }
@@ -211,10 +243,10 @@ TEST(Frame, SelectHexFileWithoutNameGives62) {
   ASSERT_EQ(engine.created, S_OK);
   int result = -1;
   ASSERT_EQ(engine.generic->SelectHexFile(nullptr, VARIANT_FALSE, &result), S_OK);
-  EXPECT_EQ(result, 62);
+  EXPECT_EQ(result, FlashErrorNumber::kNoFileName);
   Bstr empty(L"");
   ASSERT_EQ(engine.generic->SelectHexFile(&empty, VARIANT_TRUE, &result), S_OK);
-  EXPECT_EQ(result, 62);
+  EXPECT_EQ(result, FlashErrorNumber::kNoFileName);
 }
 
 TEST(Frame, WrongFamilyLogsStartEndAndEmptyMisr) {
@@ -226,7 +258,7 @@ TEST(Frame, WrongFamilyLogsStartEndAndEmptyMisr) {
   EXPECT_EQ(result, 0);
   Bstr misr;
   engine.selaIII->EraseFlashProgram(5, 1, &misr, &result);  // a VARIANT_BOOL of 1 is true
-  EXPECT_EQ(result, 79);
+  EXPECT_EQ(result, FlashErrorNumber::kInterfaceRefused);
   EXPECT_TRUE(LogHas("Start execution of EraseFlashProgram (Delay: 5, BlankCheck: TRUE)"));
   EXPECT_TRUE(
       LogHas("EraseFlashProgram finished with errorcode 79: The selected interface does not support this "
@@ -240,7 +272,7 @@ TEST(Frame, ShortFrameRefusedWritesOnlyTheStartLine) {
   int result = -1;
   engine.generic->SetLogging(1, &result);
   ASSERT_EQ(engine.selaZenth->EnterISP(&result), S_OK);
-  EXPECT_EQ(result, 79);
+  EXPECT_EQ(result, FlashErrorNumber::kInterfaceRefused);
   const std::vector<std::string> texts = LogTexts();
   ASSERT_FALSE(texts.empty());
   EXPECT_EQ(texts.back(), "Start execution of EnterISP");

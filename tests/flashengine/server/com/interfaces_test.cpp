@@ -5,6 +5,9 @@
 #include <vector>
 
 #include "engine_test_support.h"
+#include "flash_error_number.h"
+
+using orvik::flash::FlashErrorNumber;
 
 namespace orvik::test {
 namespace {
@@ -225,7 +228,7 @@ TEST(Interfaces, MethodsRunThroughIDispatch) {
                                      nullptr, nullptr),
             S_OK);
   EXPECT_TRUE(result.vt == VT_INT || result.vt == VT_I4) << result.vt;
-  EXPECT_EQ(result.lVal, 79);
+  EXPECT_EQ(result.lVal, FlashErrorNumber::kInterfaceRefused);
 
   // GetErrorMessage through ISelaIII's IDispatch is unknown there (its own names only).
   LPOLESTR name = const_cast<LPOLESTR>(L"GetErrorMessage");

@@ -13,6 +13,9 @@
 
 #include "flash_engine.h"
 #include "program_folder.h"
+#include "flash_error_number.h"
+
+using orvik::flash::FlashErrorNumber;
 
 namespace {
 
@@ -83,22 +86,22 @@ TEST_F(Unbound, LinkOperationsWithoutTheLibrary) {
   int result = -1;
   BSTR name = SysAllocString(L"SingleMaster");
   EXPECT_EQ(generic->SetI2CConfiguration(&name, 1, 100, &result), S_OK);
-  EXPECT_EQ(result, 75);
+  EXPECT_EQ(result, FlashErrorNumber::kVexNotLoaded);
   EXPECT_EQ(generic->GetNextInterface(&name, &result), S_OK);
-  EXPECT_EQ(result, 75);
+  EXPECT_EQ(result, FlashErrorNumber::kVexNotLoaded);
   EXPECT_STREQ(name, L"SingleMaster") << "the name stays as passed";
   SysFreeString(name);
   EXPECT_EQ(generic->EnableMessageBoxes(VARIANT_TRUE, &result), S_OK);
-  EXPECT_EQ(result, 75);
+  EXPECT_EQ(result, FlashErrorNumber::kVexNotLoaded);
   short enabled = 5;
   EXPECT_EQ(generic->MessageBoxesEnabled(&enabled, &result), S_OK);
-  EXPECT_EQ(result, 75);
+  EXPECT_EQ(result, FlashErrorNumber::kVexNotLoaded);
   EXPECT_EQ(enabled, 5);
 
   ISelaIII* selaIII = nullptr;
   ASSERT_EQ(generic->QueryInterface(IID_ISelaIII, reinterpret_cast<void**>(&selaIII)), S_OK);
   EXPECT_EQ(selaIII->EnterISP(0, &result), S_OK);
-  EXPECT_EQ(result, 17) << "the one-byte entry message could not be written";
+  EXPECT_EQ(result, FlashErrorNumber::kBusWrite) << "the one-byte entry message could not be written";
   selaIII->Release();
   generic->Release();
 
