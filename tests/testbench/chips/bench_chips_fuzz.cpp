@@ -41,7 +41,7 @@ std::unique_ptr<BenchChip> chipFor(uint8_t selector) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   I2cBus bus;
-  bus.attach(41, chipFor(data[0]));
+  bus.Attach(41, chipFor(data[0]));
   size_t i = 1;
   while (i + 2 <= size) {
     const uint8_t op = data[i];
@@ -58,16 +58,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         r.write.assign(data + i, data + i + n);
         r.readLength = (op >> 2) & 0x1F;
         i += n;
-        bus.transfer(r);
+        bus.Transfer(r);
         break;
       }
       case 1:
         r.kind = TransferKind::Read;
         r.readLength = length;
-        bus.transfer(r);
+        bus.Transfer(r);
         break;
       case 3:
-        bus.advanceIdle(length * 1000ull);
+        bus.AdvanceIdle(length * 1000ull);
         break;
     }
   }

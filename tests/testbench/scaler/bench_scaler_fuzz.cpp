@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
   // The families up to 256 KB (a larger array only costs time here).
   std::vector<const JedecFlashFamily*> families;
-  for (const JedecFlashFamily& f : jedecFlashFamilies()) {
+  for (const JedecFlashFamily& f : JedecFlashFamilies()) {
     if (f.bytes <= 0x40000) families.push_back(&f);
   }
   const std::string config = std::string("[Bus]\nClock=wire\n[Chip 0x4B]\nModel=scaler\nVariant=") +
@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   BenchConfig c;
   std::string error;
   I2cBus bus;
-  if (!parseBenchConfig(config, c, error) || !buildBench(c, bus, error)) return 0;
+  if (!ParseBenchConfig(config, c, error) || !BuildBench(c, bus, error)) return 0;
   static const uint8_t addresses[] = {0x4B, 0x37, 0x3B, 0x4B};
   size_t i = 2;
   for (int transfers = 0; i + 1 < size && transfers < 64; ++transfers) {
@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     r.readLength = (op >> 4) + 1;
     r.bitrate = 1000000;  // short transfers: the core runs a few hundred cycles between them
     if (r.kind == TransferKind::Read) r.write.clear();
-    bus.transfer(r);
+    bus.Transfer(r);
   }
   return 0;
 }
