@@ -58,7 +58,7 @@ class Mcs51Core {
   std::array<uint8_t, 256>& Iram() { return iram_; }
   const std::array<uint8_t, 256>& Iram() const { return iram_; }
   const std::vector<uint8_t>& Xdata() const { return xdata_; }
-  // SFR latches as stored (PSW without its parity bit: see psw()).
+  // SFR latches as stored (PSW without its parity bit: see Psw()).
   std::array<uint8_t, 128>& Sfr() { return sfr_; }
   const std::array<uint8_t, 128>& Sfr() const { return sfr_; }
   uint8_t Psw() const;

@@ -3,9 +3,9 @@
 // loaded (or loads it by name) and wraps them in a few convenient calls.
 //
 //   orvik::bench::BenchControl bench;          // LoadLibrary("Ostrel32.DLL")
-//   bench.loadConfig("[Chip 41]\nModel=rom\n");
+//   bench.LoadConfig("[Chip 41]\nModel=rom\n");
 //   ... run the code under test ...
-//   EXPECT_EQ(bench.logText(), "#1 W 41 w=C3 r= ok\n...");
+//   EXPECT_EQ(bench.LogText(), "#1 W 41 w=C3 r= ok\n...");
 
 #include <windows.h>
 

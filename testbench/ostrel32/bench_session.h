@@ -53,7 +53,7 @@ class BenchSession {
   BenchSession();
 
   // Replaces chips, faults and settings by a configuration text.  On failure the bus is
-  // left empty, every handle reports kConfigurationError and `lastError()` says why.
+  // left empty, every handle reports kConfigurationError and `LastError()` says why.
   bool ConfigureText(const std::string& text);
   // The built-in configuration (flash TV chip at 41).
   void ConfigureDefault();

@@ -28,7 +28,7 @@ BSTR OleText(const std::string& text);
 uint32_t CopyText(const std::string& text, char* buffer, uint32_t size);
 std::string TextOf(const char* p);
 
-// Runs `body(session())` under the lock; `failure` when it throws.
+// Runs `body(Session())` under the lock; `failure` when it throws.
 template <typename R, typename F>
 R guarded(R failure, F&& body) {
   try {

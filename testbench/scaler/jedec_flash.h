@@ -4,7 +4,7 @@
 // data polling and DQ6 toggle on the caller's clock, address decoding by the chip's size,
 // and fault hooks.
 //
-// The chip sees bus cycles: write(address, data) is one write-enable pulse, read(address)
+// The chip sees bus cycles: Write(address, data) is one write-enable pulse, Read(address)
 // one output-enable pulse.  Times are nanoseconds of the clock that drives the chip's pins.
 
 #include <cstdint>

@@ -10,7 +10,7 @@
 //  - the 8051 core that runs an uploaded loader, answering at 7-bit 0x37 (ScalerLoader).
 //
 // The three bus addresses are three BenchChip ports (scaler_ports.h) on one Scaler.
-// One clock, `nowNs()`, drives the flash and the core: it follows the bus clock and runs
+// One clock, `NowNs()`, drives the flash and the core: it follows the bus clock and runs
 // ahead of it while the core works.
 
 #include <array>
