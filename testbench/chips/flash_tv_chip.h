@@ -77,7 +77,7 @@ class FlashTvChip : public BenchChip {
   const NorArray* Array(const std::string& area) const;
 
   FlashChipSettings settings_;
-  const FlashVariantLayout& layout_;
+  FlashVariantLayout layout_;  // held by value: chips can be copied and assigned
   NorArray large_;
   NorArray character_;
   bool inIsp_ = false;

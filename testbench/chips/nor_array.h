@@ -26,6 +26,10 @@ class NorArray {
 
  private:
   void Settle(size_t offset) { cells_[offset] = static_cast<uint8_t>(stuck_.Apply(offset, cells_[offset])); }
+  // Settles the stuck cells of [begin, end) only: the others hold what was stored.
+  void SettleRange(size_t begin, size_t end);
+  // The end of [offset, offset + length) cut to the array (offset itself when outside).
+  size_t EndWithin(size_t offset, size_t length) const;
 
   std::vector<uint8_t> cells_;
   StuckCells stuck_;

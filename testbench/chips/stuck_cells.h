@@ -14,6 +14,13 @@ class StuckCells {
   // The level a cell really holds when `stored` is put into it.
   uint32_t Apply(size_t offset, uint32_t stored) const;
   bool Empty() const { return cells_.empty(); }
+  // Calls visit(offset) for each cell in [begin, end) that has stuck bits, in address order.
+  template <class Visit>
+  void ForEachIn(size_t begin, size_t end, Visit visit) const {
+    for (auto it = cells_.lower_bound(begin); it != cells_.end() && it->first < end; ++it) {
+      visit(it->first);
+    }
+  }
 
  private:
   struct Stuck {

@@ -20,6 +20,7 @@ int Hex(char c) {
 // The row of characters built from line k of a data text; "" when the line is short or bad.
 std::string RowFromLine(const std::string& data, int k, int rowWidth) {
   std::string row;
+  row.reserve(rowWidth);
   for (int b = 0; b < 16; ++b) {
     const std::size_t at = 32 * k + 2 * b;
     if (at + 1 >= data.size()) return "";

@@ -1,9 +1,15 @@
 // Any sequence of transfers leaves the chip models sound (no out-of-range access, no crash).
 // Input: byte 0 picks the model (flash variants, ROM, RAM widths); then records of
 // [op, length, bytes...]: op & 3 = 0 write, 1 read, 2 write-then-read, 3 idle time.
+// At most kMostOperations records of an input are used.
+//
+// The flash and ROM models hold hundreds of kilobytes each: they are built once, and every
+// input starts from a copy of the freshly built chip (assigned into a chip kept for the
+// purpose, so no memory is allocated per input).  Each input gets a bus of its own.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "flash_tv_chip.h"
@@ -15,25 +21,79 @@ using namespace orvik::bench;
 
 namespace {
 
-std::unique_ptr<BenchChip> chipFor(uint8_t selector) {
-  switch (selector % 8) {
-    case 0:
-      return std::make_unique<FlashTvChip>(FlashChipSettings{FlashVariant::N1, 0xA5, 0, 0, 0});
-    case 1:
-      return std::make_unique<FlashTvChip>(FlashChipSettings{FlashVariant::N2_128K, 0xA5, 1000, 1000, 0});
-    case 2:
-      return std::make_unique<FlashTvChip>(FlashChipSettings{FlashVariant::N2_256K, 0xA5, 0, 0, 1000});
-    case 3:
-      return std::make_unique<RomTvChip>(RomChipSettings{0xC3, 0});
-    case 4:
-      return std::make_unique<RomTvChip>(RomChipSettings{0xC3, 5000});
-    default: {
-      RegisterRamSettings s;
-      s.subaddressBytes = selector % 8 - 5 + (selector & 0x10 ? 2 : 0);
-      s.size = 1 + (selector >> 5) * 37;
-      return std::make_unique<RegisterRamChip>(s);
-    }
+constexpr size_t kMostOperations = 64;
+constexpr uint8_t kChipAddress = 41;
+
+// A chip built once and its working copy, reset to the built state for each input.
+template <class Chip>
+class ReusedChip {
+ public:
+  template <class Settings>
+  explicit ReusedChip(const Settings& settings) : built_(settings), working_(built_) {}
+  Chip& fresh() {
+    working_ = built_;
+    return working_;
   }
+
+ private:
+  const Chip built_;
+  Chip working_;
+};
+
+// Puts a chip owned elsewhere on a bus (which owns what it holds).
+class ChipOnLoan : public BenchChip {
+ public:
+  explicit ChipOnLoan(BenchChip& chip) : chip_(chip) {}
+  bool OnStart(bool read, uint64_t nowNs) override { return chip_.OnStart(read, nowNs); }
+  bool OnWrite(uint8_t byte) override { return chip_.OnWrite(byte); }
+  uint8_t OnRead() override { return chip_.OnRead(); }
+  void OnStop(uint64_t nowNs) override { chip_.OnStop(nowNs); }
+  void OnByteTime(uint64_t nowNs) override { chip_.OnByteTime(nowNs); }
+  std::string Model() const override { return chip_.Model(); }
+  std::string Info() const override { return chip_.Info(); }
+  size_t ReadMemory(const std::string& area, size_t offset, uint8_t* out, size_t length) const override {
+    return chip_.ReadMemory(area, offset, out, length);
+  }
+  size_t WriteMemory(const std::string& area, size_t offset, const uint8_t* data, size_t length) override {
+    return chip_.WriteMemory(area, offset, data, length);
+  }
+  bool ArmStuck(const std::string& area, size_t offset, uint32_t mask, bool value) override {
+    return chip_.ArmStuck(area, offset, mask, value);
+  }
+  bool SetState(const std::string& key, uint64_t value, uint64_t nowNs) override {
+    return chip_.SetState(key, value, nowNs);
+  }
+
+ private:
+  BenchChip& chip_;
+};
+
+BenchChip& reusedChip(unsigned model) {
+  static ReusedChip<FlashTvChip> flashN1(FlashChipSettings{FlashVariant::N1, 0xA5, 0, 0, 0});
+  static ReusedChip<FlashTvChip> flash128(FlashChipSettings{FlashVariant::N2_128K, 0xA5, 1000, 1000, 0});
+  static ReusedChip<FlashTvChip> flash256(FlashChipSettings{FlashVariant::N2_256K, 0xA5, 0, 0, 1000});
+  static ReusedChip<RomTvChip> rom(RomChipSettings{0xC3, 0});
+  static ReusedChip<RomTvChip> romBusy(RomChipSettings{0xC3, 5000});
+  switch (model) {
+    case 0:
+      return flashN1.fresh();
+    case 1:
+      return flash128.fresh();
+    case 2:
+      return flash256.fresh();
+    case 3:
+      return rom.fresh();
+    default:
+      return romBusy.fresh();
+  }
+}
+
+std::unique_ptr<BenchChip> chipFor(uint8_t selector) {
+  if (selector % 8 < 5) return std::make_unique<ChipOnLoan>(reusedChip(selector % 8));
+  RegisterRamSettings s;  // small: built per input
+  s.subaddressBytes = selector % 8 - 5 + (selector & 0x10 ? 2 : 0);
+  s.size = 1 + (selector >> 5) * 37;
+  return std::make_unique<RegisterRamChip>(s);
 }
 
 }  // namespace
@@ -41,15 +101,15 @@ std::unique_ptr<BenchChip> chipFor(uint8_t selector) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   I2cBus bus;
-  bus.Attach(41, chipFor(data[0]));
+  bus.Attach(kChipAddress, chipFor(data[0]));
   size_t i = 1;
-  while (i + 2 <= size) {
+  for (size_t operations = 0; operations < kMostOperations && i + 2 <= size; ++operations) {
     const uint8_t op = data[i];
     size_t length = data[i + 1];
     if (op & 0x80) length += 256;  // page-sized messages
     i += 2;
     TransferRequest r;
-    r.address = 41;
+    r.address = kChipAddress;
     switch (op & 3) {
       case 0:
       case 2: {

@@ -260,6 +260,25 @@ TEST_F(FlashChipOnBus, StuckBitsSurviveEraseAndProgramming) {
   EXPECT_FALSE(chip->ArmStuck("eeprom", 0, 1, true));
 }
 
+TEST_F(FlashChipOnBus, AnAssignedChipTakesOverTheOthersStateAndThenGoesItsOwnWay) {
+  enter();
+  ASSERT_TRUE(send(page(0x80, 0x4000, 0x00)).Ok());  // the Test sector of N2_256K
+  FlashTvChip copy(FlashChipSettings{FlashVariant::N1, 0x5A, 0, 0, 0});
+  copy = *chip;
+  EXPECT_TRUE(copy.InIsp());
+  EXPECT_EQ(copy.Info(), chip->Info());
+  EXPECT_EQ(copy.Large().Size(), chip->Large().Size());
+  EXPECT_EQ(copy.Large().At(0x40000), 0x00);
+  // the copy knows the N2_256K sectors and the entry code it took over
+  const uint64_t now = bus.ClockNs();
+  EXPECT_TRUE(copy.OnStart(false, now));
+  for (uint8_t b : std::vector<uint8_t>{0x44, 8}) EXPECT_TRUE(copy.OnWrite(b));
+  copy.OnStop(now);
+  EXPECT_EQ(copy.Rejected(), chip->Rejected());
+  EXPECT_EQ(copy.Large().At(0x40000), 0xFF);
+  EXPECT_EQ(chip->Large().At(0x40000), 0x00);
+}
+
 TEST_F(FlashChipOnBus, MisrStaysReadableUntilTheNextMessage) {
   enter();
   const std::vector<uint8_t> first = misr(0xC0, 0, 0x0F);
