@@ -39,7 +39,7 @@ std::string ExeDir() {
 
 int main() {
   orvik::bench::BenchControl bench;
-  if (!bench.ok()) {
+  if (!bench.Ok()) {
     std::fprintf(stderr, "Ostrel32.DLL with the bench exports is needed beside the program\n");
     return 2;
   }
@@ -75,8 +75,8 @@ int main() {
       SysFreeString(file);
       const std::string cfg =
           std::string("[Bus]\nLogLimit=0\n[Chip 41]\nModel=flash\nVariant=") + chipNames[c.variant] + "\n";
-      bench.loadConfig(cfg);
-      bench.resetLog();
+      bench.LoadConfig(cfg);
+      bench.ResetLog();
       BSTR a = nullptr, b = nullptr, d = nullptr, e = nullptr;
       LARGE_INTEGER t0, t1;
       QueryPerformanceCounter(&t0);
@@ -88,11 +88,11 @@ int main() {
       SysFreeString(e);
       const double runMs =
           1000.0 * static_cast<double>(t1.QuadPart - t0.QuadPart) / static_cast<double>(freq.QuadPart);
-      const std::uint64_t wireNs = bench.wireTimeNs();
-      const UINT n = bench.logCount();
+      const std::uint64_t wireNs = bench.WireTimeNs();
+      const UINT n = bench.LogCount();
       double waitsMs = 0;
       for (UINT i = 0; i < n; ++i) {
-        const std::size_t len = bench.logBytes(i, false).size();
+        const std::size_t len = bench.LogBytes(i, false).size();
         if (len == 259)
           waitsMs += c.writeDelayMs;
         else if (len == 2 || len == 3)

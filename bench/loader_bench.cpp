@@ -74,7 +74,7 @@ int Run(ScalerVariant variant, const char* name, const char* path) {
   }
   ok = ok && exchange({0x04, 'f', uint8_t(last >> 16), uint8_t(last >> 8), uint8_t(last), 0x00}, 5);
   const double host_s = std::chrono::duration<double>(Clock::now() - t0).count();
-  ok = ok && std::equal(data.begin(), data.end(), flash.array().data());
+  ok = ok && std::equal(data.begin(), data.end(), flash.array().Data());
   if (!ok) {
     std::fprintf(stderr, "loader %s: the run failed\n", name);
     return 1;
@@ -101,7 +101,7 @@ int RunOnBench(char variant, const char* name, const char* path) {
   const std::string text =
       "[Bus]\nClock=wire\n[Chip 0x4B]\nModel=scaler\nVariant=" + std::string(1, variant) +
       "\nFlash=SST39VF020\nLoader=2\n";
-  if (!image.error.empty() || !parseBenchConfig(text, config, error) || !buildBench(config, bus, error)) {
+  if (!image.error.empty() || !ParseBenchConfig(text, config, error) || !BuildBench(config, bus, error)) {
     std::fprintf(stderr, "loader %s on the bench: %s%s\n", name, image.error.c_str(), error.c_str());
     return 1;
   }
@@ -109,14 +109,14 @@ int RunOnBench(char variant, const char* name, const char* path) {
     TransferRequest r;
     r.address = address;
     r.write = std::move(bytes);
-    return bus.transfer(r).ok();
+    return bus.Transfer(r).Ok();
   };
   auto read = [&](size_t n) {
     TransferRequest r;
     r.kind = TransferKind::Read;
     r.address = kLoaderSlaveAddress;
     r.readLength = n;
-    return bus.transfer(r).read;
+    return bus.Transfer(r).read;
   };
   auto ask = [&](const std::vector<uint8_t>& m, size_t n) {
     if (!write(kLoaderSlaveAddress, m)) return std::vector<uint8_t>{};
@@ -137,7 +137,7 @@ int RunOnBench(char variant, const char* name, const char* path) {
   bool alive = false;
   for (int i = 0; ok && !alive && i < 4095; ++i) alive = read(1) == std::vector<uint8_t>{'l'};
   ok = alive && ask({0x02, 't', 2}, 2).size() == 2;
-  const uint64_t wire0 = bus.wireTimeNs();
+  const uint64_t wire0 = bus.WireTimeNs();
   std::vector<uint8_t> data(kImageBytes);
   uint32_t x = 54321;
   for (auto& b : data) {
@@ -160,9 +160,9 @@ int RunOnBench(char variant, const char* name, const char* path) {
   }
   ok = ok && ask({0x04, 'f', uint8_t(last >> 16), uint8_t(last >> 8), uint8_t(last), 0x00}, 5).size() == 5;
   const double host_s = std::chrono::duration<double>(Clock::now() - t0).count();
-  const double bus_s = static_cast<double>(bus.wireTimeNs() - wire0) * 1e-9;
+  const double bus_s = static_cast<double>(bus.WireTimeNs() - wire0) * 1e-9;
   std::vector<uint8_t> flash(data.size());
-  bus.chip(0x4B)->readMemory("flash", 0, flash.data(), flash.size());
+  bus.Chip(0x4B)->ReadMemory("flash", 0, flash.data(), flash.size());
   if (!ok || flash != data) {
     std::fprintf(stderr, "loader %s on the bench: the run failed\n", name);
     return 1;

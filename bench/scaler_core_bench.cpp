@@ -47,10 +47,10 @@ double instructionsPerSecond() {
   Mcs51Core core;
   const uint8_t loop[] = {0x90, 0x00, 0x00, 0x7F, 0x00, 0xE0, 0x2F, 0xFF,
                           0xA3, 0xE5, 0x83, 0xB4, 0x40, 0xF7, 0x80, 0xF0};
-  std::copy(std::begin(loop), std::end(loop), core.code().begin());
+  std::copy(std::begin(loop), std::end(loop), core.Code().begin());
   const auto start = Clock::now();
-  core.run(200000000);
-  return static_cast<double>(core.instructions()) / seconds(start);
+  core.Run(200000000);
+  return static_cast<double>(core.Instructions()) / seconds(start);
 }
 
 struct Master {
@@ -61,13 +61,13 @@ struct Master {
     r.address = address;
     r.write = std::move(bytes);
     r.readLength = n;
-    return bus.transfer(r);
+    return bus.Transfer(r);
   }
   std::vector<uint8_t> ask(const std::vector<uint8_t>& m, size_t n) {
     transfer(TransferKind::Write, kLoaderSlaveAddress, m, 0);
     for (int i = 0; i < 4095; ++i) {
       const TransferResult r = transfer(TransferKind::Read, kLoaderSlaveAddress, {}, n);
-      if (r.ok() && !r.read.empty() && r.read[0] == 'r') return r.read;
+      if (r.Ok() && !r.read.empty() && r.read[0] == 'r') return r.read;
     }
     return {};
   }
@@ -79,10 +79,10 @@ bool programImage(const std::vector<uint8_t>& loader, const std::vector<uint8_t>
                   double& busSeconds, uint64_t& instructions) {
   BenchConfig config;
   std::string error;
-  if (!parseBenchConfig("[Bus]\nClock=wire\n[Chip 0x4B]\nModel=scaler\nLoader=2\n", config, error))
+  if (!ParseBenchConfig("[Bus]\nClock=wire\n[Chip 0x4B]\nModel=scaler\nLoader=2\n", config, error))
     return false;
   I2cBus bus;
-  if (!buildBench(config, bus, error)) return false;
+  if (!BuildBench(config, bus, error)) return false;
   Master m{bus};
   const auto start = Clock::now();
   std::vector<uint8_t> upload{0x35};
@@ -111,10 +111,10 @@ bool programImage(const std::vector<uint8_t>& loader, const std::vector<uint8_t>
   }
   ok = ok && m.ask({0x04, 'f', 0x03, 0xFF, 0x10, 0}, 5).size() == 5;
   hostSeconds = seconds(start);
-  busSeconds = static_cast<double>(bus.wireTimeNs()) / 1e9;
+  busSeconds = static_cast<double>(bus.WireTimeNs()) / 1e9;
   std::vector<uint8_t> flash(image.size());
-  bus.chip(0x4B)->readMemory("flash", 0, flash.data(), flash.size());
-  std::string info = bus.chip(0x4B)->info();
+  bus.Chip(0x4B)->ReadMemory("flash", 0, flash.data(), flash.size());
+  std::string info = bus.Chip(0x4B)->Info();
   const size_t p = info.find("instructions=");
   instructions = p == std::string::npos ? 0 : std::stoull(info.substr(p + 13));
   return ok && flash == image;

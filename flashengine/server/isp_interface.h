@@ -18,153 +18,153 @@ class IspInterface final : public EnginePart<IISP> {
 
   STDMETHODIMP EnterISP(int a_nDelay, int* a_pnResult) override {
     return Run(a_pnResult, [&] {
-      return context().OnDevice(
+      return Context().OnDevice(
           [&](McmDevice& device, const std::string& type) { return device.EnterISP(a_nDelay); });
     });
   }
   STDMETHODIMP EraseFlash(int a_nDelay, int* a_pnResult) override {
     return Run(a_pnResult, [&] {
-      return context().OnDevice([&](McmDevice& device, const std::string& type) {
+      return Context().OnDevice([&](McmDevice& device, const std::string& type) {
         return device.EraseFlash(a_nDelay, type, false, true, text_, text2_);
       });
     });
   }
   STDMETHODIMP EraseFlashProgram(int a_nDelay, int* a_pnResult) override {
     return Run(a_pnResult, [&] {
-      return context().OnDevice([&](McmDevice& device, const std::string& type) {
+      return Context().OnDevice([&](McmDevice& device, const std::string& type) {
         return device.EraseFlashProgram(a_nDelay, type, false, text_, true);
       });
     });
   }
   STDMETHODIMP EraseFlashCharacter(int a_nDelay, int* a_pnResult) override {
     return Run(a_pnResult, [&] {
-      return context().OnDevice([&](McmDevice& device, const std::string& type) {
+      return Context().OnDevice([&](McmDevice& device, const std::string& type) {
         return device.EraseFlashCharacter(a_nDelay, type, false, text_, true);
       });
     });
   }
   STDMETHODIMP EraseFlashPacket26(int a_nDelay, int* a_pnResult) override {
     return Run(a_pnResult, [&] {
-      return context().OnDevice([&](McmDevice& device, const std::string& type) {
+      return Context().OnDevice([&](McmDevice& device, const std::string& type) {
         return device.EraseFlashPacket26(a_nDelay, type, false, text_, true);
       });
     });
   }
   STDMETHODIMP EraseFlashTest(int a_nDelay, int* a_pnResult) override {
     return Run(a_pnResult, [&] {
-      return context().OnDevice([&](McmDevice& device, const std::string& type) {
+      return Context().OnDevice([&](McmDevice& device, const std::string& type) {
         return device.EraseFlashTest(a_nDelay, type, false, text_, true);
       });
     });
   }
   STDMETHODIMP WriteFlash(int a_nDelay, int* a_pnResult) override {
     return Run(a_pnResult, [&] {
-      return context().OnDevice([&](McmDevice& device, const std::string& type) {
+      return Context().OnDevice([&](McmDevice& device, const std::string& type) {
         return device.WriteFlash(a_nDelay, type, true, text_, text2_);
       });
     });
   }
   STDMETHODIMP WriteFlashProgram(int a_nDelay, int* a_pnResult) override {
     return Run(a_pnResult, [&] {
-      return context().OnDevice([&](McmDevice& device, const std::string& type) {
+      return Context().OnDevice([&](McmDevice& device, const std::string& type) {
         return device.WriteFlashProgram(a_nDelay, type, text_, true);
       });
     });
   }
   STDMETHODIMP WriteFlashCharacter(int a_nDelay, int* a_pnResult) override {
     return Run(a_pnResult, [&] {
-      return context().OnDevice([&](McmDevice& device, const std::string& type) {
+      return Context().OnDevice([&](McmDevice& device, const std::string& type) {
         return device.WriteFlashCharacter(a_nDelay, type, text_, true);
       });
     });
   }
   STDMETHODIMP WriteFlashPacket26(int a_nDelay, int* a_pnResult) override {
     return Run(a_pnResult, [&] {
-      return context().OnDevice([&](McmDevice& device, const std::string& type) {
+      return Context().OnDevice([&](McmDevice& device, const std::string& type) {
         return device.WriteFlashPacket26(a_nDelay, type, text_, true);
       });
     });
   }
   STDMETHODIMP WriteFlashTest(int a_nDelay, int* a_pnResult) override {
     return Run(a_pnResult, [&] {
-      return context().OnDevice([&](McmDevice& device, const std::string& type) {
+      return Context().OnDevice([&](McmDevice& device, const std::string& type) {
         return device.WriteFlashTest(a_nDelay, type, text_, true);
       });
     });
   }
   STDMETHODIMP VerifyErasedFlash(int a_nDelay, int* a_pnResult) override {
     return Run(a_pnResult, [&] {
-      return context().OnDevice([&](McmDevice& device, const std::string& type) {
+      return Context().OnDevice([&](McmDevice& device, const std::string& type) {
         return device.VerifyErasedFlash(a_nDelay, type, true, text_, text2_);
       });
     });
   }
   STDMETHODIMP VerifyErasedFlashProgram(int a_nDelay, int* a_pnResult) override {
     return Run(a_pnResult, [&] {
-      return context().OnDevice([&](McmDevice& device, const std::string& type) {
+      return Context().OnDevice([&](McmDevice& device, const std::string& type) {
         return device.VerifyErasedFlashProgram(a_nDelay, type, text_);
       });
     });
   }
   STDMETHODIMP VerifyErasedFlashCharacter(int a_nDelay, int* a_pnResult) override {
     return Run(a_pnResult, [&] {
-      return context().OnDevice([&](McmDevice& device, const std::string& type) {
+      return Context().OnDevice([&](McmDevice& device, const std::string& type) {
         return device.VerifyErasedFlashCharacter(a_nDelay, type, text_);
       });
     });
   }
   STDMETHODIMP VerifyErasedFlashPacket26(int a_nDelay, int* a_pnResult) override {
     return Run(a_pnResult, [&] {
-      return context().OnDevice([&](McmDevice& device, const std::string& type) {
+      return Context().OnDevice([&](McmDevice& device, const std::string& type) {
         return device.VerifyErasedFlashPacket26(a_nDelay, type, text_);
       });
     });
   }
   STDMETHODIMP VerifyErasedFlashTest(int a_nDelay, int* a_pnResult) override {
     return Run(a_pnResult, [&] {
-      return context().OnDevice([&](McmDevice& device, const std::string& type) {
+      return Context().OnDevice([&](McmDevice& device, const std::string& type) {
         return device.VerifyErasedFlashTest(a_nDelay, type, text_);
       });
     });
   }
   STDMETHODIMP VerifyWrittenFlash(int a_nDelay, int* a_pnResult) override {
     return Run(a_pnResult, [&] {
-      return context().OnDevice([&](McmDevice& device, const std::string& type) {
+      return Context().OnDevice([&](McmDevice& device, const std::string& type) {
         return device.VerifyWrittenFlash(a_nDelay, type, true, text_, text2_, false);
       });
     });
   }
   STDMETHODIMP VerifyWrittenFlashProgram(int a_nDelay, int* a_pnResult) override {
     return Run(a_pnResult, [&] {
-      return context().OnDevice([&](McmDevice& device, const std::string& type) {
+      return Context().OnDevice([&](McmDevice& device, const std::string& type) {
         return device.VerifyWrittenFlashProgram(a_nDelay, type, text_, false);
       });
     });
   }
   STDMETHODIMP VerifyWrittenFlashCharacter(int a_nDelay, int* a_pnResult) override {
     return Run(a_pnResult, [&] {
-      return context().OnDevice([&](McmDevice& device, const std::string& type) {
+      return Context().OnDevice([&](McmDevice& device, const std::string& type) {
         return device.VerifyWrittenFlashCharacter(a_nDelay, type, text_, false);
       });
     });
   }
   STDMETHODIMP VerifyWrittenFlashPacket26(int a_nDelay, int* a_pnResult) override {
     return Run(a_pnResult, [&] {
-      return context().OnDevice([&](McmDevice& device, const std::string& type) {
+      return Context().OnDevice([&](McmDevice& device, const std::string& type) {
         return device.VerifyWrittenFlashPacket26(a_nDelay, type, text_, false);
       });
     });
   }
   STDMETHODIMP VerifyWrittenFlashTest(int a_nDelay, int* a_pnResult) override {
     return Run(a_pnResult, [&] {
-      return context().OnDevice([&](McmDevice& device, const std::string& type) {
+      return Context().OnDevice([&](McmDevice& device, const std::string& type) {
         return device.VerifyWrittenFlashTest(a_nDelay, type, text_, false);
       });
     });
   }
   STDMETHODIMP SelectHexFile(BSTR* a_pbstrFilename, int* a_pnResult) override {
     const std::string name = NarrowText(a_pbstrFilename);
-    return Run(a_pnResult, [&] { return context().SelectHexFile(name, false); });
+    return Run(a_pnResult, [&] { return Context().SelectHexFile(name, false); });
   }
   // SetMirellType is the only way this class selects a type, and a refused Mirell type
   // leaves no valid type, after which every kind-2 check fails.  So that the object can
@@ -172,7 +172,7 @@ class IspInterface final : public EnginePart<IISP> {
   STDMETHODIMP SetMirellType(int a_nMirellType, int* a_pnResult) override {
     text_.clear();
     return RunSilent(
-        core_.gate, core_.context, a_pnResult, [&] { return context().SetMirellType(a_nMirellType); },
+        core_.gate, core_.context, a_pnResult, [&] { return Context().SetMirellType(a_nMirellType); },
         nullptr, InterfaceKind::Generic);
   }
   STDMETHODIMP GetNextInterface(BSTR* a_pbstrNextInterfaceName, int* a_pnResult) override {
@@ -181,16 +181,16 @@ class IspInterface final : public EnginePart<IISP> {
     next.inOut = true;
     next.text = NarrowText(a_pbstrNextInterfaceName);
     return RunSilent(
-        core_.gate, core_.context, a_pnResult, [&] { return context().GetNextInterface(next.text); }, &next);
+        core_.gate, core_.context, a_pnResult, [&] { return Context().GetNextInterface(next.text); }, &next);
   }
   STDMETHODIMP SetI2CConfiguration(BSTR* a_pbstrInterfaceName, int a_pnPCPort, int a_pnKBitrate,
                                    int* a_pnResult) override {
     const std::string name = NarrowText(a_pbstrInterfaceName);
-    return Run(a_pnResult, [&] { return context().SetI2CConfiguration(name, a_pnPCPort, a_pnKBitrate); });
+    return Run(a_pnResult, [&] { return Context().SetI2CConfiguration(name, a_pnPCPort, a_pnKBitrate); });
   }
 
  private:
-  FlashContext& context() { return core_.context; }
+  FlashContext& Context() { return core_.context; }
 
   template <class Operation>
   HRESULT Run(int* result, const Operation& operation) {

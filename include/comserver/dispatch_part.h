@@ -74,7 +74,7 @@ class DispatchPart : public Interface {
 
  protected:
   ~DispatchPart() = default;
-  ComIdentity& owner() { return owner_; }
+  ComIdentity& Owner() { return owner_; }
 
  private:
   ComIdentity& owner_;

@@ -11,10 +11,10 @@ namespace orvik::bench {
 
 class ChipMisr {
  public:
-  void reset() { low_ = high_ = 0; }
-  void clock(const uint8_t line[16]);
+  void Reset() { low_ = high_ = 0; }
+  void Clock(const uint8_t line[16]);
   // Byte j holds register bits 8j .. 8j + 7 (bit 8j as its bit 0); the chip sends byte 0 first.
-  std::array<uint8_t, 16> bytes() const;
+  std::array<uint8_t, 16> Bytes() const;
 
  private:
   uint64_t low_ = 0;   // register bits 0..63

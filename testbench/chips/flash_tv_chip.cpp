@@ -13,7 +13,7 @@ constexpr uint8_t kInvalidModeBit = 0x08;
 
 enum class Family { Erase, Write, Verify, None };
 
-Family familyOf(uint8_t modeByte) {
+Family FamilyOf(uint8_t modeByte) {
   switch (modeByte >> 6) {
     case 1:
       return Family::Erase;
@@ -26,7 +26,7 @@ Family familyOf(uint8_t modeByte) {
   }
 }
 
-std::string hex(unsigned v) {
+std::string Hex(unsigned v) {
   static const char d[] = "0123456789ABCDEF";
   std::string s;
   do {
@@ -40,12 +40,12 @@ std::string hex(unsigned v) {
 
 FlashTvChip::FlashTvChip(const FlashChipSettings& settings)
     : settings_(settings),
-      layout_(flashVariantLayout(settings.variant)),
-      large_(size_t{largeFlashLines(layout_)} * kFlashLineBytes),
+      layout_(LayoutOfVariant(settings.variant)),
+      large_(size_t{LargeFlashLines(layout_)} * kFlashLineBytes),
       character_(size_t{kCharacterSector.lastLine + 1} * kFlashLineBytes) {}
 
-bool FlashTvChip::onStart(bool read, uint64_t nowNs) {
-  endMessage(nowNs);  // a repeated start ends the message before it
+bool FlashTvChip::OnStart(bool read, uint64_t nowNs) {
+  EndMessage(nowNs);  // a repeated start ends the message before it
   if (nowNs < busyUntilNs_) {
     return false;
   }
@@ -62,14 +62,14 @@ bool FlashTvChip::onStart(bool read, uint64_t nowNs) {
   return true;
 }
 
-size_t FlashTvChip::longestMessageFor(uint8_t first) const {
+size_t FlashTvChip::LongestMessageFor(uint8_t first) const {
   if (first == settings_.entryCode) {
-    return familyOf(first) == Family::Write ? kPageMessageBytes : 5;
+    return FamilyOf(first) == Family::Write ? kPageMessageBytes : 5;
   }
   if (first < 0x42) {
     return 4;  // sector number, line high byte, or the erase mode bytes 0x40 / 0x41
   }
-  switch (familyOf(first)) {
+  switch (FamilyOf(first)) {
     case Family::Erase:
       return first == kWholeFlashErase ? 3 : 2;
     case Family::Write:
@@ -82,7 +82,7 @@ size_t FlashTvChip::longestMessageFor(uint8_t first) const {
   return 4;
 }
 
-bool FlashTvChip::onWrite(uint8_t byte) {
+bool FlashTvChip::OnWrite(uint8_t byte) {
   if (!messageOpen_ || messageBroken_) {
     return false;
   }
@@ -90,13 +90,13 @@ bool FlashTvChip::onWrite(uint8_t byte) {
   if (!inIsp_) {
     ack = message_.empty() && byte == settings_.entryCode;
     if (!ack) {
-      refuse(message_.empty() ? "message before ISP entry" : "entry code followed by more bytes");
+      Refuse(message_.empty() ? "message before ISP entry" : "entry code followed by more bytes");
     }
   } else if (message_.empty() && byte >= 0x42 && (byte & kInvalidModeBit) != 0 &&
              byte != settings_.entryCode) {
-    ack = refuse("mode byte " + hex(byte) + " has bit 3 set");
-  } else if (message_.size() >= longestMessageFor(message_.empty() ? byte : message_[0])) {
-    ack = refuse("message longer than " + std::to_string(message_.size()) + " bytes");
+    ack = Refuse("mode byte " + Hex(byte) + " has bit 3 set");
+  } else if (message_.size() >= LongestMessageFor(message_.empty() ? byte : message_[0])) {
+    ack = Refuse("message longer than " + std::to_string(message_.size()) + " bytes");
   } else {
     ack = true;
   }
@@ -108,18 +108,18 @@ bool FlashTvChip::onWrite(uint8_t byte) {
   return ack;
 }
 
-uint8_t FlashTvChip::onRead() {
+uint8_t FlashTvChip::OnRead() {
   if (!misr_ || readIndex_ >= misr_->size()) {
     return 0xFF;
   }
   return (*misr_)[readIndex_++];
 }
 
-void FlashTvChip::onStop(uint64_t nowNs) {
-  endMessage(nowNs);
+void FlashTvChip::OnStop(uint64_t nowNs) {
+  EndMessage(nowNs);
 }
 
-void FlashTvChip::endMessage(uint64_t nowNs) {
+void FlashTvChip::EndMessage(uint64_t nowNs) {
   if (!messageOpen_) {
     return;
   }
@@ -133,16 +133,16 @@ void FlashTvChip::endMessage(uint64_t nowNs) {
     return;
   }
   misr_.reset();
-  act(nowNs);
+  Act(nowNs);
 }
 
-bool FlashTvChip::refuse(const std::string& why) {
+bool FlashTvChip::Refuse(const std::string& why) {
   ++rejected_;
   lastReject_ = why;
   return false;
 }
 
-bool FlashTvChip::linesExist(bool characterFlash, uint32_t first, uint32_t last) const {
+bool FlashTvChip::LinesExist(bool characterFlash, uint32_t first, uint32_t last) const {
   if (first > last) {
     return false;
   }
@@ -152,7 +152,7 @@ bool FlashTvChip::linesExist(bool characterFlash, uint32_t first, uint32_t last)
   // Every line of the range must lie in an existing sector; sectors are contiguous runs.
   uint32_t line = first;
   while (true) {
-    const FlashSector* s = sectorOfLine(layout_.largeSectors, line);
+    const FlashSector* s = SectorOfLine(layout_.largeSectors, line);
     if (s == nullptr) {
       return false;
     }
@@ -163,58 +163,58 @@ bool FlashTvChip::linesExist(bool characterFlash, uint32_t first, uint32_t last)
   }
 }
 
-bool FlashTvChip::eraseSector(bool characterFlash, unsigned number, std::string& why) {
+bool FlashTvChip::EraseSector(bool characterFlash, unsigned number, std::string& why) {
   if (characterFlash) {
     if (number != kCharacterSector.number) {
       why = "Character sector " + std::to_string(number) + " does not exist";
       return false;
     }
-    character_.erase(0, character_.size());
+    character_.Erase(0, character_.Size());
     return true;
   }
-  const FlashSector* s = sectorByNumber(layout_.largeSectors, number);
+  const FlashSector* s = SectorByNumber(layout_.largeSectors, number);
   if (s == nullptr) {
     why = "sector " + std::to_string(number) + " does not exist in " + layout_.name;
     return false;
   }
-  large_.erase(size_t{s->firstLine} * kFlashLineBytes,
+  large_.Erase(size_t{s->firstLine} * kFlashLineBytes,
                size_t{s->lastLine - s->firstLine + 1} * kFlashLineBytes);
   return true;
 }
 
-std::array<uint8_t, 16> FlashTvChip::misrOf(bool characterFlash, uint32_t first, uint32_t last) const {
+std::array<uint8_t, 16> FlashTvChip::MisrOf(bool characterFlash, uint32_t first, uint32_t last) const {
   const NorArray& a = characterFlash ? character_ : large_;
   ChipMisr misr;
   for (uint32_t line = first; line <= last; ++line) {
-    misr.clock(a.data() + size_t{line} * kFlashLineBytes);
+    misr.Clock(a.Data() + size_t{line} * kFlashLineBytes);
   }
-  return misr.bytes();
+  return misr.Bytes();
 }
 
-void FlashTvChip::requestMisr(bool characterFlash, uint32_t first, uint32_t last, uint64_t nowNs) {
-  if (!linesExist(characterFlash, first, last)) {
-    refuse("MISR lines " + hex(first) + ".." + hex(last) + " outside the " +
+void FlashTvChip::RequestMisr(bool characterFlash, uint32_t first, uint32_t last, uint64_t nowNs) {
+  if (!LinesExist(characterFlash, first, last)) {
+    Refuse("MISR lines " + Hex(first) + ".." + Hex(last) + " outside the " +
            (characterFlash ? std::string("Character flash") : std::string("large flash of ") + layout_.name));
     return;
   }
-  misr_ = misrOf(characterFlash, first, last);
+  misr_ = MisrOf(characterFlash, first, last);
   ++misrs_;
   busyUntilNs_ = nowNs + settings_.busyMisrNs;
 }
 
-void FlashTvChip::programPage(bool characterFlash, uint32_t line, const uint8_t* data, uint64_t nowNs) {
-  if (line % kFlashPageLines != 0 || !linesExist(characterFlash, line, line + kFlashPageLines - 1)) {
-    refuse("page at line " + hex(line) + " is not a page of the " +
+void FlashTvChip::ProgramPage(bool characterFlash, uint32_t line, const uint8_t* data, uint64_t nowNs) {
+  if (line % kFlashPageLines != 0 || !LinesExist(characterFlash, line, line + kFlashPageLines - 1)) {
+    Refuse("page at line " + Hex(line) + " is not a page of the " +
            (characterFlash ? std::string("Character flash") : std::string("large flash")));
     return;
   }
   NorArray& a = characterFlash ? character_ : large_;
-  a.program(size_t{line} * kFlashLineBytes, data, kFlashPageLines * kFlashLineBytes);
+  a.Program(size_t{line} * kFlashLineBytes, data, kFlashPageLines * kFlashLineBytes);
   ++pages_;
   busyUntilNs_ = nowNs + settings_.busyWriteNs;
 }
 
-void FlashTvChip::act(uint64_t nowNs) {
+void FlashTvChip::Act(uint64_t nowNs) {
   const std::vector<uint8_t>& m = message_;
   const uint8_t first = m[0];
   const bool characterFlash = (first & kCharacterBit) != 0;
@@ -226,11 +226,11 @@ void FlashTvChip::act(uint64_t nowNs) {
       return;
     }
     if (first >= 0x40) {
-      refuse("one-byte message " + hex(first));
+      Refuse("one-byte message " + Hex(first));
       return;
     }
-    if (!eraseSector(false, first, why)) {
-      refuse(why);
+    if (!EraseSector(false, first, why)) {
+      Refuse(why);
       return;
     }
     ++erases_;
@@ -239,21 +239,21 @@ void FlashTvChip::act(uint64_t nowNs) {
   }
   if (m.size() == 4) {
     if (first >= 0x42) {
-      refuse("four-byte message starting " + hex(first));
+      Refuse("four-byte message starting " + Hex(first));
       return;
     }
-    requestMisr(false, line(0), line(2), nowNs);
+    RequestMisr(false, line(0), line(2), nowNs);
     return;
   }
   // Every other form starts with a mode byte.
   if ((first & kInvalidModeBit) != 0) {
-    refuse("mode byte " + hex(first) + " has bit 3 set");
+    Refuse("mode byte " + Hex(first) + " has bit 3 set");
     return;
   }
-  const Family family = familyOf(first);
+  const Family family = FamilyOf(first);
   if (m.size() == 2 && family == Family::Erase) {
-    if (!eraseSector(characterFlash, m[1], why)) {
-      refuse(why);
+    if (!EraseSector(characterFlash, m[1], why)) {
+      Refuse(why);
       return;
     }
     ++erases_;
@@ -262,75 +262,75 @@ void FlashTvChip::act(uint64_t nowNs) {
   }
   if (m.size() == 3 && first == kWholeFlashErase) {
     if (m[1] > m[2] || m[2] > layout_.highestSectorNumber) {
-      refuse("sector range " + std::to_string(m[1]) + ".." + std::to_string(m[2]) + " invalid for " +
+      Refuse("sector range " + std::to_string(m[1]) + ".." + std::to_string(m[2]) + " invalid for " +
              layout_.name);
       return;
     }
     for (unsigned n = m[1]; n <= m[2]; ++n) {
-      eraseSector(false, n, why);  // numbers without a sector (N2_128K 4..7) are skipped
+      EraseSector(false, n, why);  // numbers without a sector (N2_128K 4..7) are skipped
     }
     ++erases_;
     busyUntilNs_ = nowNs + settings_.busyEraseNs;
     return;
   }
   if (m.size() == 5 && family == Family::Verify) {
-    requestMisr(characterFlash, line(1), line(3), nowNs);
+    RequestMisr(characterFlash, line(1), line(3), nowNs);
     return;
   }
   if (m.size() == kPageMessageBytes && family == Family::Write) {
-    programPage(characterFlash, line(1), m.data() + 3, nowNs);
+    ProgramPage(characterFlash, line(1), m.data() + 3, nowNs);
     return;
   }
-  refuse(std::to_string(m.size()) + "-byte message with mode byte " + hex(first));
+  Refuse(std::to_string(m.size()) + "-byte message with mode byte " + Hex(first));
 }
 
-std::string FlashTvChip::info() const {
+std::string FlashTvChip::Info() const {
   return std::string("model=flash variant=") + layout_.name + " isp=" + (inIsp_ ? "1" : "0") +
          " erases=" + std::to_string(erases_) + " pages=" + std::to_string(pages_) +
          " misrs=" + std::to_string(misrs_) + " rejected=" + std::to_string(rejected_) +
          " last-reject=" + lastReject_;
 }
 
-NorArray* FlashTvChip::array(const std::string& area) {
+NorArray* FlashTvChip::Array(const std::string& area) {
   if (area == "large") return &large_;
   if (area == "char") return &character_;
   return nullptr;
 }
 
-const NorArray* FlashTvChip::array(const std::string& area) const {
+const NorArray* FlashTvChip::Array(const std::string& area) const {
   if (area == "large") return &large_;
   if (area == "char") return &character_;
   return nullptr;
 }
 
-size_t FlashTvChip::readMemory(const std::string& area, size_t offset, uint8_t* out, size_t length) const {
-  const NorArray* a = array(area);
-  if (a == nullptr || offset >= a->size()) {
+size_t FlashTvChip::ReadMemory(const std::string& area, size_t offset, uint8_t* out, size_t length) const {
+  const NorArray* a = Array(area);
+  if (a == nullptr || offset >= a->Size()) {
     return 0;
   }
   size_t n = 0;
-  for (; n < length && offset + n < a->size(); ++n) {
-    out[n] = a->at(offset + n);
+  for (; n < length && offset + n < a->Size(); ++n) {
+    out[n] = a->At(offset + n);
   }
   return n;
 }
 
-size_t FlashTvChip::writeMemory(const std::string& area, size_t offset, const uint8_t* data, size_t length) {
-  NorArray* a = array(area);
-  if (a == nullptr || offset >= a->size()) {
+size_t FlashTvChip::WriteMemory(const std::string& area, size_t offset, const uint8_t* data, size_t length) {
+  NorArray* a = Array(area);
+  if (a == nullptr || offset >= a->Size()) {
     return 0;
   }
-  const size_t n = std::min(length, a->size() - offset);
-  a->store(offset, data, n);
+  const size_t n = std::min(length, a->Size() - offset);
+  a->Store(offset, data, n);
   return n;
 }
 
-bool FlashTvChip::armStuck(const std::string& area, size_t offset, uint32_t mask, bool value) {
-  NorArray* a = array(area);
-  return a != nullptr && a->armStuck(offset, static_cast<uint8_t>(mask), value);
+bool FlashTvChip::ArmStuck(const std::string& area, size_t offset, uint32_t mask, bool value) {
+  NorArray* a = Array(area);
+  return a != nullptr && a->ArmStuck(offset, static_cast<uint8_t>(mask), value);
 }
 
-bool FlashTvChip::setState(const std::string& key, uint64_t value, uint64_t nowNs) {
+bool FlashTvChip::SetState(const std::string& key, uint64_t value, uint64_t nowNs) {
   if (key == "isp") {
     inIsp_ = value != 0;
     misr_.reset();

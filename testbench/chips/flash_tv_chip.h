@@ -44,37 +44,37 @@ class FlashTvChip : public BenchChip {
 
   explicit FlashTvChip(const FlashChipSettings& settings);
 
-  bool onStart(bool read, uint64_t nowNs) override;
-  bool onWrite(uint8_t byte) override;
-  uint8_t onRead() override;
-  void onStop(uint64_t nowNs) override;
+  bool OnStart(bool read, uint64_t nowNs) override;
+  bool OnWrite(uint8_t byte) override;
+  uint8_t OnRead() override;
+  void OnStop(uint64_t nowNs) override;
 
-  std::string model() const override { return "flash"; }
-  std::string info() const override;
-  size_t readMemory(const std::string& area, size_t offset, uint8_t* out, size_t length) const override;
-  size_t writeMemory(const std::string& area, size_t offset, const uint8_t* data, size_t length) override;
-  bool armStuck(const std::string& area, size_t offset, uint32_t mask, bool value) override;
-  bool setState(const std::string& key, uint64_t value, uint64_t nowNs) override;
+  std::string Model() const override { return "flash"; }
+  std::string Info() const override;
+  size_t ReadMemory(const std::string& area, size_t offset, uint8_t* out, size_t length) const override;
+  size_t WriteMemory(const std::string& area, size_t offset, const uint8_t* data, size_t length) override;
+  bool ArmStuck(const std::string& area, size_t offset, uint32_t mask, bool value) override;
+  bool SetState(const std::string& key, uint64_t value, uint64_t nowNs) override;
 
-  bool inIsp() const { return inIsp_; }
-  uint64_t rejected() const { return rejected_; }
-  const std::string& lastReject() const { return lastReject_; }
-  const NorArray& large() const { return large_; }
-  const NorArray& character() const { return character_; }
+  bool InIsp() const { return inIsp_; }
+  uint64_t Rejected() const { return rejected_; }
+  const std::string& LastReject() const { return lastReject_; }
+  const NorArray& Large() const { return large_; }
+  const NorArray& Character() const { return character_; }
   // The MISR the chip computes over a line range of one of its arrays (bench view).
-  std::array<uint8_t, 16> misrOf(bool characterFlash, uint32_t firstLine, uint32_t lastLine) const;
+  std::array<uint8_t, 16> MisrOf(bool characterFlash, uint32_t firstLine, uint32_t lastLine) const;
 
  private:
-  void endMessage(uint64_t nowNs);
-  void act(uint64_t nowNs);
-  bool refuse(const std::string& why);
-  size_t longestMessageFor(uint8_t firstByte) const;
-  bool eraseSector(bool characterFlash, unsigned number, std::string& why);
-  bool linesExist(bool characterFlash, uint32_t first, uint32_t last) const;
-  void requestMisr(bool characterFlash, uint32_t first, uint32_t last, uint64_t nowNs);
-  void programPage(bool characterFlash, uint32_t line, const uint8_t* data, uint64_t nowNs);
-  NorArray* array(const std::string& area);
-  const NorArray* array(const std::string& area) const;
+  void EndMessage(uint64_t nowNs);
+  void Act(uint64_t nowNs);
+  bool Refuse(const std::string& why);
+  size_t LongestMessageFor(uint8_t firstByte) const;
+  bool EraseSector(bool characterFlash, unsigned number, std::string& why);
+  bool LinesExist(bool characterFlash, uint32_t first, uint32_t last) const;
+  void RequestMisr(bool characterFlash, uint32_t first, uint32_t last, uint64_t nowNs);
+  void ProgramPage(bool characterFlash, uint32_t line, const uint8_t* data, uint64_t nowNs);
+  NorArray* Array(const std::string& area);
+  const NorArray* Array(const std::string& area) const;
 
   FlashChipSettings settings_;
   FlashVariantLayout layout_;  // held by value: chips can be copied and assigned

@@ -42,7 +42,7 @@ const FlashVariantLayout kLayouts[] = {
 
 }  // namespace
 
-const FlashVariantLayout& flashVariantLayout(FlashVariant variant) {
+const FlashVariantLayout& LayoutOfVariant(FlashVariant variant) {
   for (const FlashVariantLayout& l : kLayouts) {
     if (l.variant == variant) {
       return l;
@@ -51,10 +51,10 @@ const FlashVariantLayout& flashVariantLayout(FlashVariant variant) {
   return kLayouts[2];
 }
 
-bool flashVariantByName(const std::string& name, FlashVariant& variant) {
-  const std::string wanted = lowerCase(name);
+bool FlashVariantByName(const std::string& name, FlashVariant& variant) {
+  const std::string wanted = LowerCase(name);
   for (const FlashVariantLayout& l : kLayouts) {
-    if (wanted == lowerCase(l.name)) {
+    if (wanted == LowerCase(l.name)) {
       variant = l.variant;
       return true;
     }
@@ -62,7 +62,7 @@ bool flashVariantByName(const std::string& name, FlashVariant& variant) {
   return false;
 }
 
-uint32_t largeFlashLines(const FlashVariantLayout& layout) {
+uint32_t LargeFlashLines(const FlashVariantLayout& layout) {
   uint32_t lines = 0;
   for (const FlashSector& s : layout.largeSectors) {
     if (s.lastLine + 1 > lines) {
@@ -72,7 +72,7 @@ uint32_t largeFlashLines(const FlashVariantLayout& layout) {
   return lines;
 }
 
-const FlashSector* sectorOfLine(const std::vector<FlashSector>& sectors, uint32_t line) {
+const FlashSector* SectorOfLine(const std::vector<FlashSector>& sectors, uint32_t line) {
   for (const FlashSector& s : sectors) {
     if (line >= s.firstLine && line <= s.lastLine) {
       return &s;
@@ -81,7 +81,7 @@ const FlashSector* sectorOfLine(const std::vector<FlashSector>& sectors, uint32_
   return nullptr;
 }
 
-const FlashSector* sectorByNumber(const std::vector<FlashSector>& sectors, unsigned number) {
+const FlashSector* SectorByNumber(const std::vector<FlashSector>& sectors, unsigned number) {
   for (const FlashSector& s : sectors) {
     if (s.number == number) {
       return &s;

@@ -28,13 +28,13 @@ constexpr uint32_t kFlashPageLines = 16;
 // The Character flash: one sector 0 of lines 0x000..0x7FF in every variant.
 constexpr FlashSector kCharacterSector{0, 0x0000, 0x07FF};
 
-const FlashVariantLayout& flashVariantLayout(FlashVariant variant);
+const FlashVariantLayout& LayoutOfVariant(FlashVariant variant);
 // Looks a variant up by its configuration name (case-insensitive); false when unknown.
-bool flashVariantByName(const std::string& name, FlashVariant& variant);
+bool FlashVariantByName(const std::string& name, FlashVariant& variant);
 // Lines the large flash's array spans (last line of any sector + 1).
-uint32_t largeFlashLines(const FlashVariantLayout& layout);
+uint32_t LargeFlashLines(const FlashVariantLayout& layout);
 // The existing sector holding a line, or nullptr.
-const FlashSector* sectorOfLine(const std::vector<FlashSector>& sectors, uint32_t line);
-const FlashSector* sectorByNumber(const std::vector<FlashSector>& sectors, unsigned number);
+const FlashSector* SectorOfLine(const std::vector<FlashSector>& sectors, uint32_t line);
+const FlashSector* SectorByNumber(const std::vector<FlashSector>& sectors, unsigned number);
 
 }  // namespace orvik::bench

@@ -4,51 +4,51 @@
 
 namespace orvik::bench {
 
-void NorArray::erase(size_t offset, size_t length) {
-  const size_t end = endWithin(offset, length);
+void NorArray::Erase(size_t offset, size_t length) {
+  const size_t end = EndWithin(offset, length);
   if (end == offset) {
     return;
   }
   std::fill(cells_.begin() + offset, cells_.begin() + end, uint8_t{0xFF});
-  settleRange(offset, end);
+  SettleRange(offset, end);
 }
 
-void NorArray::program(size_t offset, const uint8_t* data, size_t length) {
-  const size_t end = endWithin(offset, length);
+void NorArray::Program(size_t offset, const uint8_t* data, size_t length) {
+  const size_t end = EndWithin(offset, length);
   for (size_t i = offset; i < end; ++i) {
     cells_[i] &= data[i - offset];
   }
-  settleRange(offset, end);
+  SettleRange(offset, end);
 }
 
-void NorArray::store(size_t offset, const uint8_t* data, size_t length) {
-  const size_t end = endWithin(offset, length);
+void NorArray::Store(size_t offset, const uint8_t* data, size_t length) {
+  const size_t end = EndWithin(offset, length);
   if (end == offset) {
     return;
   }
   std::copy(data, data + (end - offset), cells_.begin() + offset);
-  settleRange(offset, end);
+  SettleRange(offset, end);
 }
 
-bool NorArray::armStuck(size_t offset, uint8_t mask, bool value) {
+bool NorArray::ArmStuck(size_t offset, uint8_t mask, bool value) {
   if (offset >= cells_.size() || mask == 0) {
     return false;
   }
-  stuck_.arm(offset, mask, value);
-  settle(offset);
+  stuck_.Arm(offset, mask, value);
+  Settle(offset);
   return true;
 }
 
-void NorArray::settleRange(size_t begin, size_t end) {
-  stuck_.forEachIn(begin, end, [this](size_t offset) { settle(offset); });
+void NorArray::SettleRange(size_t begin, size_t end) {
+  stuck_.ForEachIn(begin, end, [this](size_t offset) { Settle(offset); });
 }
 
-void NorArray::restoreAsMade() {
+void NorArray::RestoreAsMade() {
   std::fill(cells_.begin(), cells_.end(), uint8_t{0xFF});
   stuck_ = StuckCells();
 }
 
-size_t NorArray::endWithin(size_t offset, size_t length) const {
+size_t NorArray::EndWithin(size_t offset, size_t length) const {
   if (offset >= cells_.size()) {
     return offset;
   }

@@ -23,22 +23,22 @@ class RegisterRamChip : public BenchChip {
  public:
   explicit RegisterRamChip(const RegisterRamSettings& settings);
 
-  bool onStart(bool read, uint64_t nowNs) override;
-  bool onWrite(uint8_t byte) override;
-  uint8_t onRead() override;
-  void onStop(uint64_t nowNs) override;
+  bool OnStart(bool read, uint64_t nowNs) override;
+  bool OnWrite(uint8_t byte) override;
+  uint8_t OnRead() override;
+  void OnStop(uint64_t nowNs) override;
 
-  std::string model() const override { return "ram"; }
-  std::string info() const override;
-  size_t readMemory(const std::string& area, size_t offset, uint8_t* out, size_t length) const override;
-  size_t writeMemory(const std::string& area, size_t offset, const uint8_t* data, size_t length) override;
-  bool armStuck(const std::string& area, size_t offset, uint32_t mask, bool value) override;
-  bool setState(const std::string& key, uint64_t value, uint64_t nowNs) override;
+  std::string Model() const override { return "ram"; }
+  std::string Info() const override;
+  size_t ReadMemory(const std::string& area, size_t offset, uint8_t* out, size_t length) const override;
+  size_t WriteMemory(const std::string& area, size_t offset, const uint8_t* data, size_t length) override;
+  bool ArmStuck(const std::string& area, size_t offset, uint32_t mask, bool value) override;
+  bool SetState(const std::string& key, uint64_t value, uint64_t nowNs) override;
 
-  size_t pointer() const { return pointer_; }
+  size_t Pointer() const { return pointer_; }
 
  private:
-  void store(size_t offset, uint8_t value);
+  void Store(size_t offset, uint8_t value);
 
   RegisterRamSettings settings_;
   std::vector<uint8_t> memory_;

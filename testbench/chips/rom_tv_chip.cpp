@@ -17,7 +17,7 @@ constexpr uint16_t kWordMask = 0x0FFF;
 // visit(n, cell, highByte) for the bytes from `offset` on, until `length` or the section's
 // end; gives the number of bytes visited.
 template <class Visit>
-size_t walkBytes(const RomSection& s, size_t offset, size_t length, Visit visit) {
+size_t WalkBytes(const RomSection& s, size_t offset, size_t length, Visit visit) {
   const size_t width = s.wordCells ? 2 : 1;
   size_t n = 0;
   for (; n < length; ++n) {
@@ -32,7 +32,7 @@ size_t walkBytes(const RomSection& s, size_t offset, size_t length, Visit visit)
 
 }  // namespace
 
-const std::vector<RomSection>& romSections() {
+const std::vector<RomSection>& RomSections() {
   static const std::vector<RomSection> sections = {
       {"program", 0x88, 0x08, 0x10000, 8, false},
       {"packet26", 0x98, 0x18, 0x1000, 4, false},
@@ -42,61 +42,61 @@ const std::vector<RomSection>& romSections() {
 }
 
 RomTvChip::RomTvChip(const RomChipSettings& settings) : settings_(settings) {
-  for (size_t i = 0; i < romSections().size(); ++i) {
-    memory_.emplace_back(romSections()[i].cells, blank(i));
+  for (size_t i = 0; i < RomSections().size(); ++i) {
+    memory_.emplace_back(RomSections()[i].cells, Blank(i));
   }
-  stuck_.resize(romSections().size());
+  stuck_.resize(RomSections().size());
 }
 
-uint16_t RomTvChip::blank(size_t section) const {
-  return romSections()[section].wordCells ? kWordMask : 0xFF;
+uint16_t RomTvChip::Blank(size_t section) const {
+  return RomSections()[section].wordCells ? kWordMask : 0xFF;
 }
 
-int RomTvChip::sectionByMode(uint8_t mode, bool write) const {
-  for (size_t i = 0; i < romSections().size(); ++i) {
-    if ((write ? romSections()[i].writeMode : romSections()[i].verifyMode) == mode) {
+int RomTvChip::SectionByMode(uint8_t mode, bool write) const {
+  for (size_t i = 0; i < RomSections().size(); ++i) {
+    if ((write ? RomSections()[i].writeMode : RomSections()[i].verifyMode) == mode) {
       return static_cast<int>(i);
     }
   }
   return -1;
 }
 
-int RomTvChip::sectionByArea(const std::string& area) const {
-  for (size_t i = 0; i < romSections().size(); ++i) {
-    if (area == romSections()[i].area) {
+int RomTvChip::SectionByArea(const std::string& area) const {
+  for (size_t i = 0; i < RomSections().size(); ++i) {
+    if (area == RomSections()[i].area) {
       return static_cast<int>(i);
     }
   }
   return -1;
 }
 
-size_t RomTvChip::expectedLength(uint8_t command) const {
+size_t RomTvChip::ExpectedLength(uint8_t command) const {
   if (command == settings_.entryCode || command == kStatus || command == kLeave) {
     return 1;
   }
   if (command == kPulse) {
     return 2;
   }
-  const int w = sectionByMode(command, true);
+  const int w = SectionByMode(command, true);
   if (w >= 0) {
-    const RomSection& s = romSections()[w];
+    const RomSection& s = RomSections()[w];
     return 3 + s.cellsPerMessage * (s.wordCells ? 2 : 1);
   }
-  if (sectionByMode(command, false) >= 0) {
+  if (SectionByMode(command, false) >= 0) {
     return 3;
   }
   return 0;
 }
 
-bool RomTvChip::refuse(const std::string& why) {
+bool RomTvChip::Refuse(const std::string& why) {
   ++rejected_;
   lastReject_ = why;
   refusedSinceEntry_ = true;
   return false;
 }
 
-bool RomTvChip::onStart(bool read, uint64_t nowNs) {
-  endMessage(nowNs);
+bool RomTvChip::OnStart(bool read, uint64_t nowNs) {
+  EndMessage(nowNs);
   startNs_ = nowNs;
   if (!read) {
     message_.clear();
@@ -112,16 +112,16 @@ bool RomTvChip::onStart(bool read, uint64_t nowNs) {
     case Pending::Status:
       answer_.push_back(static_cast<uint8_t>((inIsp_ ? kStatusInIsp : 0) |
                                              (refusedSinceEntry_ ? kStatusRefused : 0) |
-                                             (busy(nowNs) ? kStatusBusy : 0)));
+                                             (Busy(nowNs) ? kStatusBusy : 0)));
       return true;
     case Pending::Pulse:
-      if (busy(nowNs)) return false;
+      if (Busy(nowNs)) return false;
       answer_.push_back(pulse_);
       return true;
     case Pending::Cell: {
-      if (busy(nowNs)) return false;
+      if (Busy(nowNs)) return false;
       const uint16_t v = memory_[pendingSection_][pendingAddress_];
-      if (romSections()[pendingSection_].wordCells) {
+      if (RomSections()[pendingSection_].wordCells) {
         answer_.push_back(static_cast<uint8_t>((v >> 8) | 0xF0));
         answer_.push_back(static_cast<uint8_t>(v & 0xFF));
       } else {
@@ -134,7 +134,7 @@ bool RomTvChip::onStart(bool read, uint64_t nowNs) {
   return false;
 }
 
-bool RomTvChip::onWrite(uint8_t byte) {
+bool RomTvChip::OnWrite(uint8_t byte) {
   if (!messageOpen_ || messageBroken_) {
     return false;
   }
@@ -142,14 +142,14 @@ bool RomTvChip::onWrite(uint8_t byte) {
   if (message_.empty()) {
     const bool always = byte == kStatus || (!inIsp_ && byte == settings_.entryCode);
     if (!always && !inIsp_) {
-      ack = refuse("message before ISP entry");
-    } else if (!always && busy(startNs_)) {
-      ack = refuse("message during the busy window");
-    } else if (expectedLength(byte) == 0) {
-      ack = refuse("unknown command byte");
+      ack = Refuse("message before ISP entry");
+    } else if (!always && Busy(startNs_)) {
+      ack = Refuse("message during the busy window");
+    } else if (ExpectedLength(byte) == 0) {
+      ack = Refuse("unknown command byte");
     }
-  } else if (message_.size() >= expectedLength(message_[0])) {
-    ack = refuse("message longer than " + std::to_string(message_.size()) + " bytes");
+  } else if (message_.size() >= ExpectedLength(message_[0])) {
+    ack = Refuse("message longer than " + std::to_string(message_.size()) + " bytes");
   }
   if (ack) {
     message_.push_back(byte);
@@ -159,18 +159,18 @@ bool RomTvChip::onWrite(uint8_t byte) {
   return ack;
 }
 
-uint8_t RomTvChip::onRead() {
+uint8_t RomTvChip::OnRead() {
   if (answerIndex_ >= answer_.size()) {
     return 0xFF;
   }
   return answer_[answerIndex_++];
 }
 
-void RomTvChip::onStop(uint64_t nowNs) {
-  endMessage(nowNs);
+void RomTvChip::OnStop(uint64_t nowNs) {
+  EndMessage(nowNs);
 }
 
-void RomTvChip::endMessage(uint64_t nowNs) {
+void RomTvChip::EndMessage(uint64_t nowNs) {
   if (!messageOpen_) {
     return;
   }
@@ -179,19 +179,19 @@ void RomTvChip::endMessage(uint64_t nowNs) {
     return;
   }
   pending_ = Pending::None;
-  act(nowNs);
+  Act(nowNs);
 }
 
-void RomTvChip::store(size_t section, uint32_t address, uint16_t value) {
-  memory_[section][address] = static_cast<uint16_t>(stuck_[section].apply(address, value) & blank(section));
+void RomTvChip::Store(size_t section, uint32_t address, uint16_t value) {
+  memory_[section][address] = static_cast<uint16_t>(stuck_[section].Apply(address, value) & Blank(section));
 }
 
-void RomTvChip::act(uint64_t nowNs) {
+void RomTvChip::Act(uint64_t nowNs) {
   const std::vector<uint8_t>& m = message_;
   const uint8_t command = m[0];
   const bool pulseQuery = command == kPulse && m.size() == 1;
-  if (m.size() != expectedLength(command) && !pulseQuery) {
-    refuse(std::to_string(m.size()) + "-byte message for command " + std::to_string(command));
+  if (m.size() != ExpectedLength(command) && !pulseQuery) {
+    Refuse(std::to_string(m.size()) + "-byte message for command " + std::to_string(command));
     return;
   }
   if (command == kStatus) {
@@ -219,10 +219,10 @@ void RomTvChip::act(uint64_t nowNs) {
     return;
   }
   const uint32_t address = static_cast<uint32_t>(m[1] << 8 | m[2]);
-  const int verify = sectionByMode(command, false);
+  const int verify = SectionByMode(command, false);
   if (verify >= 0) {
-    if (address >= romSections()[verify].cells) {
-      refuse("cell address outside the section");
+    if (address >= RomSections()[verify].cells) {
+      Refuse("cell address outside the section");
       return;
     }
     pending_ = Pending::Cell;
@@ -230,15 +230,15 @@ void RomTvChip::act(uint64_t nowNs) {
     pendingAddress_ = address;
     return;
   }
-  const int section = sectionByMode(command, true);
-  const RomSection& s = romSections()[section];
+  const int section = SectionByMode(command, true);
+  const RomSection& s = RomSections()[section];
   if (pulse_ == 0) {
-    refuse("programming without a pulse width");
+    Refuse("programming without a pulse width");
     return;
   }
   const uint32_t last = address + 16 * (s.cellsPerMessage - 1);
   if (last >= s.cells) {
-    refuse("write message reaches beyond the section");
+    Refuse("write message reaches beyond the section");
     return;
   }
   for (unsigned k = 0; k < s.cellsPerMessage; ++k) {
@@ -249,36 +249,36 @@ void RomTvChip::act(uint64_t nowNs) {
     } else {
       value = m[3 + k];
     }
-    store(section, a, static_cast<uint16_t>(memory_[section][a] & value));
+    Store(section, a, static_cast<uint16_t>(memory_[section][a] & value));
   }
   ++writes_;
   busyUntilNs_ = nowNs + settings_.busyWriteNs;
 }
 
-std::string RomTvChip::info() const {
+std::string RomTvChip::Info() const {
   return std::string("model=rom isp=") + (inIsp_ ? "1" : "0") + " pulse=" + std::to_string(pulse_) +
          " writes=" + std::to_string(writes_) + " reads=" + std::to_string(reads_) +
          " rejected=" + std::to_string(rejected_) + " last-reject=" + lastReject_;
 }
 
-size_t RomTvChip::readMemory(const std::string& area, size_t offset, uint8_t* out, size_t length) const {
-  const int section = sectionByArea(area);
+size_t RomTvChip::ReadMemory(const std::string& area, size_t offset, uint8_t* out, size_t length) const {
+  const int section = SectionByArea(area);
   if (section < 0) {
     return 0;
   }
-  return walkBytes(romSections()[section], offset, length, [&](size_t n, size_t cell, bool highByte) {
+  return WalkBytes(RomSections()[section], offset, length, [&](size_t n, size_t cell, bool highByte) {
     const uint16_t v = memory_[section][cell];
     out[n] = static_cast<uint8_t>(highByte ? v >> 8 : v & 0xFF);
   });
 }
 
-size_t RomTvChip::writeMemory(const std::string& area, size_t offset, const uint8_t* data, size_t length) {
-  const int section = sectionByArea(area);
+size_t RomTvChip::WriteMemory(const std::string& area, size_t offset, const uint8_t* data, size_t length) {
+  const int section = SectionByArea(area);
   if (section < 0) {
     return 0;
   }
-  const RomSection& s = romSections()[section];
-  return walkBytes(s, offset, length, [&](size_t n, size_t cell, bool highByte) {
+  const RomSection& s = RomSections()[section];
+  return WalkBytes(s, offset, length, [&](size_t n, size_t cell, bool highByte) {
     uint16_t v = memory_[section][cell];
     if (highByte) {
       v = static_cast<uint16_t>((v & 0x00FF) | (data[n] << 8));
@@ -287,21 +287,21 @@ size_t RomTvChip::writeMemory(const std::string& area, size_t offset, const uint
     } else {
       v = data[n];
     }
-    store(section, static_cast<uint32_t>(cell), v);
+    Store(section, static_cast<uint32_t>(cell), v);
   });
 }
 
-bool RomTvChip::armStuck(const std::string& area, size_t offset, uint32_t mask, bool value) {
-  const int section = sectionByArea(area);
-  if (section < 0 || offset >= romSections()[section].cells || (mask & blank(section)) == 0) {
+bool RomTvChip::ArmStuck(const std::string& area, size_t offset, uint32_t mask, bool value) {
+  const int section = SectionByArea(area);
+  if (section < 0 || offset >= RomSections()[section].cells || (mask & Blank(section)) == 0) {
     return false;
   }
-  stuck_[section].arm(offset, mask & blank(section), value);
-  store(section, static_cast<uint32_t>(offset), memory_[section][offset]);
+  stuck_[section].Arm(offset, mask & Blank(section), value);
+  Store(section, static_cast<uint32_t>(offset), memory_[section][offset]);
   return true;
 }
 
-bool RomTvChip::setState(const std::string& key, uint64_t value, uint64_t nowNs) {
+bool RomTvChip::SetState(const std::string& key, uint64_t value, uint64_t nowNs) {
   if (key == "isp") {
     inIsp_ = value != 0;
     refusedSinceEntry_ = false;

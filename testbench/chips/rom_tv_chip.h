@@ -42,40 +42,40 @@ struct RomSection {
   bool wordCells;  // 12-bit cells sent as two bytes
 };
 
-const std::vector<RomSection>& romSections();
+const std::vector<RomSection>& RomSections();
 
 class RomTvChip : public BenchChip {
  public:
   explicit RomTvChip(const RomChipSettings& settings);
 
-  bool onStart(bool read, uint64_t nowNs) override;
-  bool onWrite(uint8_t byte) override;
-  uint8_t onRead() override;
-  void onStop(uint64_t nowNs) override;
+  bool OnStart(bool read, uint64_t nowNs) override;
+  bool OnWrite(uint8_t byte) override;
+  uint8_t OnRead() override;
+  void OnStop(uint64_t nowNs) override;
 
-  std::string model() const override { return "rom"; }
-  std::string info() const override;
-  size_t readMemory(const std::string& area, size_t offset, uint8_t* out, size_t length) const override;
-  size_t writeMemory(const std::string& area, size_t offset, const uint8_t* data, size_t length) override;
-  bool armStuck(const std::string& area, size_t offset, uint32_t mask, bool value) override;
-  bool setState(const std::string& key, uint64_t value, uint64_t nowNs) override;
+  std::string Model() const override { return "rom"; }
+  std::string Info() const override;
+  size_t ReadMemory(const std::string& area, size_t offset, uint8_t* out, size_t length) const override;
+  size_t WriteMemory(const std::string& area, size_t offset, const uint8_t* data, size_t length) override;
+  bool ArmStuck(const std::string& area, size_t offset, uint32_t mask, bool value) override;
+  bool SetState(const std::string& key, uint64_t value, uint64_t nowNs) override;
 
-  bool inIsp() const { return inIsp_; }
-  uint8_t pulseWidth() const { return pulse_; }
-  uint64_t rejected() const { return rejected_; }
+  bool InIsp() const { return inIsp_; }
+  uint8_t PulseWidth() const { return pulse_; }
+  uint64_t Rejected() const { return rejected_; }
   // A cell as stored (12 bits for Character).
-  uint16_t cell(size_t section, uint32_t address) const { return memory_[section][address]; }
+  uint16_t Cell(size_t section, uint32_t address) const { return memory_[section][address]; }
 
  private:
-  void endMessage(uint64_t nowNs);
-  void act(uint64_t nowNs);
-  bool refuse(const std::string& why);
-  size_t expectedLength(uint8_t command) const;
-  int sectionByMode(uint8_t mode, bool write) const;
-  bool busy(uint64_t nowNs) const { return nowNs < busyUntilNs_; }
-  int sectionByArea(const std::string& area) const;
-  uint16_t blank(size_t section) const;
-  void store(size_t section, uint32_t address, uint16_t value);
+  void EndMessage(uint64_t nowNs);
+  void Act(uint64_t nowNs);
+  bool Refuse(const std::string& why);
+  size_t ExpectedLength(uint8_t command) const;
+  int SectionByMode(uint8_t mode, bool write) const;
+  bool Busy(uint64_t nowNs) const { return nowNs < busyUntilNs_; }
+  int SectionByArea(const std::string& area) const;
+  uint16_t Blank(size_t section) const;
+  void Store(size_t section, uint32_t address, uint16_t value);
 
   RomChipSettings settings_;
   std::vector<std::vector<uint16_t>> memory_;  // by section

@@ -2,7 +2,7 @@
 
 namespace orvik::bench {
 
-void StuckCells::arm(size_t offset, uint32_t mask, bool value) {
+void StuckCells::Arm(size_t offset, uint32_t mask, bool value) {
   Stuck& s = cells_[offset];
   if (value) {
     s.ones |= mask;
@@ -13,7 +13,7 @@ void StuckCells::arm(size_t offset, uint32_t mask, bool value) {
   }
 }
 
-uint32_t StuckCells::apply(size_t offset, uint32_t stored) const {
+uint32_t StuckCells::Apply(size_t offset, uint32_t stored) const {
   const auto it = cells_.find(offset);
   if (it == cells_.end()) {
     return stored;

@@ -10,13 +10,13 @@ namespace orvik::bench {
 class StuckCells {
  public:
   // Bits of `mask` at `offset` keep `value` from now on (added to earlier stuck bits).
-  void arm(size_t offset, uint32_t mask, bool value);
+  void Arm(size_t offset, uint32_t mask, bool value);
   // The level a cell really holds when `stored` is put into it.
-  uint32_t apply(size_t offset, uint32_t stored) const;
-  bool empty() const { return cells_.empty(); }
+  uint32_t Apply(size_t offset, uint32_t stored) const;
+  bool Empty() const { return cells_.empty(); }
   // Calls visit(offset) for each cell in [begin, end) that has stuck bits, in address order.
   template <class Visit>
-  void forEachIn(size_t begin, size_t end, Visit visit) const {
+  void ForEachIn(size_t begin, size_t end, Visit visit) const {
     for (auto it = cells_.lower_bound(begin); it != cells_.end() && it->first < end; ++it) {
       visit(it->first);
     }

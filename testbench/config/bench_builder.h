@@ -10,6 +10,6 @@ namespace orvik::bench {
 
 // Replaces the bus's chips and faults and empties its log.  False (with the reason) when a
 // stuck bit or fault does not fit its chip; the bus then holds what was built so far.
-bool buildBench(const BenchConfig& config, I2cBus& bus, std::string& error);
+bool BuildBench(const BenchConfig& config, I2cBus& bus, std::string& error);
 
 }  // namespace orvik::bench

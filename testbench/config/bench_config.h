@@ -51,10 +51,10 @@ struct BenchConfig {
 };
 
 // The configuration without a file: a flash-family chip (N2_256K) at 41, nothing else.
-BenchConfig defaultBenchConfig();
+BenchConfig DefaultBenchConfig();
 // Reads a configuration text; false with the reason (and line) in `error`.
-bool parseBenchConfig(const std::string& text, BenchConfig& config, std::string& error);
+bool ParseBenchConfig(const std::string& text, BenchConfig& config, std::string& error);
 // Reads a "area:offset:mask:value, ..." list of stuck bits.
-bool parseStuckList(const std::string& text, std::vector<StuckSpec>& stuck, std::string& error);
+bool ParseStuckList(const std::string& text, std::vector<StuckSpec>& stuck, std::string& error);
 
 }  // namespace orvik::bench

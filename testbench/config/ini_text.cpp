@@ -4,7 +4,7 @@
 
 namespace orvik::bench {
 
-bool parseIniText(const std::string& text, std::vector<IniSection>& sections, std::string& error) {
+bool ParseIniText(const std::string& text, std::vector<IniSection>& sections, std::string& error) {
   sections.clear();
   int lineNumber = 0;
   size_t pos = 0;
@@ -13,7 +13,7 @@ bool parseIniText(const std::string& text, std::vector<IniSection>& sections, st
     if (end == std::string::npos) {
       end = text.size();
     }
-    const std::string line = trim(text.substr(pos, end - pos));
+    const std::string line = Trim(text.substr(pos, end - pos));
     pos = end + 1;
     ++lineNumber;
     const std::string where = "line " + std::to_string(lineNumber) + ": ";
@@ -26,10 +26,10 @@ bool parseIniText(const std::string& text, std::vector<IniSection>& sections, st
         return false;
       }
       IniSection s;
-      s.name = trim(line.substr(1, line.size() - 2));
+      s.name = Trim(line.substr(1, line.size() - 2));
       s.line = lineNumber;
       for (const IniSection& other : sections) {
-        if (lowerCase(other.name) == lowerCase(s.name)) {
+        if (LowerCase(other.name) == LowerCase(s.name)) {
           error = where + "section [" + s.name + "] appears twice";
           return false;
         }
@@ -47,17 +47,17 @@ bool parseIniText(const std::string& text, std::vector<IniSection>& sections, st
       return false;
     }
     IniEntry e;
-    e.key = trim(line.substr(0, eq));
+    e.key = Trim(line.substr(0, eq));
     std::string value = line.substr(eq + 1);
     // A ';' after the value starts a comment.
     const size_t comment = value.find(';');
     if (comment != std::string::npos) {
       value = value.substr(0, comment);
     }
-    e.value = trim(value);
+    e.value = Trim(value);
     e.line = lineNumber;
     for (const IniEntry& other : sections.back().entries) {
-      if (lowerCase(other.key) == lowerCase(e.key)) {
+      if (LowerCase(other.key) == LowerCase(e.key)) {
         error = where + "key " + e.key + " appears twice in [" + sections.back().name + "]";
         return false;
       }

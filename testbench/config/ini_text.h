@@ -21,6 +21,6 @@ struct IniSection {
 
 // Parses the text; false with "line N: ..." in `error` on a malformed line, a key outside
 // any section, a repeated key within a section or a repeated section name (case-insensitive).
-bool parseIniText(const std::string& text, std::vector<IniSection>& sections, std::string& error);
+bool ParseIniText(const std::string& text, std::vector<IniSection>& sections, std::string& error);
 
 }  // namespace orvik::bench

@@ -8,7 +8,7 @@ namespace {
 constexpr uint8_t kCy = 0x80, kAc = 0x40, kOv = 0x04;
 
 // Machine cycles of every opcode.
-constexpr std::array<uint8_t, 256> makeCycles() {
+constexpr std::array<uint8_t, 256> MakeCycles() {
   std::array<uint8_t, 256> c{};
   for (auto& v : c) v = 1;
   const uint8_t two[] = {0x02, 0x10, 0x12, 0x20, 0x22, 0x30, 0x32, 0x40, 0x43, 0x50, 0x53,
@@ -25,45 +25,45 @@ constexpr std::array<uint8_t, 256> makeCycles() {
   c[0xA4] = 4;                                                 // MUL
   return c;
 }
-constexpr std::array<uint8_t, 256> kCycles = makeCycles();
+constexpr std::array<uint8_t, 256> kCycles = MakeCycles();
 
-bool isPort(uint8_t address) {
+bool IsPort(uint8_t address) {
   return address == kP0 || address == kP1 || address == kP2 || address == kP3;
 }
 
-uint8_t bitByte(uint8_t bit) {
+uint8_t BitByte(uint8_t bit) {
   return bit < 0x80 ? static_cast<uint8_t>(0x20 + (bit >> 3)) : static_cast<uint8_t>(bit & 0xF8);
 }
 
 }  // namespace
 
 Mcs51Core::Mcs51Core() : code_(0x10000, 0x00), xdata_(0x10000, 0x00) {
-  reset();
+  Reset();
 }
 
-void Mcs51Core::reset() {
+void Mcs51Core::Reset() {
   sfr_.fill(0);
   sfr_[kP0 - 0x80] = sfr_[kP1 - 0x80] = sfr_[kP2 - 0x80] = sfr_[kP3 - 0x80] = 0xFF;
   sfr_[kSp - 0x80] = 0x07;
   pc_ = 0;
 }
 
-void Mcs51Core::restoreAsBuilt() {
+void Mcs51Core::RestoreAsBuilt() {
   std::fill(code_.begin(), code_.end(), uint8_t{0});
   std::fill(xdata_.begin(), xdata_.end(), uint8_t{0});
   iram_.fill(0);
   cycles_ = 0;
   instructions_ = 0;
-  reset();
+  Reset();
 }
 
-void Mcs51Core::attach(Mcs51Hardware* hardware, uint16_t xdataFirst, uint16_t xdataLast) {
+void Mcs51Core::Attach(Mcs51Hardware* hardware, uint16_t xdataFirst, uint16_t xdataLast) {
   hardware_ = hardware;
   windowFirst_ = xdataFirst;
   windowLast_ = xdataLast;
 }
 
-uint8_t Mcs51Core::psw() const {
+uint8_t Mcs51Core::Psw() const {
   uint8_t a = sfr_[kAcc - 0x80];
   a ^= a >> 4;
   a ^= a >> 2;
@@ -71,111 +71,111 @@ uint8_t Mcs51Core::psw() const {
   return static_cast<uint8_t>((sfr_[kPsw - 0x80] & 0xFE) | (a & 1));
 }
 
-uint8_t Mcs51Core::readDirect(uint8_t address) {
+uint8_t Mcs51Core::ReadDirect(uint8_t address) {
   if (address < 0x80) return iram_[address];
-  if (address == kPsw) return psw();
+  if (address == kPsw) return Psw();
   const uint8_t latch = sfr_[address - 0x80];
-  return hooked_[address - 0x80] ? hardware_->sfrRead(address, latch) : latch;
+  return hooked_[address - 0x80] ? hardware_->SfrRead(address, latch) : latch;
 }
 
-uint8_t Mcs51Core::readLatch(uint8_t address) {
-  return address >= 0x80 && isPort(address) ? sfr_[address - 0x80] : readDirect(address);
+uint8_t Mcs51Core::ReadLatch(uint8_t address) {
+  return address >= 0x80 && IsPort(address) ? sfr_[address - 0x80] : ReadDirect(address);
 }
 
-void Mcs51Core::writeDirect(uint8_t address, uint8_t value) {
+void Mcs51Core::WriteDirect(uint8_t address, uint8_t value) {
   if (address < 0x80) {
     iram_[address] = value;
     return;
   }
   sfr_[address - 0x80] = value;
-  if (hooked_[address - 0x80]) hardware_->sfrWrite(address, value);
+  if (hooked_[address - 0x80]) hardware_->SfrWrite(address, value);
 }
 
-bool Mcs51Core::readBit(uint8_t bit) {
-  return ((readDirect(bitByte(bit)) >> (bit & 7)) & 1) != 0;
+bool Mcs51Core::ReadBit(uint8_t bit) {
+  return ((ReadDirect(BitByte(bit)) >> (bit & 7)) & 1) != 0;
 }
 
-bool Mcs51Core::readBitLatch(uint8_t bit) {
-  return ((readLatch(bitByte(bit)) >> (bit & 7)) & 1) != 0;
+bool Mcs51Core::ReadBitLatch(uint8_t bit) {
+  return ((ReadLatch(BitByte(bit)) >> (bit & 7)) & 1) != 0;
 }
 
-void Mcs51Core::writeBit(uint8_t bit, bool value) {
-  const uint8_t address = bitByte(bit);
+void Mcs51Core::WriteBit(uint8_t bit, bool value) {
+  const uint8_t address = BitByte(bit);
   const uint8_t mask = static_cast<uint8_t>(1u << (bit & 7));
-  const uint8_t old = readLatch(address);
-  writeDirect(address, static_cast<uint8_t>(value ? old | mask : old & ~mask));
+  const uint8_t old = ReadLatch(address);
+  WriteDirect(address, static_cast<uint8_t>(value ? old | mask : old & ~mask));
 }
 
-uint8_t Mcs51Core::movxRead(uint16_t address) {
-  if (address >= windowFirst_ && address <= windowLast_) return hardware_->xdataRead(address);
+uint8_t Mcs51Core::MovxRead(uint16_t address) {
+  if (address >= windowFirst_ && address <= windowLast_) return hardware_->XdataRead(address);
   return xdata_[address];
 }
 
-void Mcs51Core::movxWrite(uint16_t address, uint8_t value) {
+void Mcs51Core::MovxWrite(uint16_t address, uint8_t value) {
   if (address >= windowFirst_ && address <= windowLast_) {
-    hardware_->xdataWrite(address, value);
+    hardware_->XdataWrite(address, value);
     return;
   }
   xdata_[address] = value;
 }
 
-void Mcs51Core::add(uint8_t value, bool withCarry) {
-  const unsigned a = acc(), c = withCarry && carry() ? 1 : 0;
+void Mcs51Core::Add(uint8_t value, bool withCarry) {
+  const unsigned a = Acc(), c = withCarry && Carry() ? 1 : 0;
   const unsigned r = a + value + c;
   uint8_t p = static_cast<uint8_t>(sfr_[kPsw - 0x80] & ~(kCy | kAc | kOv));
   if (r > 0xFF) p |= kCy;
   if ((a & 0xF) + (value & 0xF) + c > 0xF) p |= kAc;
   if (((a ^ r) & (value ^ r) & 0x80) != 0) p |= kOv;
   sfr_[kPsw - 0x80] = p;
-  acc() = static_cast<uint8_t>(r);
+  Acc() = static_cast<uint8_t>(r);
 }
 
-void Mcs51Core::subb(uint8_t value) {
-  const unsigned a = acc(), c = carry() ? 1 : 0;
+void Mcs51Core::Subb(uint8_t value) {
+  const unsigned a = Acc(), c = Carry() ? 1 : 0;
   const unsigned r = (a - value - c) & 0xFF;
   uint8_t p = static_cast<uint8_t>(sfr_[kPsw - 0x80] & ~(kCy | kAc | kOv));
   if (a < value + c) p |= kCy;
   if ((a & 0xF) < (value & 0xF) + c) p |= kAc;
   if (((a ^ value) & (a ^ r) & 0x80) != 0) p |= kOv;
   sfr_[kPsw - 0x80] = p;
-  acc() = static_cast<uint8_t>(r);
+  Acc() = static_cast<uint8_t>(r);
 }
 
-uint64_t Mcs51Core::run(uint64_t cycles) {
+uint64_t Mcs51Core::Run(uint64_t cycles) {
   const uint64_t start = cycles_;
   const uint64_t end = cycles_ + cycles;
   while (cycles_ < end) {
-    step();
+    Step();
   }
   return cycles_ - start;
 }
 
-unsigned Mcs51Core::step() {
-  const uint8_t op = fetch();
+unsigned Mcs51Core::Step() {
+  const uint8_t op = Fetch();
   const unsigned cycles = kCycles[op];
   cycles_ += cycles;
   ++instructions_;
-  uint8_t& a = acc();
+  uint8_t& a = Acc();
   uint8_t& psw = sfr_[kPsw - 0x80];
 
   // Operand of the column forms x5 (direct), x6/x7 (@Ri) and x8..xF (Rn); x4 is immediate.
   auto source = [&]() -> uint8_t {
     const unsigned low = op & 0x0F;
-    if (low == 4) return fetch();
-    if (low == 5) return readDirect(fetch());
-    if (low < 8) return iram_[reg(low & 1)];
-    return reg(low & 7);
+    if (low == 4) return Fetch();
+    if (low == 5) return ReadDirect(Fetch());
+    if (low < 8) return iram_[Reg(low & 1)];
+    return Reg(low & 7);
   };
 
   if ((op & 0x1F) == 0x01) {  // AJMP
-    const uint8_t low = fetch();
+    const uint8_t low = Fetch();
     pc_ = static_cast<uint16_t>((pc_ & 0xF800) | ((op & 0xE0) << 3) | low);
     return cycles;
   }
   if ((op & 0x1F) == 0x11) {  // ACALL
-    const uint8_t low = fetch();
-    push(static_cast<uint8_t>(pc_));
-    push(static_cast<uint8_t>(pc_ >> 8));
+    const uint8_t low = Fetch();
+    Push(static_cast<uint8_t>(pc_));
+    Push(static_cast<uint8_t>(pc_ >> 8));
     pc_ = static_cast<uint16_t>((pc_ & 0xF800) | ((op & 0xE0) << 3) | low);
     return cycles;
   }
@@ -185,7 +185,7 @@ unsigned Mcs51Core::step() {
     case 0xA5:  // reserved: does nothing
       break;
     case 0x02:
-      pc_ = fetch16();
+      pc_ = Fetch16();
       break;
     case 0x03:
       a = static_cast<uint8_t>(a >> 1 | a << 7);
@@ -194,33 +194,33 @@ unsigned Mcs51Core::step() {
       ++a;
       break;
     case 0x05: {
-      const uint8_t d = fetch();
-      writeDirect(d, static_cast<uint8_t>(readLatch(d) + 1));
+      const uint8_t d = Fetch();
+      WriteDirect(d, static_cast<uint8_t>(ReadLatch(d) + 1));
       break;
     }
     case 0x06:
     case 0x07:
-      ++iram_[reg(op & 1)];
+      ++iram_[Reg(op & 1)];
       break;
     case 0x10: {  // JBC
-      const uint8_t bit = fetch();
-      const int8_t rel = static_cast<int8_t>(fetch());
-      if (readBitLatch(bit)) {
-        writeBit(bit, false);
-        jumpRelative(true, rel);
+      const uint8_t bit = Fetch();
+      const int8_t rel = static_cast<int8_t>(Fetch());
+      if (ReadBitLatch(bit)) {
+        WriteBit(bit, false);
+        JumpRelative(true, rel);
       }
       break;
     }
     case 0x12: {
-      const uint16_t target = fetch16();
-      push(static_cast<uint8_t>(pc_));
-      push(static_cast<uint8_t>(pc_ >> 8));
+      const uint16_t target = Fetch16();
+      Push(static_cast<uint8_t>(pc_));
+      Push(static_cast<uint8_t>(pc_ >> 8));
       pc_ = target;
       break;
     }
     case 0x13: {
-      const bool c = carry();
-      setCarry((a & 1) != 0);
+      const bool c = Carry();
+      SetCarry((a & 1) != 0);
       a = static_cast<uint8_t>(a >> 1 | (c ? 0x80 : 0));
       break;
     }
@@ -228,33 +228,33 @@ unsigned Mcs51Core::step() {
       --a;
       break;
     case 0x15: {
-      const uint8_t d = fetch();
-      writeDirect(d, static_cast<uint8_t>(readLatch(d) - 1));
+      const uint8_t d = Fetch();
+      WriteDirect(d, static_cast<uint8_t>(ReadLatch(d) - 1));
       break;
     }
     case 0x16:
     case 0x17:
-      --iram_[reg(op & 1)];
+      --iram_[Reg(op & 1)];
       break;
     case 0x20:
     case 0x30: {  // JB, JNB
-      const uint8_t bit = fetch();
-      const int8_t rel = static_cast<int8_t>(fetch());
-      jumpRelative(readBit(bit) == (op == 0x20), rel);
+      const uint8_t bit = Fetch();
+      const int8_t rel = static_cast<int8_t>(Fetch());
+      JumpRelative(ReadBit(bit) == (op == 0x20), rel);
       break;
     }
     case 0x22:
     case 0x32: {  // RET, RETI
-      const uint16_t hi = pop();
-      pc_ = static_cast<uint16_t>(hi << 8 | pop());
+      const uint16_t hi = Pop();
+      pc_ = static_cast<uint16_t>(hi << 8 | Pop());
       break;
     }
     case 0x23:
       a = static_cast<uint8_t>(a << 1 | a >> 7);
       break;
     case 0x33: {
-      const bool c = carry();
-      setCarry((a & 0x80) != 0);
+      const bool c = Carry();
+      SetCarry((a & 0x80) != 0);
       a = static_cast<uint8_t>(a << 1 | (c ? 1 : 0));
       break;
     }
@@ -262,48 +262,48 @@ unsigned Mcs51Core::step() {
     case 0x50:
     case 0x60:
     case 0x70: {  // JC, JNC, JZ, JNZ
-      const int8_t rel = static_cast<int8_t>(fetch());
-      const bool taken = op == 0x40 ? carry() : op == 0x50 ? !carry() : op == 0x60 ? a == 0 : a != 0;
-      jumpRelative(taken, rel);
+      const int8_t rel = static_cast<int8_t>(Fetch());
+      const bool taken = op == 0x40 ? Carry() : op == 0x50 ? !Carry() : op == 0x60 ? a == 0 : a != 0;
+      JumpRelative(taken, rel);
       break;
     }
     case 0x42:
     case 0x52:
     case 0x62: {  // ORL/ANL/XRL dir,A
-      const uint8_t d = fetch();
-      const uint8_t v = readLatch(d);
-      writeDirect(d, static_cast<uint8_t>(op == 0x42 ? v | a : op == 0x52 ? v & a : v ^ a));
+      const uint8_t d = Fetch();
+      const uint8_t v = ReadLatch(d);
+      WriteDirect(d, static_cast<uint8_t>(op == 0x42 ? v | a : op == 0x52 ? v & a : v ^ a));
       break;
     }
     case 0x43:
     case 0x53:
     case 0x63: {  // ORL/ANL/XRL dir,#
-      const uint8_t d = fetch();
-      const uint8_t imm = fetch();
-      const uint8_t v = readLatch(d);
-      writeDirect(d, static_cast<uint8_t>(op == 0x43 ? v | imm : op == 0x53 ? v & imm : v ^ imm));
+      const uint8_t d = Fetch();
+      const uint8_t imm = Fetch();
+      const uint8_t v = ReadLatch(d);
+      WriteDirect(d, static_cast<uint8_t>(op == 0x43 ? v | imm : op == 0x53 ? v & imm : v ^ imm));
       break;
     }
     case 0x72:
-      setCarry(readBit(fetch()) || carry());
+      SetCarry(ReadBit(Fetch()) || Carry());
       break;
     case 0x73:
-      pc_ = static_cast<uint16_t>(dptr() + a);
+      pc_ = static_cast<uint16_t>(Dptr() + a);
       break;
     case 0x75: {
-      const uint8_t d = fetch();
-      writeDirect(d, fetch());
+      const uint8_t d = Fetch();
+      WriteDirect(d, Fetch());
       break;
     }
     case 0x76:
     case 0x77:
-      iram_[reg(op & 1)] = fetch();
+      iram_[Reg(op & 1)] = Fetch();
       break;
     case 0x80:
-      jumpRelative(true, static_cast<int8_t>(fetch()));
+      JumpRelative(true, static_cast<int8_t>(Fetch()));
       break;
     case 0x82:
-      setCarry(readBit(fetch()) && carry());
+      SetCarry(ReadBit(Fetch()) && Carry());
       break;
     case 0x83:
       a = code_[static_cast<uint16_t>(pc_ + a)];
@@ -321,34 +321,34 @@ unsigned Mcs51Core::step() {
       break;
     }
     case 0x85: {  // MOV dir,dir: source first
-      const uint8_t src = fetch();
-      const uint8_t dst = fetch();
-      writeDirect(dst, readDirect(src));
+      const uint8_t src = Fetch();
+      const uint8_t dst = Fetch();
+      WriteDirect(dst, ReadDirect(src));
       break;
     }
     case 0x86:
     case 0x87: {
-      const uint8_t d = fetch();
-      writeDirect(d, iram_[reg(op & 1)]);
+      const uint8_t d = Fetch();
+      WriteDirect(d, iram_[Reg(op & 1)]);
       break;
     }
     case 0x90:
-      setDptr(fetch16());
+      SetDptr(Fetch16());
       break;
     case 0x92:
-      writeBit(fetch(), carry());
+      WriteBit(Fetch(), Carry());
       break;
     case 0x93:
-      a = code_[static_cast<uint16_t>(dptr() + a)];
+      a = code_[static_cast<uint16_t>(Dptr() + a)];
       break;
     case 0xA0:
-      setCarry(!readBit(fetch()) || carry());
+      SetCarry(!ReadBit(Fetch()) || Carry());
       break;
     case 0xA2:
-      setCarry(readBit(fetch()));
+      SetCarry(ReadBit(Fetch()));
       break;
     case 0xA3:
-      setDptr(static_cast<uint16_t>(dptr() + 1));
+      SetDptr(static_cast<uint16_t>(Dptr() + 1));
       break;
     case 0xA4: {
       const unsigned r = unsigned{a} * sfr_[kB - 0x80];
@@ -360,18 +360,18 @@ unsigned Mcs51Core::step() {
     }
     case 0xA6:
     case 0xA7:
-      iram_[reg(op & 1)] = readDirect(fetch());
+      iram_[Reg(op & 1)] = ReadDirect(Fetch());
       break;
     case 0xB0:
-      setCarry(!readBit(fetch()) && carry());
+      SetCarry(!ReadBit(Fetch()) && Carry());
       break;
     case 0xB2: {
-      const uint8_t bit = fetch();
-      writeBit(bit, !readBitLatch(bit));
+      const uint8_t bit = Fetch();
+      WriteBit(bit, !ReadBitLatch(bit));
       break;
     }
     case 0xB3:
-      setCarry(!carry());
+      SetCarry(!Carry());
       break;
     case 0xB4:
     case 0xB5:
@@ -380,60 +380,60 @@ unsigned Mcs51Core::step() {
       uint8_t left, right;
       if (op == 0xB4) {
         left = a;
-        right = fetch();
+        right = Fetch();
       } else if (op == 0xB5) {
         left = a;
-        right = readDirect(fetch());
+        right = ReadDirect(Fetch());
       } else {
-        left = iram_[reg(op & 1)];
-        right = fetch();
+        left = iram_[Reg(op & 1)];
+        right = Fetch();
       }
-      const int8_t rel = static_cast<int8_t>(fetch());
-      setCarry(left < right);
-      jumpRelative(left != right, rel);
+      const int8_t rel = static_cast<int8_t>(Fetch());
+      SetCarry(left < right);
+      JumpRelative(left != right, rel);
       break;
     }
     case 0xC0:
-      push(readDirect(fetch()));
+      Push(ReadDirect(Fetch()));
       break;
     case 0xC2:
-      writeBit(fetch(), false);
+      WriteBit(Fetch(), false);
       break;
     case 0xC3:
-      setCarry(false);
+      SetCarry(false);
       break;
     case 0xC4:
       a = static_cast<uint8_t>(a << 4 | a >> 4);
       break;
     case 0xC5: {
-      const uint8_t d = fetch();
-      const uint8_t v = readDirect(d);
-      writeDirect(d, a);
+      const uint8_t d = Fetch();
+      const uint8_t v = ReadDirect(d);
+      WriteDirect(d, a);
       a = v;
       break;
     }
     case 0xC6:
     case 0xC7: {
-      uint8_t& m = iram_[reg(op & 1)];
+      uint8_t& m = iram_[Reg(op & 1)];
       const uint8_t v = m;
       m = a;
       a = v;
       break;
     }
     case 0xD0: {
-      const uint8_t d = fetch();
-      writeDirect(d, pop());
+      const uint8_t d = Fetch();
+      WriteDirect(d, Pop());
       break;
     }
     case 0xD2:
-      writeBit(fetch(), true);
+      WriteBit(Fetch(), true);
       break;
     case 0xD3:
-      setCarry(true);
+      SetCarry(true);
       break;
     case 0xD4: {  // DA A
       unsigned t = a;
-      bool c = carry();
+      bool c = Carry();
       if ((t & 0x0F) > 9 || (psw & kAc) != 0) {
         t += 0x06;
         if (t > 0xFF) c = true;
@@ -445,56 +445,56 @@ unsigned Mcs51Core::step() {
         t &= 0xFF;
       }
       a = static_cast<uint8_t>(t);
-      setCarry(c);
+      SetCarry(c);
       break;
     }
     case 0xD5: {
-      const uint8_t d = fetch();
-      const int8_t rel = static_cast<int8_t>(fetch());
-      const uint8_t v = static_cast<uint8_t>(readLatch(d) - 1);
-      writeDirect(d, v);
-      jumpRelative(v != 0, rel);
+      const uint8_t d = Fetch();
+      const int8_t rel = static_cast<int8_t>(Fetch());
+      const uint8_t v = static_cast<uint8_t>(ReadLatch(d) - 1);
+      WriteDirect(d, v);
+      JumpRelative(v != 0, rel);
       break;
     }
     case 0xD6:
     case 0xD7: {
-      uint8_t& m = iram_[reg(op & 1)];
+      uint8_t& m = iram_[Reg(op & 1)];
       const uint8_t low = m & 0x0F;
       m = static_cast<uint8_t>((m & 0xF0) | (a & 0x0F));
       a = static_cast<uint8_t>((a & 0xF0) | low);
       break;
     }
     case 0xE0:
-      a = movxRead(dptr());
+      a = MovxRead(Dptr());
       break;
     case 0xE2:
     case 0xE3:
-      a = movxRead(static_cast<uint16_t>(sfr_[kP2 - 0x80] << 8 | reg(op & 1)));
+      a = MovxRead(static_cast<uint16_t>(sfr_[kP2 - 0x80] << 8 | Reg(op & 1)));
       break;
     case 0xE4:
       a = 0;
       break;
     case 0xF0:
-      movxWrite(dptr(), a);
+      MovxWrite(Dptr(), a);
       break;
     case 0xF2:
     case 0xF3:
-      movxWrite(static_cast<uint16_t>(sfr_[kP2 - 0x80] << 8 | reg(op & 1)), a);
+      MovxWrite(static_cast<uint16_t>(sfr_[kP2 - 0x80] << 8 | Reg(op & 1)), a);
       break;
     case 0xF4:
       a = static_cast<uint8_t>(~a);
       break;
     case 0xF5:
-      writeDirect(fetch(), a);
+      WriteDirect(Fetch(), a);
       break;
     case 0xF6:
     case 0xF7:
-      iram_[reg(op & 1)] = a;
+      iram_[Reg(op & 1)] = a;
       break;
     default: {
       const unsigned row = op >> 4, low = op & 0x0F;
       if (low >= 8) {
-        uint8_t& r = reg(low & 7);
+        uint8_t& r = Reg(low & 7);
         switch (row) {
           case 0x0:
             ++r;
@@ -503,19 +503,19 @@ unsigned Mcs51Core::step() {
             --r;
             return cycles;
           case 0x7:
-            r = fetch();
+            r = Fetch();
             return cycles;
           case 0x8:
-            writeDirect(fetch(), r);
+            WriteDirect(Fetch(), r);
             return cycles;
           case 0xA:
-            r = readDirect(fetch());
+            r = ReadDirect(Fetch());
             return cycles;
           case 0xB: {
-            const uint8_t imm = fetch();
-            const int8_t rel = static_cast<int8_t>(fetch());
-            setCarry(r < imm);
-            jumpRelative(r != imm, rel);
+            const uint8_t imm = Fetch();
+            const int8_t rel = static_cast<int8_t>(Fetch());
+            SetCarry(r < imm);
+            JumpRelative(r != imm, rel);
             return cycles;
           }
           case 0xC: {
@@ -525,9 +525,9 @@ unsigned Mcs51Core::step() {
             return cycles;
           }
           case 0xD: {
-            const int8_t rel = static_cast<int8_t>(fetch());
+            const int8_t rel = static_cast<int8_t>(Fetch());
             --r;
-            jumpRelative(r != 0, rel);
+            JumpRelative(r != 0, rel);
             return cycles;
           }
           case 0xF:
@@ -540,10 +540,10 @@ unsigned Mcs51Core::step() {
       // Accumulator columns 4..F of rows 2..6, 9, E.
       switch (row) {
         case 0x2:
-          add(source(), false);
+          Add(source(), false);
           break;
         case 0x3:
-          add(source(), true);
+          Add(source(), true);
           break;
         case 0x4:
           a |= source();
@@ -555,10 +555,10 @@ unsigned Mcs51Core::step() {
           a ^= source();
           break;
         case 0x7:  // 0x74 MOV A,#
-          a = fetch();
+          a = Fetch();
           break;
         case 0x9:
-          subb(source());
+          Subb(source());
           break;
         case 0xE:
           a = source();

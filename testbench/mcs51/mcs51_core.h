@@ -17,12 +17,12 @@ class Mcs51Hardware {
  public:
   virtual ~Mcs51Hardware() = default;
   // A hooked SFR read by an instruction (`latch` is the value last written).
-  virtual uint8_t sfrRead(uint8_t address, uint8_t latch) = 0;
+  virtual uint8_t SfrRead(uint8_t address, uint8_t latch) = 0;
   // A hooked SFR written (the core keeps the value as the latch as well).
-  virtual void sfrWrite(uint8_t address, uint8_t value) = 0;
+  virtual void SfrWrite(uint8_t address, uint8_t value) = 0;
   // MOVX inside the hardware's window.
-  virtual uint8_t xdataRead(uint16_t address) = 0;
-  virtual void xdataWrite(uint16_t address, uint8_t value) = 0;
+  virtual uint8_t XdataRead(uint16_t address) = 0;
+  virtual void XdataWrite(uint16_t address, uint8_t value) = 0;
 };
 
 enum Mcs51Sfr : uint8_t {
@@ -43,62 +43,62 @@ class Mcs51Core {
   Mcs51Core();
 
   // Power-on reset: PC 0, SP 7, ports 0xFF, other SFRs 0; internal RAM kept (undefined).
-  void reset();
+  void Reset();
   // Back to as constructed: code, XDATA and internal RAM cleared, counters 0, then reset().
-  // The wiring (attach, hookSfr) stays.
-  void restoreAsBuilt();
+  // The wiring (attach, HookSfr) stays.
+  void RestoreAsBuilt();
   // Runs whole instructions until at least `cycles` machine cycles have passed; returns
   // the cycles taken.
-  uint64_t run(uint64_t cycles);
+  uint64_t Run(uint64_t cycles);
   // One instruction; returns its machine cycles.
-  unsigned step();
+  unsigned Step();
 
-  void attach(Mcs51Hardware* hardware, uint16_t xdataFirst, uint16_t xdataLast);
-  void hookSfr(uint8_t address) { hooked_[address & 0x7F] = true; }
+  void Attach(Mcs51Hardware* hardware, uint16_t xdataFirst, uint16_t xdataLast);
+  void HookSfr(uint8_t address) { hooked_[address & 0x7F] = true; }
 
-  std::vector<uint8_t>& code() { return code_; }
-  std::vector<uint8_t>& xdata() { return xdata_; }
-  std::array<uint8_t, 256>& iram() { return iram_; }
-  const std::array<uint8_t, 256>& iram() const { return iram_; }
-  const std::vector<uint8_t>& xdata() const { return xdata_; }
+  std::vector<uint8_t>& Code() { return code_; }
+  std::vector<uint8_t>& Xdata() { return xdata_; }
+  std::array<uint8_t, 256>& Iram() { return iram_; }
+  const std::array<uint8_t, 256>& Iram() const { return iram_; }
+  const std::vector<uint8_t>& Xdata() const { return xdata_; }
   // SFR latches as stored (PSW without its parity bit: see psw()).
-  std::array<uint8_t, 128>& sfr() { return sfr_; }
-  const std::array<uint8_t, 128>& sfr() const { return sfr_; }
-  uint8_t psw() const;
-  uint16_t pc() const { return pc_; }
-  void setPc(uint16_t pc) { pc_ = pc; }
-  uint64_t cycles() const { return cycles_; }
-  uint64_t instructions() const { return instructions_; }
+  std::array<uint8_t, 128>& Sfr() { return sfr_; }
+  const std::array<uint8_t, 128>& Sfr() const { return sfr_; }
+  uint8_t Psw() const;
+  uint16_t Pc() const { return pc_; }
+  void SetPc(uint16_t pc) { pc_ = pc; }
+  uint64_t Cycles() const { return cycles_; }
+  uint64_t Instructions() const { return instructions_; }
 
  private:
-  uint8_t& acc() { return sfr_[kAcc - 0x80]; }
-  uint8_t& reg(unsigned n) { return iram_[(sfr_[kPsw - 0x80] & 0x18) + n]; }
-  bool carry() const { return (sfr_[kPsw - 0x80] & 0x80) != 0; }
-  void setCarry(bool c) {
+  uint8_t& Acc() { return sfr_[kAcc - 0x80]; }
+  uint8_t& Reg(unsigned n) { return iram_[(sfr_[kPsw - 0x80] & 0x18) + n]; }
+  bool Carry() const { return (sfr_[kPsw - 0x80] & 0x80) != 0; }
+  void SetCarry(bool c) {
     sfr_[kPsw - 0x80] = static_cast<uint8_t>((sfr_[kPsw - 0x80] & 0x7F) | (c ? 0x80 : 0));
   }
-  uint8_t fetch() { return code_[pc_++]; }
-  uint16_t fetch16() {
-    const uint16_t hi = fetch();
-    return static_cast<uint16_t>(hi << 8 | fetch());
+  uint8_t Fetch() { return code_[pc_++]; }
+  uint16_t Fetch16() {
+    const uint16_t hi = Fetch();
+    return static_cast<uint16_t>(hi << 8 | Fetch());
   }
-  uint8_t readDirect(uint8_t address);
-  uint8_t readLatch(uint8_t address);  // read-modify-write instructions
-  void writeDirect(uint8_t address, uint8_t value);
-  bool readBit(uint8_t bit);
-  bool readBitLatch(uint8_t bit);
-  void writeBit(uint8_t bit, bool value);
-  uint8_t movxRead(uint16_t address);
-  void movxWrite(uint16_t address, uint8_t value);
-  void push(uint8_t value) { iram_[++sfr_[kSp - 0x80]] = value; }
-  uint8_t pop() { return iram_[sfr_[kSp - 0x80]--]; }
-  void add(uint8_t value, bool withCarry);
-  void subb(uint8_t value);
-  void jumpRelative(bool condition, int8_t offset) {
+  uint8_t ReadDirect(uint8_t address);
+  uint8_t ReadLatch(uint8_t address);  // read-modify-write instructions
+  void WriteDirect(uint8_t address, uint8_t value);
+  bool ReadBit(uint8_t bit);
+  bool ReadBitLatch(uint8_t bit);
+  void WriteBit(uint8_t bit, bool value);
+  uint8_t MovxRead(uint16_t address);
+  void MovxWrite(uint16_t address, uint8_t value);
+  void Push(uint8_t value) { iram_[++sfr_[kSp - 0x80]] = value; }
+  uint8_t Pop() { return iram_[sfr_[kSp - 0x80]--]; }
+  void Add(uint8_t value, bool withCarry);
+  void Subb(uint8_t value);
+  void JumpRelative(bool condition, int8_t offset) {
     if (condition) pc_ = static_cast<uint16_t>(pc_ + offset);
   }
-  uint16_t dptr() const { return static_cast<uint16_t>(sfr_[kDph - 0x80] << 8 | sfr_[kDpl - 0x80]); }
-  void setDptr(uint16_t v) {
+  uint16_t Dptr() const { return static_cast<uint16_t>(sfr_[kDph - 0x80] << 8 | sfr_[kDpl - 0x80]); }
+  void SetDptr(uint16_t v) {
     sfr_[kDph - 0x80] = static_cast<uint8_t>(v >> 8);
     sfr_[kDpl - 0x80] = static_cast<uint8_t>(v);
   }

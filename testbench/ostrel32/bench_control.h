@@ -3,9 +3,9 @@
 // loaded (or loads it by name) and wraps them in a few convenient calls.
 //
 //   orvik::bench::BenchControl bench;          // LoadLibrary("Ostrel32.DLL")
-//   bench.loadConfig("[Chip 41]\nModel=rom\n");
+//   bench.LoadConfig("[Chip 41]\nModel=rom\n");
 //   ... run the code under test ...
-//   EXPECT_EQ(bench.logText(), "#1 W 41 w=C3 r= ok\n...");
+//   EXPECT_EQ(bench.LogText(), "#1 W 41 w=C3 r= ok\n...");
 
 #include <windows.h>
 
@@ -20,23 +20,23 @@ class BenchControl {
  public:
   BenchControl() : module_(LoadLibraryA("Ostrel32.DLL")) {
     if (module_ == nullptr) return;
-    bind(reset_, "BenchReset");
-    bind(loadConfigText_, "BenchLoadConfigText");
-    bind(lastError_, "BenchGetLastError");
-    bind(resetLog_, "BenchResetLog");
-    bind(logCount_, "BenchGetLogCount");
-    bind(logEntry_, "BenchGetLogEntry");
-    bind(logData_, "BenchGetLogData");
-    bind(logText_, "BenchGetLogText");
-    bind(wireTime_, "BenchGetWireTime");
-    bind(busClock_, "BenchGetBusClock");
-    bind(armFault_, "BenchArmFault");
-    bind(clearFaults_, "BenchClearFaults");
-    bind(faultHits_, "BenchGetFaultHits");
-    bind(readMemory_, "BenchReadChipMemory");
-    bind(writeMemory_, "BenchWriteChipMemory");
-    bind(chipInfo_, "BenchGetChipInfo");
-    bind(setChipState_, "BenchSetChipState");
+    Bind(reset_, "BenchReset");
+    Bind(loadConfigText_, "BenchLoadConfigText");
+    Bind(lastError_, "BenchGetLastError");
+    Bind(resetLog_, "BenchResetLog");
+    Bind(logCount_, "BenchGetLogCount");
+    Bind(logEntry_, "BenchGetLogEntry");
+    Bind(logData_, "BenchGetLogData");
+    Bind(logText_, "BenchGetLogText");
+    Bind(wireTime_, "BenchGetWireTime");
+    Bind(busClock_, "BenchGetBusClock");
+    Bind(armFault_, "BenchArmFault");
+    Bind(clearFaults_, "BenchClearFaults");
+    Bind(faultHits_, "BenchGetFaultHits");
+    Bind(readMemory_, "BenchReadChipMemory");
+    Bind(writeMemory_, "BenchWriteChipMemory");
+    Bind(chipInfo_, "BenchGetChipInfo");
+    Bind(setChipState_, "BenchSetChipState");
   }
   ~BenchControl() {
     if (module_ != nullptr) FreeLibrary(module_);
@@ -44,68 +44,68 @@ class BenchControl {
   BenchControl(const BenchControl&) = delete;
   BenchControl& operator=(const BenchControl&) = delete;
 
-  bool ok() const { return module_ != nullptr && complete_; }
+  bool Ok() const { return module_ != nullptr && complete_; }
 
-  bool reset() { return reset_() != 0; }
-  bool loadConfig(const std::string& text) { return loadConfigText_(text.c_str()) != 0; }
-  std::string lastError() {
+  bool Reset() { return reset_() != 0; }
+  bool LoadConfig(const std::string& text) { return loadConfigText_(text.c_str()) != 0; }
+  std::string LastError() {
     char buffer[1024] = {};
     lastError_(buffer, sizeof buffer);
     return buffer;
   }
-  void resetLog() { resetLog_(); }
-  uint32_t logCount() { return logCount_(); }
-  bool logEntry(uint32_t index, BenchLogEntry& entry) {
+  void ResetLog() { resetLog_(); }
+  uint32_t LogCount() { return logCount_(); }
+  bool LogEntryAt(uint32_t index, BenchLogEntry& entry) {
     entry.size = sizeof entry;
     return logEntry_(index, &entry) != 0;
   }
-  std::vector<uint8_t> logBytes(uint32_t index, bool readSide) {
+  std::vector<uint8_t> LogBytes(uint32_t index, bool readSide) {
     std::vector<uint8_t> bytes(65536);
     bytes.resize(logData_(index, readSide ? 1 : 0, bytes.data(), static_cast<uint32_t>(bytes.size())));
     return bytes;
   }
-  std::string logText() {
+  std::string LogText() {
     const uint32_t needed = logText_(nullptr, 0);
     std::string text(needed, '\0');
     logText_(&text[0], needed);
     text.resize(needed > 0 ? needed - 1 : 0);
     return text;
   }
-  uint64_t wireTimeNs() {
+  uint64_t WireTimeNs() {
     uint64_t ns = 0;
     wireTime_(&ns);
     return ns;
   }
-  uint64_t busClockNs() {
+  uint64_t BusClockNs() {
     uint64_t ns = 0;
     busClock_(&ns);
     return ns;
   }
-  uint32_t armFault(const std::string& rule) { return armFault_(rule.c_str()); }
-  void clearFaults() { clearFaults_(); }
-  uint32_t faultHits(uint32_t id) { return faultHits_(id); }
-  std::vector<uint8_t> readMemory(uint32_t address, const std::string& area, uint32_t offset,
+  uint32_t ArmFault(const std::string& rule) { return armFault_(rule.c_str()); }
+  void ClearFaults() { clearFaults_(); }
+  uint32_t FaultHits(uint32_t id) { return faultHits_(id); }
+  std::vector<uint8_t> ReadMemory(uint32_t address, const std::string& area, uint32_t offset,
                                   uint32_t length) {
     std::vector<uint8_t> bytes(length);
     bytes.resize(readMemory_(address, area.c_str(), offset, bytes.data(), length));
     return bytes;
   }
-  uint32_t writeMemory(uint32_t address, const std::string& area, uint32_t offset,
+  uint32_t WriteMemory(uint32_t address, const std::string& area, uint32_t offset,
                        const std::vector<uint8_t>& data) {
     return writeMemory_(address, area.c_str(), offset, data.data(), static_cast<uint32_t>(data.size()));
   }
-  std::string chipInfo(uint32_t address) {
+  std::string ChipInfo(uint32_t address) {
     char buffer[1024] = {};
     chipInfo_(address, buffer, sizeof buffer);
     return buffer;
   }
-  bool setChipState(uint32_t address, const std::string& key, uint32_t value) {
+  bool SetChipState(uint32_t address, const std::string& key, uint32_t value) {
     return setChipState_(address, key.c_str(), value) != 0;
   }
 
  private:
   template <typename Fn>
-  void bind(Fn& fn, const char* name) {
+  void Bind(Fn& fn, const char* name) {
     fn = reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module_, name)));
     complete_ = complete_ && fn != nullptr;
   }

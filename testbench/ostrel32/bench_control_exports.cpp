@@ -20,42 +20,43 @@ extern "C" {
 
 DWORD WINAPI BenchReset() {
   return guarded<DWORD>(0, [&](BenchSession& s) -> DWORD {
-    loadConfiguration(s);
-    s.clearHandleErrors();
-    return s.lastError().empty() ? 1 : 0;
+    LoadConfiguration(s);
+    s.ClearHandleErrors();
+    return s.LastError().empty() ? 1 : 0;
   });
 }
 
 DWORD WINAPI BenchLoadConfigText(const char* text) {
   return guarded<DWORD>(0, [&](BenchSession& s) -> DWORD {
-    const bool ok = s.configureText(textOf(text));
-    s.bus().setHostClock(ok && s.busSettings().hostClock ? std::function<uint64_t()>(hostNs) : nullptr);
+    const bool ok = s.ConfigureText(TextOf(text));
+    s.Bus().SetHostClock(ok && s.ConfiguredBusSettings().hostClock ? std::function<uint64_t()>(HostNs)
+                                                                   : nullptr);
     return ok ? 1 : 0;
   });
 }
 
 DWORD WINAPI BenchGetLastError(char* buffer, DWORD size) {
-  return guarded<DWORD>(0, [&](BenchSession& s) { return copyText(s.lastError(), buffer, size); });
+  return guarded<DWORD>(0, [&](BenchSession& s) { return CopyText(s.LastError(), buffer, size); });
 }
 
 DWORD WINAPI BenchResetLog() {
   return guarded<DWORD>(0, [&](BenchSession& s) -> DWORD {
-    s.bus().resetLog();
+    s.Bus().ResetLog();
     return 1;
   });
 }
 
 DWORD WINAPI BenchGetLogCount() {
-  return guarded<DWORD>(0, [&](BenchSession& s) { return static_cast<DWORD>(s.bus().log().size()); });
+  return guarded<DWORD>(0, [&](BenchSession& s) { return static_cast<DWORD>(s.Bus().Log().Size()); });
 }
 
 DWORD WINAPI BenchGetLogEntry(DWORD index, BenchLogEntry* out) {
   return guarded<DWORD>(0, [&](BenchSession& s) -> DWORD {
-    if (out == nullptr || index >= s.bus().log().size()) return 0;
+    if (out == nullptr || index >= s.Bus().Log().Size()) return 0;
     // Callers built against the first 48-byte record keep getting exactly that much.
     const uint32_t size = out->size;
     if (size != sizeof(BenchLogEntry) && size != orvik::bench::kBenchLogEntryFirstSize) return 0;
-    const orvik::bench::LogEntry& e = s.bus().log().at(index);
+    const orvik::bench::LogEntry& e = s.Bus().Log().At(index);
     BenchLogEntry full{};
     full.size = size;
     full.kind = static_cast<uint32_t>(e.kind);
@@ -76,8 +77,8 @@ DWORD WINAPI BenchGetLogEntry(DWORD index, BenchLogEntry* out) {
 
 DWORD WINAPI BenchGetLogData(DWORD index, DWORD which, BYTE* buffer, DWORD size) {
   return guarded<DWORD>(0, [&](BenchSession& s) -> DWORD {
-    if (index >= s.bus().log().size() || which > 1) return 0;
-    const orvik::bench::LogEntry& e = s.bus().log().at(index);
+    if (index >= s.Bus().Log().Size() || which > 1) return 0;
+    const orvik::bench::LogEntry& e = s.Bus().Log().At(index);
     const std::vector<uint8_t>& bytes = which == 0 ? e.written : e.read;
     const size_t n = buffer == nullptr ? 0 : (bytes.size() < size ? bytes.size() : size);
     if (n > 0) std::memcpy(buffer, bytes.data(), n);
@@ -87,8 +88,8 @@ DWORD WINAPI BenchGetLogData(DWORD index, DWORD which, BYTE* buffer, DWORD size)
 
 DWORD WINAPI BenchGetLogText(char* buffer, DWORD size) {
   return guarded<DWORD>(0, [&](BenchSession& s) -> DWORD {
-    const std::string text = s.bus().log().text();
-    copyText(text, buffer, size);
+    const std::string text = s.Bus().Log().Text();
+    CopyText(text, buffer, size);
     return static_cast<DWORD>(text.size() + 1);
   });
 }
@@ -96,7 +97,7 @@ DWORD WINAPI BenchGetLogText(char* buffer, DWORD size) {
 DWORD WINAPI BenchGetWireTime(uint64_t* ns) {
   return guarded<DWORD>(0, [&](BenchSession& s) -> DWORD {
     if (ns == nullptr) return 0;
-    *ns = s.bus().wireTimeNs();
+    *ns = s.Bus().WireTimeNs();
     return 1;
   });
 }
@@ -104,7 +105,7 @@ DWORD WINAPI BenchGetWireTime(uint64_t* ns) {
 DWORD WINAPI BenchGetBusClock(uint64_t* ns) {
   return guarded<DWORD>(0, [&](BenchSession& s) -> DWORD {
     if (ns == nullptr) return 0;
-    *ns = s.bus().clockNs();
+    *ns = s.Bus().ClockNs();
     return 1;
   });
 }
@@ -114,58 +115,58 @@ DWORD WINAPI BenchArmFault(const char* rule) {
     orvik::bench::KeyValues pairs;
     orvik::bench::FaultRule fault;
     std::string error;
-    if (!orvik::bench::splitKeyValues(textOf(rule), pairs, error) ||
-        !orvik::bench::parseFaultRule(pairs, fault, error)) {
-      s.setLastError("BenchArmFault: " + error);
+    if (!orvik::bench::SplitKeyValues(TextOf(rule), pairs, error) ||
+        !orvik::bench::ParseFaultRule(pairs, fault, error)) {
+      s.SetLastError("BenchArmFault: " + error);
       return 0;
     }
-    const uint32_t id = s.bus().armFault(fault, error);
-    if (id == 0) s.setLastError("BenchArmFault: " + error);
+    const uint32_t id = s.Bus().ArmFault(fault, error);
+    if (id == 0) s.SetLastError("BenchArmFault: " + error);
     return id;
   });
 }
 
 DWORD WINAPI BenchClearFaults() {
   return guarded<DWORD>(0, [&](BenchSession& s) -> DWORD {
-    s.bus().faults().clear();
+    s.Bus().Faults().Clear();
     return 1;
   });
 }
 
 DWORD WINAPI BenchGetFaultHits(DWORD id) {
-  return guarded<DWORD>(0, [&](BenchSession& s) { return static_cast<DWORD>(s.bus().faults().hits(id)); });
+  return guarded<DWORD>(0, [&](BenchSession& s) { return static_cast<DWORD>(s.Bus().Faults().Hits(id)); });
 }
 
 DWORD WINAPI BenchReadChipMemory(DWORD address, const char* area, DWORD offset, BYTE* buffer, DWORD length) {
   return guarded<DWORD>(0, [&](BenchSession& s) -> DWORD {
-    orvik::bench::BenchChip* chip = address > 127 ? nullptr : s.bus().chip(static_cast<uint8_t>(address));
+    orvik::bench::BenchChip* chip = address > 127 ? nullptr : s.Bus().Chip(static_cast<uint8_t>(address));
     if (chip == nullptr || buffer == nullptr) return 0;
-    return static_cast<DWORD>(chip->readMemory(textOf(area), offset, buffer, length));
+    return static_cast<DWORD>(chip->ReadMemory(TextOf(area), offset, buffer, length));
   });
 }
 
 DWORD WINAPI BenchWriteChipMemory(DWORD address, const char* area, DWORD offset, const BYTE* data,
                                   DWORD length) {
   return guarded<DWORD>(0, [&](BenchSession& s) -> DWORD {
-    orvik::bench::BenchChip* chip = address > 127 ? nullptr : s.bus().chip(static_cast<uint8_t>(address));
+    orvik::bench::BenchChip* chip = address > 127 ? nullptr : s.Bus().Chip(static_cast<uint8_t>(address));
     if (chip == nullptr || data == nullptr) return 0;
-    return static_cast<DWORD>(chip->writeMemory(textOf(area), offset, data, length));
+    return static_cast<DWORD>(chip->WriteMemory(TextOf(area), offset, data, length));
   });
 }
 
 DWORD WINAPI BenchGetChipInfo(DWORD address, char* buffer, DWORD size) {
   return guarded<DWORD>(0, [&](BenchSession& s) -> DWORD {
-    orvik::bench::BenchChip* chip = address > 127 ? nullptr : s.bus().chip(static_cast<uint8_t>(address));
-    if (chip == nullptr) return copyText("", buffer, size);
-    return copyText(chip->info(), buffer, size);
+    orvik::bench::BenchChip* chip = address > 127 ? nullptr : s.Bus().Chip(static_cast<uint8_t>(address));
+    if (chip == nullptr) return CopyText("", buffer, size);
+    return CopyText(chip->Info(), buffer, size);
   });
 }
 
 DWORD WINAPI BenchSetChipState(DWORD address, const char* key, DWORD value) {
   return guarded<DWORD>(0, [&](BenchSession& s) -> DWORD {
-    orvik::bench::BenchChip* chip = address > 127 ? nullptr : s.bus().chip(static_cast<uint8_t>(address));
+    orvik::bench::BenchChip* chip = address > 127 ? nullptr : s.Bus().Chip(static_cast<uint8_t>(address));
     if (chip == nullptr) return 0;
-    return chip->setState(textOf(key), value, s.bus().clockNs()) ? 1 : 0;
+    return chip->SetState(TextOf(key), value, s.Bus().ClockNs()) ? 1 : 0;
   });
 }
 

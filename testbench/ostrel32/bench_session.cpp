@@ -30,7 +30,7 @@ const ErrorText kErrorTexts[] = {
 };
 
 // A braced GUID text: {8-4-4-4-12 hex digits}.
-bool isBracedGuid(const std::string& t) {
+bool IsBracedGuid(const std::string& t) {
   if (t.size() != 38 || t.front() != '{' || t.back() != '}') {
     return false;
   }
@@ -47,7 +47,7 @@ bool isBracedGuid(const std::string& t) {
 
 }  // namespace
 
-const char* busErrorText(uint32_t number) {
+const char* BusErrorText(uint32_t number) {
   for (const ErrorText& e : kErrorTexts) {
     if (e.number == number) {
       return e.text;
@@ -58,16 +58,16 @@ const char* busErrorText(uint32_t number) {
 
 BenchSession::BenchSession() = default;
 
-bool BenchSession::configureText(const std::string& text) {
+bool BenchSession::ConfigureText(const std::string& text) {
   BenchConfig config;
   std::string error;
-  if (!parseBenchConfig(text, config, error)) {
-    configurationFailed("bench configuration: " + error);
+  if (!ParseBenchConfig(text, config, error)) {
+    ConfigurationFailed("bench configuration: " + error);
     return false;
   }
   config_ = config;
-  if (!buildBench(config_, bus_, error)) {
-    configurationFailed("bench configuration: " + error);
+  if (!BuildBench(config_, bus_, error)) {
+    ConfigurationFailed("bench configuration: " + error);
     return false;
   }
   configured_ = true;
@@ -76,19 +76,19 @@ bool BenchSession::configureText(const std::string& text) {
   return true;
 }
 
-void BenchSession::configureDefault() {
-  config_ = defaultBenchConfig();
+void BenchSession::ConfigureDefault() {
+  config_ = DefaultBenchConfig();
   std::string error;
-  buildBench(config_, bus_, error);
+  BuildBench(config_, bus_, error);
   configured_ = true;
   configFailed_ = false;
   lastError_.clear();
 }
 
-void BenchSession::configurationFailed(const std::string& why) {
-  bus_.removeAll();
-  bus_.faults().clear();
-  bus_.resetLog();
+void BenchSession::ConfigurationFailed(const std::string& why) {
+  bus_.RemoveAll();
+  bus_.Faults().Clear();
+  bus_.ResetLog();
   configured_ = true;
   configFailed_ = true;
   lastError_ = why;
@@ -97,7 +97,7 @@ void BenchSession::configurationFailed(const std::string& why) {
   }
 }
 
-uint32_t BenchSession::open(uint32_t address) {
+uint32_t BenchSession::Open(uint32_t address) {
   if (address > 127) {
     lastError_ = "I2cOpen: address " + std::to_string(address) + " is not a 7-bit address";
     return 0;
@@ -112,23 +112,23 @@ uint32_t BenchSession::open(uint32_t address) {
   return id;
 }
 
-void BenchSession::clearHandleErrors() {
+void BenchSession::ClearHandleErrors() {
   for (auto& [id, h] : handles_) {
     h.lastError = configFailed_ ? kConfigurationError : kNoError;
   }
 }
 
-bool BenchSession::close(uint32_t handle) {
+bool BenchSession::Close(uint32_t handle) {
   return handles_.erase(handle) == 1;
 }
 
-BusHandleSettings* BenchSession::handle(uint32_t handle) {
+BusHandleSettings* BenchSession::Handle(uint32_t handle) {
   const auto it = handles_.find(handle);
   return it == handles_.end() ? nullptr : &it->second;
 }
 
-uint32_t BenchSession::settingsError(uint32_t id) {
-  BusHandleSettings* h = handle(id);
+uint32_t BenchSession::SettingsError(uint32_t id) {
+  BusHandleSettings* h = Handle(id);
   if (h == nullptr) {
     return kUnknownHandle;
   }
@@ -136,13 +136,13 @@ uint32_t BenchSession::settingsError(uint32_t id) {
     return kConfigurationError;
   }
   if (h->address > 127 || h->bitrate < config_.bus.minBitrate || h->bitrate > config_.bus.maxBitrate ||
-      !isBracedGuid(h->interfaceGuid)) {
+      !IsBracedGuid(h->interfaceGuid)) {
     return kInvalidSettings;
   }
   return kNoError;
 }
 
-uint32_t BenchSession::driverMetric(uint32_t index) const {
+uint32_t BenchSession::DriverMetric(uint32_t index) const {
   switch (index) {
     case 0:
       return config_.bus.portKind;
@@ -157,7 +157,7 @@ uint32_t BenchSession::driverMetric(uint32_t index) const {
   }
 }
 
-void BenchSession::trace(const BusHandleSettings& h, const std::string& line) {
+void BenchSession::Trace(const BusHandleSettings& h, const std::string& line) {
   if (!h.tracing || h.traceFile.empty()) {
     return;
   }
@@ -165,20 +165,20 @@ void BenchSession::trace(const BusHandleSettings& h, const std::string& line) {
   out << line << "\r\n";
 }
 
-void BenchSession::tracePrint(uint32_t id, const std::string& text) {
-  bus_.note(text);
-  BusHandleSettings* h = handle(id);
+void BenchSession::TracePrint(uint32_t id, const std::string& text) {
+  bus_.Note(text);
+  BusHandleSettings* h = Handle(id);
   if (h != nullptr) {
-    trace(*h, text);
+    Trace(*h, text);
   }
 }
 
-bool BenchSession::carry(uint32_t id, TransferRequest& request, uint8_t* readBuffer) {
-  BusHandleSettings* h = handle(id);
+bool BenchSession::Carry(uint32_t id, TransferRequest& request, uint8_t* readBuffer) {
+  BusHandleSettings* h = Handle(id);
   if (h == nullptr) {
     return false;
   }
-  const uint32_t settings = settingsError(id);
+  const uint32_t settings = SettingsError(id);
   if (settings != kNoError) {
     h->lastError = settings;
     return false;
@@ -192,7 +192,7 @@ bool BenchSession::carry(uint32_t id, TransferRequest& request, uint8_t* readBuf
   request.bitrate = h->bitrate;
   request.addressWidth = h->addressWidth;
   request.addressWidthSet = h->addressWidthSet;
-  const TransferResult r = bus_.transfer(request);
+  const TransferResult r = bus_.Transfer(request);
   h->addressWidthSet = false;
   if (readBuffer != nullptr) {
     for (size_t i = 0; i < r.read.size(); ++i) {
@@ -217,14 +217,14 @@ bool BenchSession::carry(uint32_t id, TransferRequest& request, uint8_t* readBuf
       break;
   }
   if (h->tracing) {
-    trace(*h, bus_.log().at(bus_.log().size() - 1).text());
+    Trace(*h, bus_.Log().At(bus_.Log().Size() - 1).Text());
   }
-  return r.ok();
+  return r.Ok();
 }
 
 namespace {
 
-bool argumentsOk(BusHandleSettings* h, const void* p, uint32_t length) {
+bool ArgumentsOk(BusHandleSettings* h, const void* p, uint32_t length) {
   if (h != nullptr && p == nullptr && length != 0) {
     h->lastError = kInvalidArgument;
     return false;
@@ -234,17 +234,17 @@ bool argumentsOk(BusHandleSettings* h, const void* p, uint32_t length) {
 
 }  // namespace
 
-bool BenchSession::write(uint32_t id, const uint8_t* data, uint32_t length) {
-  if (!argumentsOk(handle(id), data, length)) return false;
+bool BenchSession::Write(uint32_t id, const uint8_t* data, uint32_t length) {
+  if (!ArgumentsOk(Handle(id), data, length)) return false;
   TransferRequest r;
   r.kind = TransferKind::Write;
   r.write.assign(data, data + length);
-  return carry(id, r, nullptr);
+  return Carry(id, r, nullptr);
 }
 
-bool BenchSession::read(uint32_t id, uint8_t* buffer, uint32_t length) {
-  BusHandleSettings* h = handle(id);
-  if (!argumentsOk(h, buffer, length)) return false;
+bool BenchSession::Read(uint32_t id, uint8_t* buffer, uint32_t length) {
+  BusHandleSettings* h = Handle(id);
+  if (!ArgumentsOk(h, buffer, length)) return false;
   if (h != nullptr && length == 0) {
     h->lastError = kInvalidArgument;
     return false;
@@ -252,13 +252,13 @@ bool BenchSession::read(uint32_t id, uint8_t* buffer, uint32_t length) {
   TransferRequest r;
   r.kind = TransferKind::Read;
   r.readLength = length;
-  return carry(id, r, buffer);
+  return Carry(id, r, buffer);
 }
 
-bool BenchSession::readAfterRestart(uint32_t id, const uint8_t* subaddress, uint32_t subaddressLength,
+bool BenchSession::ReadAfterRestart(uint32_t id, const uint8_t* subaddress, uint32_t subaddressLength,
                                     uint8_t* buffer, uint32_t length) {
-  BusHandleSettings* h = handle(id);
-  if (!argumentsOk(h, subaddress, subaddressLength) || !argumentsOk(h, buffer, length)) return false;
+  BusHandleSettings* h = Handle(id);
+  if (!ArgumentsOk(h, subaddress, subaddressLength) || !ArgumentsOk(h, buffer, length)) return false;
   if (h != nullptr && length == 0) {
     h->lastError = kInvalidArgument;
     return false;
@@ -267,18 +267,18 @@ bool BenchSession::readAfterRestart(uint32_t id, const uint8_t* subaddress, uint
   r.kind = TransferKind::WriteRead;
   r.write.assign(subaddress, subaddress + subaddressLength);
   r.readLength = length;
-  return carry(id, r, buffer);
+  return Carry(id, r, buffer);
 }
 
-bool BenchSession::writeAfterRestart(uint32_t id, const uint8_t* subaddress, uint32_t subaddressLength,
+bool BenchSession::WriteAfterRestart(uint32_t id, const uint8_t* subaddress, uint32_t subaddressLength,
                                      const uint8_t* data, uint32_t length) {
-  BusHandleSettings* h = handle(id);
-  if (!argumentsOk(h, subaddress, subaddressLength) || !argumentsOk(h, data, length)) return false;
+  BusHandleSettings* h = Handle(id);
+  if (!ArgumentsOk(h, subaddress, subaddressLength) || !ArgumentsOk(h, data, length)) return false;
   TransferRequest r;
   r.kind = TransferKind::WriteWrite;
   r.write.assign(subaddress, subaddress + subaddressLength);
   r.write2.assign(data, data + length);
-  return carry(id, r, nullptr);
+  return Carry(id, r, nullptr);
 }
 
 }  // namespace orvik::bench

@@ -29,7 +29,7 @@ enum BusError : uint32_t {
   kConfigurationError = 8,
 };
 
-const char* busErrorText(uint32_t number);
+const char* BusErrorText(uint32_t number);
 
 extern const char* const kSingleMasterGuid;
 extern const char* const kMultiMasterGuid;
@@ -53,43 +53,43 @@ class BenchSession {
   BenchSession();
 
   // Replaces chips, faults and settings by a configuration text.  On failure the bus is
-  // left empty, every handle reports kConfigurationError and `lastError()` says why.
-  bool configureText(const std::string& text);
+  // left empty, every handle reports kConfigurationError and `LastError()` says why.
+  bool ConfigureText(const std::string& text);
   // The built-in configuration (flash TV chip at 41).
-  void configureDefault();
+  void ConfigureDefault();
   // Marks the configuration as failed for a reason found outside the text (unreadable file).
-  void configurationFailed(const std::string& why);
-  bool configured() const { return configured_; }
-  const std::string& lastError() const { return lastError_; }
-  void setLastError(const std::string& text) { lastError_ = text; }
-  const BusSettings& busSettings() const { return config_.bus; }
+  void ConfigurationFailed(const std::string& why);
+  bool Configured() const { return configured_; }
+  const std::string& LastError() const { return lastError_; }
+  void SetLastError(const std::string& text) { lastError_ = text; }
+  const BusSettings& ConfiguredBusSettings() const { return config_.bus; }
 
-  uint32_t open(uint32_t address);
-  bool close(uint32_t handle);
-  BusHandleSettings* handle(uint32_t handle);
-  size_t openHandles() const { return handles_.size(); }
+  uint32_t Open(uint32_t address);
+  bool Close(uint32_t handle);
+  BusHandleSettings* Handle(uint32_t handle);
+  size_t OpenHandles() const { return handles_.size(); }
   // Every handle's error number back to 0 (or to the configuration error).
-  void clearHandleErrors();
+  void ClearHandleErrors();
 
   // Transfers: true on success; the handle's error number tells why not.
-  bool write(uint32_t handle, const uint8_t* data, uint32_t length);
-  bool read(uint32_t handle, uint8_t* buffer, uint32_t length);
-  bool readAfterRestart(uint32_t handle, const uint8_t* subaddress, uint32_t subaddressLength,
+  bool Write(uint32_t handle, const uint8_t* data, uint32_t length);
+  bool Read(uint32_t handle, uint8_t* buffer, uint32_t length);
+  bool ReadAfterRestart(uint32_t handle, const uint8_t* subaddress, uint32_t subaddressLength,
                         uint8_t* buffer, uint32_t length);
-  bool writeAfterRestart(uint32_t handle, const uint8_t* subaddress, uint32_t subaddressLength,
+  bool WriteAfterRestart(uint32_t handle, const uint8_t* subaddress, uint32_t subaddressLength,
                          const uint8_t* data, uint32_t length);
 
   // 0 when the handle's settings are usable, else the error number that says why not.
-  uint32_t settingsError(uint32_t handle);
-  uint32_t driverMetric(uint32_t index) const;
+  uint32_t SettingsError(uint32_t handle);
+  uint32_t DriverMetric(uint32_t index) const;
   // A text line into the log (and the handle's trace file when tracing).
-  void tracePrint(uint32_t handle, const std::string& text);
+  void TracePrint(uint32_t handle, const std::string& text);
 
-  I2cBus& bus() { return bus_; }
+  I2cBus& Bus() { return bus_; }
 
  private:
-  bool carry(uint32_t handle, TransferRequest& request, uint8_t* readBuffer);
-  void trace(const BusHandleSettings& h, const std::string& line);
+  bool Carry(uint32_t handle, TransferRequest& request, uint8_t* readBuffer);
+  void Trace(const BusHandleSettings& h, const std::string& line);
 
   I2cBus bus_;
   BenchConfig config_;

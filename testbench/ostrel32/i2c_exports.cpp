@@ -23,34 +23,34 @@ extern "C" {
 // ---- The NT bus access library's functions ----
 
 DWORD WINAPI I2cOpen(DWORD address) {
-  return guarded<DWORD>(0, [&](BenchSession& s) { return s.open(address); });
+  return guarded<DWORD>(0, [&](BenchSession& s) { return s.Open(address); });
 }
 
 DWORD WINAPI I2cClose(DWORD h) {
-  return guarded<DWORD>(0, [&](BenchSession& s) { return s.close(h) ? 1u : 0u; });
+  return guarded<DWORD>(0, [&](BenchSession& s) { return s.Close(h) ? 1u : 0u; });
 }
 
 DWORD WINAPI I2cWrite(DWORD h, DWORD length, const BYTE* bytes) {
-  return guarded<DWORD>(0, [&](BenchSession& s) { return s.write(h, bytes, length) ? 1u : 0u; });
+  return guarded<DWORD>(0, [&](BenchSession& s) { return s.Write(h, bytes, length) ? 1u : 0u; });
 }
 
 DWORD WINAPI I2cRead(DWORD h, DWORD length, BYTE* buffer) {
-  return guarded<DWORD>(0, [&](BenchSession& s) { return s.read(h, buffer, length) ? 1u : 0u; });
+  return guarded<DWORD>(0, [&](BenchSession& s) { return s.Read(h, buffer, length) ? 1u : 0u; });
 }
 
 DWORD WINAPI I2cReadAfterRestart(DWORD h, DWORD subLength, const BYTE* sub, DWORD length, BYTE* buffer) {
   return guarded<DWORD>(
-      0, [&](BenchSession& s) { return s.readAfterRestart(h, sub, subLength, buffer, length) ? 1u : 0u; });
+      0, [&](BenchSession& s) { return s.ReadAfterRestart(h, sub, subLength, buffer, length) ? 1u : 0u; });
 }
 
 DWORD WINAPI I2cWriteAfterRestart(DWORD h, DWORD subLength, const BYTE* sub, DWORD length, const BYTE* data) {
   return guarded<DWORD>(
-      0, [&](BenchSession& s) { return s.writeAfterRestart(h, sub, subLength, data, length) ? 1u : 0u; });
+      0, [&](BenchSession& s) { return s.WriteAfterRestart(h, sub, subLength, data, length) ? 1u : 0u; });
 }
 
 DWORD WINAPI I2cSetAddressWidth(DWORD h, DWORD width) {
   return guarded<DWORD>(0, [&](BenchSession& s) -> DWORD {
-    BusHandleSettings* p = s.handle(h);
+    BusHandleSettings* p = s.Handle(h);
     if (p == nullptr || width > 4) {
       if (p != nullptr) p->lastError = orvik::bench::kInvalidArgument;
       return 0;
@@ -63,54 +63,54 @@ DWORD WINAPI I2cSetAddressWidth(DWORD h, DWORD width) {
 
 DWORD WINAPI I2cGetDriverMetrics(DWORD h, DWORD index) {
   return guarded<DWORD>(
-      0, [&](BenchSession& s) -> DWORD { return s.handle(h) == nullptr ? 0 : s.driverMetric(index); });
+      0, [&](BenchSession& s) -> DWORD { return s.Handle(h) == nullptr ? 0 : s.DriverMetric(index); });
 }
 
 BSTR WINAPI I2cGetInterfaceType(DWORD h) {
   return guarded<BSTR>(nullptr, [&](BenchSession& s) -> BSTR {
-    BusHandleSettings* p = s.handle(h);
-    return oleText(p == nullptr ? std::string() : p->interfaceGuid);
+    BusHandleSettings* p = s.Handle(h);
+    return OleText(p == nullptr ? std::string() : p->interfaceGuid);
   });
 }
 
 DWORD WINAPI I2cSetInterfaceType(DWORD h, const char* guid) {
   return guarded<DWORD>(0, [&](BenchSession& s) -> DWORD {
-    BusHandleSettings* p = s.handle(h);
+    BusHandleSettings* p = s.Handle(h);
     if (p == nullptr || guid == nullptr) return 0;
     p->interfaceGuid = guid;
-    return s.settingsError(h) == orvik::bench::kInvalidSettings ? 0 : 1;
+    return s.SettingsError(h) == orvik::bench::kInvalidSettings ? 0 : 1;
   });
 }
 
 DWORD WINAPI I2cGetErrorNumber(DWORD h) {
   return guarded<DWORD>(orvik::bench::kUnknownHandle, [&](BenchSession& s) -> DWORD {
-    BusHandleSettings* p = s.handle(h);
+    BusHandleSettings* p = s.Handle(h);
     return p == nullptr ? orvik::bench::kUnknownHandle : p->lastError;
   });
 }
 
 BSTR WINAPI I2cGetErrorMessage(DWORD h) {
   return guarded<BSTR>(nullptr, [&](BenchSession& s) -> BSTR {
-    BusHandleSettings* p = s.handle(h);
+    BusHandleSettings* p = s.Handle(h);
     const uint32_t n = p == nullptr ? orvik::bench::kUnknownHandle : p->lastError;
-    std::string text = orvik::bench::busErrorText(n);
-    if (n == orvik::bench::kConfigurationError && !s.lastError().empty()) {
-      text += ": " + s.lastError();
+    std::string text = orvik::bench::BusErrorText(n);
+    if (n == orvik::bench::kConfigurationError && !s.LastError().empty()) {
+      text += ": " + s.LastError();
     }
-    return oleText(text);
+    return OleText(text);
   });
 }
 
 #define ORVIK_HANDLE_FIELD(getName, setName, field)          \
   DWORD WINAPI getName(DWORD h) {                            \
     return guarded<DWORD>(0, [&](BenchSession& s) -> DWORD { \
-      BusHandleSettings* p = s.handle(h);                    \
+      BusHandleSettings* p = s.Handle(h);                    \
       return p == nullptr ? 0 : p->field;                    \
     });                                                      \
   }                                                          \
   DWORD WINAPI setName(DWORD h, DWORD value) {               \
     return guarded<DWORD>(0, [&](BenchSession& s) -> DWORD { \
-      BusHandleSettings* p = s.handle(h);                    \
+      BusHandleSettings* p = s.Handle(h);                    \
       if (p == nullptr) return 0;                            \
       p->field = value;                                      \
       return 1;                                              \
@@ -125,7 +125,7 @@ ORVIK_HANDLE_FIELD(I2cGetTimeout, I2cSetTimeout, timeout)
 
 DWORD WINAPI I2cGetIOAddress(DWORD h) {
   return guarded<DWORD>(0, [&](BenchSession& s) -> DWORD {
-    BusHandleSettings* p = s.handle(h);
+    BusHandleSettings* p = s.Handle(h);
     if (p == nullptr || p->printerPort < 1 || p->printerPort > 3) return 0;
     return kPortAddresses[p->printerPort - 1];
   });
@@ -133,7 +133,7 @@ DWORD WINAPI I2cGetIOAddress(DWORD h) {
 
 DWORD WINAPI I2cSetIOAddress(DWORD h, DWORD ioAddress) {
   return guarded<DWORD>(0, [&](BenchSession& s) -> DWORD {
-    BusHandleSettings* p = s.handle(h);
+    BusHandleSettings* p = s.Handle(h);
     if (p == nullptr) return 0;
     for (DWORD port = 1; port <= 3; ++port) {
       if (kPortAddresses[port - 1] == ioAddress) {
@@ -155,7 +155,7 @@ BSTR WINAPI I2cGetInterfaceTypeAtIOAddress(DWORD h, DWORD) {
 }
 
 DWORD WINAPI I2cSettingsAreValid(DWORD h) {
-  return guarded<DWORD>(orvik::bench::kUnknownHandle, [&](BenchSession& s) { return s.settingsError(h); });
+  return guarded<DWORD>(orvik::bench::kUnknownHandle, [&](BenchSession& s) { return s.SettingsError(h); });
 }
 
 DWORD WINAPI I2cGetVersion(DWORD) {
@@ -164,7 +164,7 @@ DWORD WINAPI I2cGetVersion(DWORD) {
 
 BSTR WINAPI I2cGetVersionString(DWORD) {
   try {
-    return oleText("ORVIK test bench 1.0");
+    return OleText("ORVIK test bench 1.0");
   } catch (...) {
     return nullptr;
   }
@@ -172,17 +172,17 @@ BSTR WINAPI I2cGetVersionString(DWORD) {
 
 DWORD WINAPI I2cSwitchTraceOn(DWORD h, const char* file) {
   return guarded<DWORD>(0, [&](BenchSession& s) -> DWORD {
-    BusHandleSettings* p = s.handle(h);
+    BusHandleSettings* p = s.Handle(h);
     if (p == nullptr) return 0;
     p->tracing = true;
-    p->traceFile = textOf(file);
+    p->traceFile = TextOf(file);
     return 1;
   });
 }
 
 DWORD WINAPI I2cSwitchTraceOff(DWORD h) {
   return guarded<DWORD>(0, [&](BenchSession& s) -> DWORD {
-    BusHandleSettings* p = s.handle(h);
+    BusHandleSettings* p = s.Handle(h);
     if (p == nullptr) return 0;
     p->tracing = false;
     return 1;
@@ -191,16 +191,16 @@ DWORD WINAPI I2cSwitchTraceOff(DWORD h) {
 
 DWORD WINAPI I2cTracePrint(DWORD h, const char* text) {
   return guarded<DWORD>(0, [&](BenchSession& s) -> DWORD {
-    if (s.handle(h) == nullptr) return 0;
-    s.tracePrint(h, textOf(text));
+    if (s.Handle(h) == nullptr) return 0;
+    s.TracePrint(h, TextOf(text));
     return 1;
   });
 }
 
 DWORD WINAPI I2cTraceTime(DWORD h) {
   return guarded<DWORD>(0, [&](BenchSession& s) -> DWORD {
-    if (s.handle(h) == nullptr) return 0;
-    s.tracePrint(h, "time " + std::to_string(s.bus().clockNs()) + " ns");
+    if (s.Handle(h) == nullptr) return 0;
+    s.TracePrint(h, "time " + std::to_string(s.Bus().ClockNs()) + " ns");
     return 1;
   });
 }

@@ -10,12 +10,12 @@ namespace orvik::bench::stand_in {
 
 namespace {
 
-std::unique_ptr<BenchSession>& sessionSlot() {
+std::unique_ptr<BenchSession>& SessionSlot() {
   static std::unique_ptr<BenchSession> s;
   return s;
 }
 
-bool readFile(const std::string& path, std::string& text) {
+bool ReadFile(const std::string& path, std::string& text) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     return false;
@@ -26,7 +26,7 @@ bool readFile(const std::string& path, std::string& text) {
   return true;
 }
 
-std::string hostProgramDirectory() {
+std::string HostProgramDirectory() {
   char path[MAX_PATH + 1] = {};
   const DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
   std::string p(path, n);
@@ -36,12 +36,12 @@ std::string hostProgramDirectory() {
 
 }  // namespace
 
-std::mutex& lock() {
+std::mutex& Lock() {
   static std::mutex m;
   return m;
 }
 
-uint64_t hostNs() {
+uint64_t HostNs() {
   static LARGE_INTEGER frequency = [] {
     LARGE_INTEGER f;
     QueryPerformanceFrequency(&f);
@@ -54,48 +54,48 @@ uint64_t hostNs() {
   return ticks / f * 1000000000ull + (ticks % f) * 1000000000ull / f;
 }
 
-void loadConfiguration(BenchSession& s) {
+void LoadConfiguration(BenchSession& s) {
   char env[4096] = {};
   const DWORD n = GetEnvironmentVariableA("ORVIK_BENCH_CONFIG", env, sizeof env);
   std::string text;
   if (n > 0 && n < sizeof env) {
-    if (!readFile(env, text)) {
-      s.configurationFailed(std::string("cannot read the bench configuration file ") + env +
+    if (!ReadFile(env, text)) {
+      s.ConfigurationFailed(std::string("cannot read the bench configuration file ") + env +
                             " named by ORVIK_BENCH_CONFIG");
     } else {
-      s.configureText(text);
+      s.ConfigureText(text);
     }
   } else {
-    const std::string path = hostProgramDirectory() + "\\bench.cfg";
+    const std::string path = HostProgramDirectory() + "\\bench.cfg";
     if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
-      s.configureDefault();
-    } else if (!readFile(path, text)) {
-      s.configurationFailed("cannot read the bench configuration file " + path);
+      s.ConfigureDefault();
+    } else if (!ReadFile(path, text)) {
+      s.ConfigurationFailed("cannot read the bench configuration file " + path);
     } else {
-      s.configureText(text);
+      s.ConfigureText(text);
     }
   }
-  if (s.busSettings().hostClock) {
-    s.bus().setHostClock(hostNs);
+  if (s.ConfiguredBusSettings().hostClock) {
+    s.Bus().SetHostClock(HostNs);
   } else {
-    s.bus().setHostClock(nullptr);
+    s.Bus().SetHostClock(nullptr);
   }
 }
 
-BenchSession& session() {
-  std::unique_ptr<BenchSession>& s = sessionSlot();
+BenchSession& Session() {
+  std::unique_ptr<BenchSession>& s = SessionSlot();
   if (!s) {
     s = std::make_unique<BenchSession>();
-    loadConfiguration(*s);
+    LoadConfiguration(*s);
   }
   return *s;
 }
 
-BSTR oleText(const std::string& text) {
+BSTR OleText(const std::string& text) {
   return SysAllocStringByteLen(text.c_str(), static_cast<UINT>(text.size()));
 }
 
-uint32_t copyText(const std::string& text, char* buffer, uint32_t size) {
+uint32_t CopyText(const std::string& text, char* buffer, uint32_t size) {
   if (buffer != nullptr && size > 0) {
     const size_t n = text.size() < size - 1 ? text.size() : size - 1;
     std::memcpy(buffer, text.data(), n);
@@ -104,7 +104,7 @@ uint32_t copyText(const std::string& text, char* buffer, uint32_t size) {
   return static_cast<uint32_t>(text.size());
 }
 
-std::string textOf(const char* p) {
+std::string TextOf(const char* p) {
   return p == nullptr ? std::string() : std::string(p);
 }
 

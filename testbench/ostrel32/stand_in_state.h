@@ -15,25 +15,25 @@
 
 namespace orvik::bench::stand_in {
 
-std::mutex& lock();
+std::mutex& Lock();
 // The session, made and configured on the first call.
-BenchSession& session();
+BenchSession& Session();
 // Configuration: ORVIK_BENCH_CONFIG, else bench.cfg beside the program, else the default.
-void loadConfiguration(BenchSession& s);
+void LoadConfiguration(BenchSession& s);
 // The host's clock in nanoseconds (the bus's host clock when the configuration asks for it).
-uint64_t hostNs();
+uint64_t HostNs();
 // A new OLE string holding the bytes of `text`.
-BSTR oleText(const std::string& text);
+BSTR OleText(const std::string& text);
 // Copies `text` (cut to size - 1 bytes, zero-terminated) and gives its whole length.
-uint32_t copyText(const std::string& text, char* buffer, uint32_t size);
-std::string textOf(const char* p);
+uint32_t CopyText(const std::string& text, char* buffer, uint32_t size);
+std::string TextOf(const char* p);
 
-// Runs `body(session())` under the lock; `failure` when it throws.
+// Runs `body(Session())` under the lock; `failure` when it throws.
 template <typename R, typename F>
 R guarded(R failure, F&& body) {
   try {
-    std::lock_guard<std::mutex> held(lock());
-    return body(session());
+    std::lock_guard<std::mutex> held(Lock());
+    return body(Session());
   } catch (...) {
     return failure;
   }

@@ -48,7 +48,7 @@ void ChipOnWire::OnStart(WireBus& bus, uint64_t ns) {
 void ChipOnWire::OnStop(WireBus& bus, uint64_t ns) {
   if (selected_) {
     ++stops_;
-    chip_.onStop(ns);
+    chip_.OnStop(ns);
   }
   selected_ = false;
   tenBitSelected_ = false;
@@ -72,7 +72,7 @@ void ChipOnWire::OnRise(WireLevels now) {
 void ChipOnWire::StartTransmit(WireBus& bus, uint64_t ns) {
   state_ = State::kTransmit;
   bit_ = 0;
-  txByte_ = chip_.onRead();
+  txByte_ = chip_.OnRead();
   SetSda(bus, (txByte_ & 0x80) == 0, ns);
 }
 
@@ -137,24 +137,24 @@ void ChipOnWire::ByteReceived(WireBus& bus, uint64_t ns) {
         ack = true;
         state_ = State::kAddress2;
       } else if (upperMatches && read && tenBitSelected_) {
-        ack = chip_.onStart(true, ns);
+        ack = chip_.OnStart(true, ns);
         readAfterAck_ = ack;
       }
     } else if (!tenBit && (shift_ >> 1) == address_) {
-      ack = chip_.onStart(read, ns);
+      ack = chip_.OnStart(read, ns);
       selected_ = true;
       readAfterAck_ = ack && read;
       state_ = State::kReceive;
     }
   } else if (state_ == State::kAddress2) {
     if (shift_ == (address_ & 0xFF)) {
-      ack = chip_.onStart(false, ns);
+      ack = chip_.OnStart(false, ns);
       selected_ = true;
       tenBitSelected_ = true;
       state_ = State::kReceive;
     }
   } else {
-    ack = chip_.onWrite(shift_);
+    ack = chip_.OnWrite(shift_);
   }
   acking_ = ack;
   if (ack) SetSda(bus, true, ns);

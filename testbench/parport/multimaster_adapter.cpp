@@ -30,7 +30,7 @@ void MultiMasterAdapter::ControlWritten(uint8_t control, uint64_t ns) {
   control_ = control;
   if (control == kResetControl) {
     if (state_ != State::kReset) ++resets_;
-    if (chip_ != nullptr) chip_->onStop(ns);
+    if (chip_ != nullptr) chip_->OnStop(ns);
     chip_ = nullptr;
     state_ = State::kReset;
     return;
@@ -56,7 +56,7 @@ void MultiMasterAdapter::ControlWritten(uint8_t control, uint64_t ns) {
 }
 
 void MultiMasterAdapter::EndTransfer(uint64_t ns) {
-  if (chip_ != nullptr) chip_->onStop(ns);
+  if (chip_ != nullptr) chip_->OnStop(ns);
   chip_ = nullptr;
   state_ = State::kIdle;
   Present(kIdleNibble);
@@ -69,7 +69,7 @@ void MultiMasterAdapter::StartRead(uint64_t ns) {
     EndTransfer(ns);
     return;
   }
-  readByte_ = chip_->onRead();
+  readByte_ = chip_->OnRead();
   --remaining_;
   readStep_ = 0;
   Present(0);
@@ -85,7 +85,7 @@ void MultiMasterAdapter::NextReadPresentation(uint64_t ns) {
   } else if (remaining_ == 0) {
     EndTransfer(ns);
   } else {
-    readByte_ = chip_->onRead();
+    readByte_ = chip_->OnRead();
     --remaining_;
     readStep_ = 0;
     Present(0);
@@ -149,7 +149,7 @@ void MultiMasterAdapter::Strobed(uint64_t ns) {
       auto it = chips_.find(address_);
       chip_ = it == chips_.end() ? nullptr : it->second;
       bool read = code_ == 4;
-      if (chip_ == nullptr || !chip_->onStart(read, ns)) {
+      if (chip_ == nullptr || !chip_->OnStart(read, ns)) {
         chip_ = nullptr;
         state_ = State::kAfterError;
         Present(kAddressNack);
@@ -166,7 +166,7 @@ void MultiMasterAdapter::Strobed(uint64_t ns) {
       return;
     }
     case State::kWrite:
-      if (!chip_->onWrite(d)) {
+      if (!chip_->OnWrite(d)) {
         state_ = State::kAfterError;
         Present(kDataNack);
         return;
@@ -177,7 +177,7 @@ void MultiMasterAdapter::Strobed(uint64_t ns) {
       }
       if (phase_ == 1 && (code_ == 5 || code_ == 7)) {
         bool read = code_ == 5;
-        if (!chip_->onStart(read, ns)) {
+        if (!chip_->OnStart(read, ns)) {
           state_ = State::kAfterError;
           Present(kAddressNack);
           return;

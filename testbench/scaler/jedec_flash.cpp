@@ -15,39 +15,39 @@ constexpr uint8_t kDq7 = 0x80, kDq6 = 0x40;
 JedecFlash::JedecFlash(const JedecFlashSettings& settings)
     : settings_(settings), cells_(settings.family->bytes) {}
 
-uint64_t JedecFlash::programNs() const {
+uint64_t JedecFlash::ProgramNs() const {
   return settings_.programNs >= 0 ? static_cast<uint64_t>(settings_.programNs) : settings_.family->programNs;
 }
-uint64_t JedecFlash::sectorEraseNs() const {
+uint64_t JedecFlash::SectorEraseNs() const {
   return settings_.sectorEraseNs >= 0 ? static_cast<uint64_t>(settings_.sectorEraseNs)
                                       : settings_.family->sectorEraseNs;
 }
-uint64_t JedecFlash::chipEraseNs() const {
+uint64_t JedecFlash::ChipEraseNs() const {
   return settings_.chipEraseNs >= 0 ? static_cast<uint64_t>(settings_.chipEraseNs)
                                     : settings_.family->chipEraseNs;
 }
 
-void JedecFlash::powerOn() {
+void JedecFlash::PowerOn() {
   step_ = Step::Idle;
   eraseArmed_ = false;
   autoselect_ = false;
   busyUntilNs_ = 0;
 }
 
-void JedecFlash::restoreAsBuilt() {
+void JedecFlash::RestoreAsBuilt() {
   static_cast<JedecFlashRunState&>(*this) = JedecFlashRunState();
-  cells_.restoreAsMade();
+  cells_.RestoreAsMade();
 }
 
-void JedecFlash::write(uint32_t address, uint8_t data, uint64_t nowNs) {
-  address %= bytes();
-  if (busy(nowNs)) {
+void JedecFlash::Write(uint32_t address, uint8_t data, uint64_t nowNs) {
+  address %= Bytes();
+  if (Busy(nowNs)) {
     ++ignoredWrites_;  // commands are not taken while an operation runs
     return;
   }
   if (step_ == Step::ProgramData) {
     step_ = Step::Idle;
-    program(address, data, nowNs);
+    Program(address, data, nowNs);
     return;
   }
   if (data == kReset && !(settings_.family->lonelyResetOnly && step_ != Step::Idle)) {
@@ -60,28 +60,28 @@ void JedecFlash::write(uint32_t address, uint8_t data, uint64_t nowNs) {
   const JedecFlashFamily& f = *settings_.family;
   switch (step_) {
     case Step::Idle:
-      if (data == kUnlock1 && isCommand(address, f.firstCommand)) {
+      if (data == kUnlock1 && IsCommand(address, f.firstCommand)) {
         step_ = Step::Unlocked1;
       } else {
         eraseArmed_ = false;
       }
       return;
     case Step::Unlocked1:
-      step_ = data == kUnlock2 && isCommand(address, f.secondCommand) ? Step::Unlocked2 : Step::Idle;
+      step_ = data == kUnlock2 && IsCommand(address, f.secondCommand) ? Step::Unlocked2 : Step::Idle;
       if (step_ == Step::Idle) eraseArmed_ = false;
       return;
     case Step::Unlocked2:
       step_ = Step::Idle;
       if (eraseArmed_) {
         eraseArmed_ = false;
-        if (data == kChipErase && isCommand(address, f.firstCommand)) {
-          eraseChip(nowNs);
+        if (data == kChipErase && IsCommand(address, f.firstCommand)) {
+          EraseChip(nowNs);
         } else if (data == kSectorErase) {
-          eraseSector(address, nowNs);
+          EraseSector(address, nowNs);
         }
         return;
       }
-      if (!isCommand(address, f.firstCommand)) return;
+      if (!IsCommand(address, f.firstCommand)) return;
       if (data == kAutoselect) {
         autoselect_ = true;
       } else if (data == kProgram) {
@@ -95,24 +95,24 @@ void JedecFlash::write(uint32_t address, uint8_t data, uint64_t nowNs) {
   }
 }
 
-uint8_t JedecFlash::statusByte() {
+uint8_t JedecFlash::StatusByte() {
   toggle_ = !toggle_;
   const uint8_t dq7 = busyErase_ ? 0 : static_cast<uint8_t>(~busyData_ & kDq7);
   return static_cast<uint8_t>(dq7 | (toggle_ ? kDq6 : 0));
 }
 
-uint8_t JedecFlash::read(uint32_t address, uint64_t nowNs) {
-  address %= bytes();
-  if (busy(nowNs)) {
-    return statusByte();
+uint8_t JedecFlash::Read(uint32_t address, uint64_t nowNs) {
+  address %= Bytes();
+  if (Busy(nowNs)) {
+    return StatusByte();
   }
   if (autoselect_) {
-    return autoselectByte(address);
+    return AutoselectByte(address);
   }
-  return cells_.at(address);
+  return cells_.At(address);
 }
 
-uint8_t JedecFlash::autoselectByte(uint32_t address) const {
+uint8_t JedecFlash::AutoselectByte(uint32_t address) const {
   const JedecFlashFamily& f = *settings_.family;
   const uint32_t low = address & 0xFF;
   if (low == 0) {
@@ -124,14 +124,14 @@ uint8_t JedecFlash::autoselectByte(uint32_t address) const {
   return 0x00;  // sector protection status (unprotected) and reserved codes
 }
 
-void JedecFlash::startBusy(uint64_t nowNs, uint64_t ns, bool erase, uint8_t data) {
+void JedecFlash::StartBusy(uint64_t nowNs, uint64_t ns, bool erase, uint8_t data) {
   autoselect_ = false;  // after an operation the chip reads array data
   busyErase_ = erase;
   busyData_ = data;
   busyUntilNs_ = ns == UINT64_MAX || nowNs > UINT64_MAX - ns ? UINT64_MAX : nowNs + ns;
 }
 
-void JedecFlash::program(uint32_t address, uint8_t data, uint64_t nowNs) {
+void JedecFlash::Program(uint32_t address, uint8_t data, uint64_t nowNs) {
   ++programs_;
   const auto slow = settings_.faults.slowBytes.find(address);
   bool takes = true;
@@ -141,40 +141,40 @@ void JedecFlash::program(uint32_t address, uint8_t data, uint64_t nowNs) {
     takes = done >= slow->second;  // the earlier pulses leave the cell as it was
   }
   if (takes) {
-    cells_.program(address, &data, 1);
+    cells_.Program(address, &data, 1);
   }
-  startBusy(nowNs, programNs(), false, data);
+  StartBusy(nowNs, ProgramNs(), false, data);
 }
 
-void JedecFlash::eraseSector(uint32_t address, uint64_t nowNs) {
+void JedecFlash::EraseSector(uint32_t address, uint64_t nowNs) {
   ++erases_;
   if (settings_.faults.eraseNeverEnds) {
-    startBusy(nowNs, UINT64_MAX, true, 0);
+    StartBusy(nowNs, UINT64_MAX, true, 0);
     return;
   }
   uint32_t start = 0;
   for (const SectorRun& run : settings_.family->sectors) {
     for (uint32_t i = 0; i < run.count; ++i, start += run.bytes) {
       if (address >= start && address < start + run.bytes) {
-        cells_.erase(start, run.bytes);
-        startBusy(nowNs, sectorEraseNs(), true, 0);
+        cells_.Erase(start, run.bytes);
+        StartBusy(nowNs, SectorEraseNs(), true, 0);
         return;
       }
     }
   }
 }
 
-void JedecFlash::eraseChip(uint64_t nowNs) {
+void JedecFlash::EraseChip(uint64_t nowNs) {
   ++erases_;
   if (settings_.faults.eraseNeverEnds) {
-    startBusy(nowNs, UINT64_MAX, true, 0);
+    StartBusy(nowNs, UINT64_MAX, true, 0);
     return;
   }
-  cells_.erase(0, cells_.size());
-  startBusy(nowNs, chipEraseNs(), true, 0);
+  cells_.Erase(0, cells_.Size());
+  StartBusy(nowNs, ChipEraseNs(), true, 0);
 }
 
-std::string JedecFlash::info() const {
+std::string JedecFlash::Info() const {
   return std::string("flash=") + settings_.family->name + " autoselect=" + (autoselect_ ? "1" : "0") +
          " programs=" + std::to_string(programs_) + " erases=" + std::to_string(erases_) +
          " ignored-writes=" + std::to_string(ignoredWrites_);

@@ -50,39 +50,39 @@ class JedecFlash : private JedecFlashRunState {
  public:
   explicit JedecFlash(const JedecFlashSettings& settings);
 
-  void write(uint32_t address, uint8_t data, uint64_t nowNs);
-  uint8_t read(uint32_t address, uint64_t nowNs);
+  void Write(uint32_t address, uint8_t data, uint64_t nowNs);
+  uint8_t Read(uint32_t address, uint64_t nowNs);
 
-  bool busy(uint64_t nowNs) const { return nowNs < busyUntilNs_; }
+  bool Busy(uint64_t nowNs) const { return nowNs < busyUntilNs_; }
   // When the running operation ends (0 when idle; UINT64_MAX for an erase that never ends).
-  uint64_t busyUntilNs() const { return busyUntilNs_; }
-  bool inAutoselect() const { return autoselect_; }
-  const JedecFlashFamily& family() const { return *settings_.family; }
-  uint32_t bytes() const { return static_cast<uint32_t>(cells_.size()); }
+  uint64_t BusyUntilNs() const { return busyUntilNs_; }
+  bool InAutoselect() const { return autoselect_; }
+  const JedecFlashFamily& Family() const { return *settings_.family; }
+  uint32_t Bytes() const { return static_cast<uint32_t>(cells_.Size()); }
   // The byte the array holds (bench view; no bus cycle).
-  uint8_t peek(uint32_t address) const { return cells_.at(address % bytes()); }
-  NorArray& cells() { return cells_; }
-  const NorArray& cells() const { return cells_; }
+  uint8_t Peek(uint32_t address) const { return cells_.At(address % Bytes()); }
+  NorArray& Cells() { return cells_; }
+  const NorArray& Cells() const { return cells_; }
   // Power-on: read mode, no operation running.
-  void powerOn();
+  void PowerOn();
   // Back to as built: erased, no stuck bits, read mode, counters 0 (the memory is kept).
-  void restoreAsBuilt();
+  void RestoreAsBuilt();
   // Counters for the bench's chip information.
-  std::string info() const;
+  std::string Info() const;
 
  private:
-  bool isCommand(uint32_t address, uint32_t which) const {
+  bool IsCommand(uint32_t address, uint32_t which) const {
     return (address & settings_.family->commandMask) == which;
   }
-  uint8_t autoselectByte(uint32_t address) const;
-  uint8_t statusByte();
-  void program(uint32_t address, uint8_t data, uint64_t nowNs);
-  void eraseSector(uint32_t address, uint64_t nowNs);
-  void eraseChip(uint64_t nowNs);
-  void startBusy(uint64_t nowNs, uint64_t ns, bool erase, uint8_t data);
-  uint64_t programNs() const;
-  uint64_t sectorEraseNs() const;
-  uint64_t chipEraseNs() const;
+  uint8_t AutoselectByte(uint32_t address) const;
+  uint8_t StatusByte();
+  void Program(uint32_t address, uint8_t data, uint64_t nowNs);
+  void EraseSector(uint32_t address, uint64_t nowNs);
+  void EraseChip(uint64_t nowNs);
+  void StartBusy(uint64_t nowNs, uint64_t ns, bool erase, uint8_t data);
+  uint64_t ProgramNs() const;
+  uint64_t SectorEraseNs() const;
+  uint64_t ChipEraseNs() const;
 
   JedecFlashSettings settings_;
   NorArray cells_;

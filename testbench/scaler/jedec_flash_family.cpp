@@ -15,7 +15,7 @@ constexpr uint64_t kUs = 1000, kMs = 1000 * kUs;
 
 }  // namespace
 
-const std::vector<JedecFlashFamily>& jedecFlashFamilies() {
+const std::vector<JedecFlashFamily>& JedecFlashFamilies() {
   static const std::vector<JedecFlashFamily> families = {
       // name            mfr   dev  devAt extraAt extra  size        sectors
       {"AT49BV002AN",
@@ -104,17 +104,17 @@ const std::vector<JedecFlashFamily>& jedecFlashFamilies() {
   return families;
 }
 
-const JedecFlashFamily* jedecFlashFamilyByName(const std::string& name) {
-  const std::string wanted = lowerCase(name);
-  for (const JedecFlashFamily& f : jedecFlashFamilies()) {
-    if (lowerCase(f.name) == wanted) return &f;
+const JedecFlashFamily* JedecFlashFamilyByName(const std::string& name) {
+  const std::string wanted = LowerCase(name);
+  for (const JedecFlashFamily& f : JedecFlashFamilies()) {
+    if (LowerCase(f.name) == wanted) return &f;
   }
   return nullptr;
 }
 
-std::string jedecFlashFamilyNames() {
+std::string JedecFlashFamilyNames() {
   std::string names;
-  for (const JedecFlashFamily& f : jedecFlashFamilies()) {
+  for (const JedecFlashFamily& f : JedecFlashFamilies()) {
     names += (names.empty() ? "" : ", ") + std::string(f.name);
   }
   return names;

@@ -41,10 +41,10 @@ struct JedecFlashFamily {
 };
 
 // Every family the bench knows, in a fixed order.
-const std::vector<JedecFlashFamily>& jedecFlashFamilies();
+const std::vector<JedecFlashFamily>& JedecFlashFamilies();
 // Looks a family up by name (case-insensitive); nullptr when unknown.
-const JedecFlashFamily* jedecFlashFamilyByName(const std::string& name);
+const JedecFlashFamily* JedecFlashFamilyByName(const std::string& name);
 // The names, separated by ", " (for error messages).
-std::string jedecFlashFamilyNames();
+std::string JedecFlashFamilyNames();
 
 }  // namespace orvik::bench

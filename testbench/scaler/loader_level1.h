@@ -45,31 +45,31 @@ class LoaderLevel1 : public ScalerLoader, private LoaderLevel1RunState {
  public:
   explicit LoaderLevel1(Scaler& scaler);
 
-  void start() override;
-  void restoreAsBuilt() override;
-  void halt() override { running_ = false; }
-  bool running() const override { return running_; }
-  void advanceTo(uint64_t) override {}
+  void Start() override;
+  void RestoreAsBuilt() override;
+  void Halt() override { running_ = false; }
+  bool Running() const override { return running_; }
+  void AdvanceTo(uint64_t) override {}
 
-  bool slaveStart(bool read) override;
-  bool slaveWrite(uint8_t byte) override;
-  uint8_t slaveRead() override;
-  void slaveStop() override;
+  bool SlaveStart(bool read) override;
+  bool SlaveWrite(uint8_t byte) override;
+  uint8_t SlaveRead() override;
+  void SlaveStop() override;
 
-  std::string info() const override;
-  size_t readMemory(const std::string& area, size_t offset, uint8_t* out, size_t length) const override;
+  std::string Info() const override;
+  size_t ReadMemory(const std::string& area, size_t offset, uint8_t* out, size_t length) const override;
 
  private:
-  void endMessage();
-  void takeMessage(const std::vector<uint8_t>& m);
-  void block(const std::vector<uint8_t>& m, bool runLength);
+  void EndMessage();
+  void TakeMessage(const std::vector<uint8_t>& m);
+  void Block(const std::vector<uint8_t>& m, bool runLength);
   // One programming step; true while busy, false when idle.
-  bool step();
-  bool programCurrent();
-  void flashWrite(uint32_t address, uint8_t value);
-  uint8_t flashRead(uint32_t address);
-  uint8_t target() const;
-  void reply(std::initializer_list<uint8_t> bytes);
+  bool Step();
+  bool ProgramCurrent();
+  void FlashWrite(uint32_t address, uint8_t value);
+  uint8_t FlashRead(uint32_t address);
+  uint8_t Target() const;
+  void Reply(std::initializer_list<uint8_t> bytes);
 
   Scaler& scaler_;
   std::vector<uint8_t> xdata_;  // the program's XDATA

@@ -29,7 +29,7 @@ struct LoaderUnlock {
 };
 
 // The unlock addresses of an addressing type 1..3; nullptr for another type.
-inline const LoaderUnlock* loaderUnlockFor(uint8_t type) {
+inline const LoaderUnlock* LoaderUnlockFor(uint8_t type) {
   static const LoaderUnlock unlocks[] = {{0x0555, 0x02AA}, {0x5555, 0x2AAA}, {0x0AAA, 0x0555}};
   return type >= 1 && type <= 3 ? &unlocks[type - 1] : nullptr;
 }

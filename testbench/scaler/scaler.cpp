@@ -8,54 +8,54 @@
 namespace orvik::bench {
 namespace {
 
-std::string hex2(unsigned v) {
+std::string Hex2(unsigned v) {
   static const char d[] = "0123456789ABCDEF";
   return std::string("0x") + d[(v >> 4) & 0xF] + d[v & 0xF];
 }
 
-std::unique_ptr<ScalerLoader> makeLoader(Scaler& scaler, const ScalerSettings& settings) {
+std::unique_ptr<ScalerLoader> MakeLoader(Scaler& scaler, const ScalerSettings& settings) {
   if (settings.loaderLevel == 2) {
     return std::make_unique<ScalerCoreLoader>(scaler);
   }
   return std::make_unique<LoaderLevel1>(scaler);
 }
 
-ScalerSettings withDefaults(ScalerSettings settings) {
-  if (settings.flash.family == nullptr) settings.flash.family = jedecFlashFamilyByName(kDefaultScalerFlash);
+ScalerSettings WithDefaults(ScalerSettings settings) {
+  if (settings.flash.family == nullptr) settings.flash.family = JedecFlashFamilyByName(kDefaultScalerFlash);
   return settings;
 }
 
 }  // namespace
 
 Scaler::Scaler(const ScalerSettings& settings)
-    : settings_(withDefaults(settings)), flash_(settings_.flash), code_(kScalerCodeBytes, 0x00) {
-  loader_ = makeLoader(*this, settings_);
+    : settings_(WithDefaults(settings)), flash_(settings_.flash), code_(kScalerCodeBytes, 0x00) {
+  loader_ = MakeLoader(*this, settings_);
 }
 
 Scaler::~Scaler() = default;
 
-void Scaler::restoreAsBuilt() {
+void Scaler::RestoreAsBuilt() {
   static_cast<ScalerRunState&>(*this) = ScalerRunState();
-  flash_.restoreAsBuilt();
+  flash_.RestoreAsBuilt();
   std::fill(code_.begin(), code_.end(), uint8_t{0});
-  loader_->restoreAsBuilt();
+  loader_->RestoreAsBuilt();
 }
 
-void Scaler::sync(uint64_t busNs) {
-  if (loader_->running()) {
-    loader_->advanceTo(busNs);
+void Scaler::Sync(uint64_t busNs) {
+  if (loader_->Running()) {
+    loader_->AdvanceTo(busNs);
   }
-  setClock(busNs);
+  SetClock(busNs);
 }
 
-bool Scaler::refuse(const std::string& why) {
+bool Scaler::Refuse(const std::string& why) {
   ++refused_;
   lastRefusal_ = why;
   return false;
 }
 
-bool Scaler::ispStart(bool read) {
-  endMessage();  // a repeated start ends the message before it
+bool Scaler::IspStart(bool read) {
+  EndMessage();  // a repeated start ends the message before it
   if (!read) {
     message_.clear();
     messageOpen_ = true;
@@ -63,13 +63,13 @@ bool Scaler::ispStart(bool read) {
   return true;
 }
 
-bool Scaler::acceptFirst(uint8_t byte) {
+bool Scaler::AcceptFirst(uint8_t byte) {
   switch (byte) {
     case kIspEnterKey:
       keyMatches_ = true;
       return true;
     case kIspEnter:
-      return armed_ || refuse("0x15 without 0x05 and the right key before it");
+      return armed_ || Refuse("0x15 without 0x05 and the right key before it");
     case kIspScratch:
     case kIspLeave:
       pointer_ = byte;
@@ -77,31 +77,31 @@ bool Scaler::acceptFirst(uint8_t byte) {
     case kIspFlashAccess:
     case kIspUploadOpen:
     case kIspStartLoader:
-      return isp_ || refuse("command " + hex2(byte) + " outside ISP mode");
+      return isp_ || Refuse("command " + Hex2(byte) + " outside ISP mode");
     case kIspUploadData:
-      if (!isp_) return refuse("upload data outside ISP mode");
-      return uploadOpen_ || refuse("upload data without 0x20 before it");
+      if (!isp_) return Refuse("upload data outside ISP mode");
+      return uploadOpen_ || Refuse("upload data without 0x20 before it");
     case kIspMode:
     case kIspData:
     case kIspAddressLow:
     case kIspAddressMiddle:
     case kIspAddressHigh:
-      if (!isp_) return refuse("register " + hex2(byte) + " outside ISP mode");
+      if (!isp_) return Refuse("register " + Hex2(byte) + " outside ISP mode");
       pointer_ = byte;
       return true;
     default:
-      return refuse("unknown command or register " + hex2(byte));
+      return Refuse("unknown command or register " + Hex2(byte));
   }
 }
 
-bool Scaler::acceptRegister(uint8_t reg, uint8_t value) {
+bool Scaler::AcceptRegister(uint8_t reg, uint8_t value) {
   switch (reg) {
     case kIspMode:
       mode_ = value;
       if (value == kModeWriteStrobe) {
-        if (!flashAccess_) return refuse("write strobe without 0xA1 (begin flash access)");
+        if (!flashAccess_) return Refuse("write strobe without 0xA1 (begin flash access)");
         ++strobes_;
-        flash_.write(ispAddress(), data_, nowNs_);
+        flash_.Write(IspAddress(), data_, nowNs_);
       }
       return true;
     case kIspData:
@@ -116,23 +116,23 @@ bool Scaler::acceptRegister(uint8_t reg, uint8_t value) {
       scratch_ = value;
       return true;
     default:
-      return refuse("write beyond the last register");
+      return Refuse("write beyond the last register");
   }
 }
 
-bool Scaler::ispWrite(uint8_t byte) {
+bool Scaler::IspWrite(uint8_t byte) {
   if (!messageOpen_) {
     return false;
   }
   bool ack;
   if (message_.empty()) {
-    ack = acceptFirst(byte);
+    ack = AcceptFirst(byte);
   } else {
     switch (message_[0]) {
       case kIspEnterKey: {
         const size_t index = message_.size() - 1;
         if (index >= settings_.ispKey.size()) {
-          ack = refuse("more than four key bytes");
+          ack = Refuse("more than four key bytes");
         } else {
           keyMatches_ = keyMatches_ && byte == settings_.ispKey[index];
           ack = true;
@@ -141,7 +141,7 @@ bool Scaler::ispWrite(uint8_t byte) {
       }
       case kIspUploadData:
         if (uploadPointer_ >= code_.size()) {
-          ack = refuse("upload beyond the code memory");
+          ack = Refuse("upload beyond the code memory");
         } else {
           code_[uploadPointer_++] = byte;
           codeLoaded_ = true;
@@ -154,11 +154,11 @@ bool Scaler::ispWrite(uint8_t byte) {
       case kIspAddressMiddle:
       case kIspAddressHigh:
       case kIspScratch:
-        ack = acceptRegister(static_cast<uint8_t>(pointer_), byte);
+        ack = AcceptRegister(static_cast<uint8_t>(pointer_), byte);
         if (ack) ++pointer_;
         break;
       default:
-        ack = refuse("command " + hex2(message_[0]) + " takes no bytes");
+        ack = Refuse("command " + Hex2(message_[0]) + " takes no bytes");
         break;
     }
   }
@@ -170,7 +170,7 @@ bool Scaler::ispWrite(uint8_t byte) {
   return ack;
 }
 
-void Scaler::endMessage() {
+void Scaler::EndMessage() {
   if (!messageOpen_) {
     return;
   }
@@ -181,7 +181,7 @@ void Scaler::endMessage() {
   switch (message_[0]) {
     case kIspEnterKey:
       armed_ = message_.size() == 1 + settings_.ispKey.size() && keyMatches_;
-      if (!armed_) refuse("ISP entry key does not match");
+      if (!armed_) Refuse("ISP entry key does not match");
       break;
     case kIspEnter:
       if (message_.size() == 1 && armed_) isp_ = true;
@@ -189,7 +189,7 @@ void Scaler::endMessage() {
       break;
     case kIspFlashAccess:
       flashAccess_ = true;
-      loader_->halt();
+      loader_->Halt();
       break;
     case kIspLeave:
       isp_ = false;
@@ -200,7 +200,7 @@ void Scaler::endMessage() {
     case kIspUploadOpen:
       uploadOpen_ = true;
       uploadPointer_ = 0;
-      loader_->halt();
+      loader_->Halt();
       break;
     case kIspUploadData:
       ++uploads_;
@@ -208,18 +208,18 @@ void Scaler::endMessage() {
     case kIspStartLoader:
       flashAccess_ = false;
       uploadOpen_ = false;
-      loader_->start();
+      loader_->Start();
       break;
     default:
       break;
   }
 }
 
-uint8_t Scaler::ispRead() {
+uint8_t Scaler::IspRead() {
   switch (pointer_) {
     case kIspData:
       if (isp_ && flashAccess_ && mode_ == kModeRead) {
-        data_ = flash_.read(ispAddress(), nowNs_);
+        data_ = flash_.Read(IspAddress(), nowNs_);
       }
       return data_;
     case kIspMode:
@@ -235,16 +235,16 @@ uint8_t Scaler::ispRead() {
   }
 }
 
-void Scaler::ispStop() {
-  endMessage();
+void Scaler::IspStop() {
+  EndMessage();
 }
 
-bool Scaler::detectStart(bool read) {
+bool Scaler::DetectStart(bool read) {
   detectMessageStart_ = !read;
   return true;
 }
 
-bool Scaler::detectWrite(uint8_t byte) {
+bool Scaler::DetectWrite(uint8_t byte) {
   if (detectMessageStart_) {
     detectPointer_ = byte;
     detectMessageStart_ = false;
@@ -252,23 +252,23 @@ bool Scaler::detectWrite(uint8_t byte) {
   return true;
 }
 
-uint8_t Scaler::detectRead() {
+uint8_t Scaler::DetectRead() {
   return detectPointer_ == 0 ? settings_.detectByte : 0x00;
 }
 
-std::string Scaler::info() const {
+std::string Scaler::Info() const {
   return std::string("model=scaler variant=") + settings_.variant + " isp=" + (isp_ ? "1" : "0") +
          " loader-mute=" + (loaderMute_ ? "1" : "0") + " access=" + (flashAccess_ ? "1" : "0") +
          " uploads=" + std::to_string(uploads_) + " upload-bytes=" + std::to_string(uploadPointer_) +
-         " strobes=" + std::to_string(strobes_) + " " + flash_.info() + " " + loader_->info() +
+         " strobes=" + std::to_string(strobes_) + " " + flash_.Info() + " " + loader_->Info() +
          " refused=" + std::to_string(refused_) + " last-refusal=" + lastRefusal_;
 }
 
-size_t Scaler::readMemory(const std::string& area, size_t offset, uint8_t* out, size_t length) const {
+size_t Scaler::ReadMemory(const std::string& area, size_t offset, uint8_t* out, size_t length) const {
   if (area == "flash") {
-    const size_t size = flash_.bytes();
+    const size_t size = flash_.Bytes();
     size_t n = 0;
-    for (; n < length && offset + n < size; ++n) out[n] = flash_.peek(static_cast<uint32_t>(offset + n));
+    for (; n < length && offset + n < size; ++n) out[n] = flash_.Peek(static_cast<uint32_t>(offset + n));
     return n;
   }
   if (area == "code") {
@@ -277,15 +277,15 @@ size_t Scaler::readMemory(const std::string& area, size_t offset, uint8_t* out, 
     std::copy_n(code_.begin() + static_cast<std::ptrdiff_t>(offset), n, out);
     return n;
   }
-  return loader_->readMemory(area, offset, out, length);
+  return loader_->ReadMemory(area, offset, out, length);
 }
 
-size_t Scaler::writeMemory(const std::string& area, size_t offset, const uint8_t* data, size_t length) {
+size_t Scaler::WriteMemory(const std::string& area, size_t offset, const uint8_t* data, size_t length) {
   if (area == "flash") {
-    NorArray& cells = flash_.cells();
-    if (offset >= cells.size()) return 0;
-    const size_t n = std::min(length, cells.size() - offset);
-    cells.store(offset, data, n);
+    NorArray& cells = flash_.Cells();
+    if (offset >= cells.Size()) return 0;
+    const size_t n = std::min(length, cells.Size() - offset);
+    cells.Store(offset, data, n);
     return n;
   }
   if (area == "code") {
@@ -294,14 +294,14 @@ size_t Scaler::writeMemory(const std::string& area, size_t offset, const uint8_t
     std::copy_n(data, n, code_.begin() + static_cast<std::ptrdiff_t>(offset));
     return n;
   }
-  return loader_->writeMemory(area, offset, data, length);
+  return loader_->WriteMemory(area, offset, data, length);
 }
 
-bool Scaler::armStuck(const std::string& area, size_t offset, uint32_t mask, bool value) {
-  return area == "flash" && flash_.cells().armStuck(offset, static_cast<uint8_t>(mask), value);
+bool Scaler::ArmStuck(const std::string& area, size_t offset, uint32_t mask, bool value) {
+  return area == "flash" && flash_.Cells().ArmStuck(offset, static_cast<uint8_t>(mask), value);
 }
 
-bool Scaler::setState(const std::string& key, uint64_t value) {
+bool Scaler::SetState(const std::string& key, uint64_t value) {
   if (key == "isp") {
     isp_ = value != 0;
     flashAccess_ = isp_ && flashAccess_;
@@ -309,8 +309,8 @@ bool Scaler::setState(const std::string& key, uint64_t value) {
   }
   if (key == "reset") {
     isp_ = armed_ = flashAccess_ = uploadOpen_ = false;
-    loader_->halt();
-    flash_.powerOn();
+    loader_->Halt();
+    flash_.PowerOn();
     std::fill(code_.begin(), code_.end(), 0x00);  // the code memory is RAM
     codeLoaded_ = false;
     return true;

@@ -10,7 +10,7 @@
 //  - the 8051 core that runs an uploaded loader, answering at 7-bit 0x37 (ScalerLoader).
 //
 // The three bus addresses are three BenchChip ports (scaler_ports.h) on one Scaler.
-// One clock, `nowNs()`, drives the flash and the core: it follows the bus clock and runs
+// One clock, `NowNs()`, drives the flash and the core: it follows the bus clock and runs
 // ahead of it while the core works.
 
 #include <array>
@@ -95,58 +95,58 @@ class Scaler : private ScalerRunState {
   explicit Scaler(const ScalerSettings& settings);
   ~Scaler();
 
-  const ScalerSettings& settings() const { return settings_; }
-  JedecFlash& flash() { return flash_; }
-  const JedecFlash& flash() const { return flash_; }
-  std::vector<uint8_t>& code() { return code_; }
-  ScalerLoader& loader() { return *loader_; }
+  const ScalerSettings& Settings() const { return settings_; }
+  JedecFlash& Flash() { return flash_; }
+  const JedecFlash& Flash() const { return flash_; }
+  std::vector<uint8_t>& Code() { return code_; }
+  ScalerLoader& Loader() { return *loader_; }
 
-  // The scaler's clock.  sync() brings it (and a running loader) up to a bus time.
-  uint64_t nowNs() const { return nowNs_; }
-  void sync(uint64_t busNs);
-  void advanceClock(uint64_t ns) { nowNs_ += ns; }
-  void setClock(uint64_t ns) {
+  // The scaler's clock.  Sync() brings it (and a running loader) up to a bus time.
+  uint64_t NowNs() const { return nowNs_; }
+  void Sync(uint64_t busNs);
+  void AdvanceClock(uint64_t ns) { nowNs_ += ns; }
+  void SetClock(uint64_t ns) {
     if (ns > nowNs_) nowNs_ = ns;
   }
 
   // ISP slave port.
-  bool ispStart(bool read);
-  bool ispWrite(uint8_t byte);
-  uint8_t ispRead();
-  void ispStop();
+  bool IspStart(bool read);
+  bool IspWrite(uint8_t byte);
+  uint8_t IspRead();
+  void IspStop();
 
   // Detection device port.
-  bool detectStart(bool read);
-  bool detectWrite(uint8_t byte);
-  uint8_t detectRead();
+  bool DetectStart(bool read);
+  bool DetectWrite(uint8_t byte);
+  uint8_t DetectRead();
 
-  bool inIsp() const { return isp_; }
+  bool InIsp() const { return isp_; }
   // Code bytes were uploaded since power-on (the behavioural loader answers only then).
-  bool codeLoaded() const { return codeLoaded_; }
+  bool CodeLoaded() const { return codeLoaded_; }
   // Bench fault: the loader slave's address is never acknowledged.
-  bool loaderMute() const { return loaderMute_; }
-  bool flashAccess() const { return flashAccess_; }
-  std::string info() const;
-  size_t readMemory(const std::string& area, size_t offset, uint8_t* out, size_t length) const;
-  size_t writeMemory(const std::string& area, size_t offset, const uint8_t* data, size_t length);
-  bool armStuck(const std::string& area, size_t offset, uint32_t mask, bool value);
+  bool LoaderMute() const { return loaderMute_; }
+  bool FlashAccess() const { return flashAccess_; }
+  std::string Info() const;
+  size_t ReadMemory(const std::string& area, size_t offset, uint8_t* out, size_t length) const;
+  size_t WriteMemory(const std::string& area, size_t offset, const uint8_t* data, size_t length);
+  bool ArmStuck(const std::string& area, size_t offset, uint32_t mask, bool value);
   // "isp" 0/1; "reset" (power on again: ISP off, core held, code memory cleared, flash in
   // read mode); "loader-mute" 0/1 (the loader slave does not answer, whatever runs).
-  bool setState(const std::string& key, uint64_t value);
+  bool SetState(const std::string& key, uint64_t value);
   // Back to exactly as the constructor left it: flash erased without stuck bits, code
   // memory cleared, loader as built, every register, counter and the clock at their start
   // (unlike "reset", a power-on, which keeps the flash and the ISP logic's registers).
   // The memories are kept, so this is much cheaper than building a new Scaler.
-  void restoreAsBuilt();
+  void RestoreAsBuilt();
 
  private:
-  bool acceptFirst(uint8_t byte);
-  bool acceptRegister(uint8_t reg, uint8_t value);
-  void endMessage();
-  uint32_t ispAddress() const {
+  bool AcceptFirst(uint8_t byte);
+  bool AcceptRegister(uint8_t reg, uint8_t value);
+  void EndMessage();
+  uint32_t IspAddress() const {
     return uint32_t{address_[0]} | uint32_t{address_[1]} << 8 | uint32_t{address_[2]} << 16;
   }
-  bool refuse(const std::string& why);
+  bool Refuse(const std::string& why);
 
   ScalerSettings settings_;
   JedecFlash flash_;

@@ -52,33 +52,33 @@ class ScalerCoreLoader : public ScalerLoader, private Mcs51Hardware, private Sca
  public:
   explicit ScalerCoreLoader(Scaler& scaler);
 
-  void start() override;
-  void restoreAsBuilt() override;
-  void halt() override { running_ = false; }
-  bool running() const override { return running_; }
-  void advanceTo(uint64_t nowNs) override;
+  void Start() override;
+  void RestoreAsBuilt() override;
+  void Halt() override { running_ = false; }
+  bool Running() const override { return running_; }
+  void AdvanceTo(uint64_t nowNs) override;
 
-  bool slaveStart(bool read) override { return slave_.masterStart(read); }
-  bool slaveWrite(uint8_t byte) override { return slave_.masterWrite(byte); }
-  uint8_t slaveRead() override { return slave_.masterRead(); }
-  void slaveStop() override { slave_.masterStop(); }
+  bool SlaveStart(bool read) override { return slave_.MasterStart(read); }
+  bool SlaveWrite(uint8_t byte) override { return slave_.MasterWrite(byte); }
+  uint8_t SlaveRead() override { return slave_.MasterRead(); }
+  void SlaveStop() override { slave_.MasterStop(); }
 
-  std::string info() const override;
-  size_t readMemory(const std::string& area, size_t offset, uint8_t* out, size_t length) const override;
-  size_t writeMemory(const std::string& area, size_t offset, const uint8_t* data, size_t length) override;
+  std::string Info() const override;
+  size_t ReadMemory(const std::string& area, size_t offset, uint8_t* out, size_t length) const override;
+  size_t WriteMemory(const std::string& area, size_t offset, const uint8_t* data, size_t length) override;
 
-  Mcs51Core& core() { return core_; }
+  Mcs51Core& Core() { return core_; }
 
  private:
-  uint8_t sfrRead(uint8_t address, uint8_t latch) override;
-  void sfrWrite(uint8_t address, uint8_t value) override;
-  uint8_t xdataRead(uint16_t address) override;
-  void xdataWrite(uint16_t address, uint8_t value) override;
+  uint8_t SfrRead(uint8_t address, uint8_t latch) override;
+  void SfrWrite(uint8_t address, uint8_t value) override;
+  uint8_t XdataRead(uint16_t address) override;
+  void XdataWrite(uint16_t address, uint8_t value) override;
 
-  uint64_t nowNs() const;
-  uint32_t flashAddress() const;
-  uint8_t registerRead(uint16_t address);
-  void settleIndirectRead();
+  uint64_t NowNs() const;
+  uint32_t FlashAddress() const;
+  uint8_t RegisterRead(uint16_t address);
+  void SettleIndirectRead();
 
   Scaler& scaler_;
   bool variantC_;

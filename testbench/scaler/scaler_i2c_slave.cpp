@@ -7,7 +7,7 @@ namespace {
 constexpr unsigned kChunkBytes = 16;
 }
 
-void ScalerI2cSlave::reset() {
+void ScalerI2cSlave::Reset() {
   regs_.fill(0);
   receive_.fill(0);
   reply_.fill(0);
@@ -17,7 +17,7 @@ void ScalerI2cSlave::reset() {
   receiving_ = false;
 }
 
-uint8_t ScalerI2cSlave::read(unsigned offset) {
+uint8_t ScalerI2cSlave::Read(unsigned offset) {
   switch (offset) {
     case kReceivedCount:
       return static_cast<uint8_t>(received_);
@@ -34,7 +34,7 @@ uint8_t ScalerI2cSlave::read(unsigned offset) {
   }
 }
 
-void ScalerI2cSlave::write(unsigned offset, uint8_t value) {
+void ScalerI2cSlave::Write(unsigned offset, uint8_t value) {
   switch (offset) {
     case kStatus:
       regs_[kStatus] &= static_cast<uint8_t>(~(value & (kMessageEnded | kChunkWaiting)));
@@ -57,8 +57,8 @@ void ScalerI2cSlave::write(unsigned offset, uint8_t value) {
   }
 }
 
-bool ScalerI2cSlave::masterStart(bool read) {
-  endMessage();
+bool ScalerI2cSlave::MasterStart(bool read) {
+  EndMessage();
   if ((regs_[kControl] & 1) == 0) {
     return false;
   }
@@ -73,7 +73,7 @@ bool ScalerI2cSlave::masterStart(bool read) {
   return true;
 }
 
-bool ScalerI2cSlave::masterWrite(uint8_t byte) {
+bool ScalerI2cSlave::MasterWrite(uint8_t byte) {
   if (!receiving_ || received_ >= receive_.size()) {
     return false;
   }
@@ -85,16 +85,16 @@ bool ScalerI2cSlave::masterWrite(uint8_t byte) {
   return true;
 }
 
-uint8_t ScalerI2cSlave::masterRead() {
+uint8_t ScalerI2cSlave::MasterRead() {
   const unsigned i = masterReadIndex_++;
   return i < regs_[kReplyLength] ? reply_[i & 0xFF] : kLoaderNoData;
 }
 
-void ScalerI2cSlave::masterStop() {
-  endMessage();
+void ScalerI2cSlave::MasterStop() {
+  EndMessage();
 }
 
-void ScalerI2cSlave::endMessage() {
+void ScalerI2cSlave::EndMessage() {
   if (!receiving_) {
     return;
   }

@@ -36,20 +36,20 @@ class ScalerI2cSlave {
   };
   enum StatusBit : uint8_t { kMessageEnded = 0x01, kChunkWaiting = 0x08 };
 
-  void reset();
+  void Reset();
 
   // Core side.
-  uint8_t read(unsigned offset);
-  void write(unsigned offset, uint8_t value);
+  uint8_t Read(unsigned offset);
+  void Write(unsigned offset, uint8_t value);
 
   // Bus side.
-  bool masterStart(bool read);
-  bool masterWrite(uint8_t byte);
-  uint8_t masterRead();
-  void masterStop();
+  bool MasterStart(bool read);
+  bool MasterWrite(uint8_t byte);
+  uint8_t MasterRead();
+  void MasterStop();
 
  private:
-  void endMessage();
+  void EndMessage();
 
   std::array<uint8_t, kRegisters> regs_{};
   std::array<uint8_t, 256> receive_{};

@@ -2,65 +2,65 @@
 
 namespace orvik::bench {
 
-bool ScalerPort::onStart(bool read, uint64_t nowNs) {
-  scaler_->sync(nowNs);
+bool ScalerPort::OnStart(bool read, uint64_t nowNs) {
+  scaler_->Sync(nowNs);
   switch (kind_) {
     case ScalerPortKind::Isp:
-      return scaler_->ispStart(read);
+      return scaler_->IspStart(read);
     case ScalerPortKind::Detect:
-      return scaler_->detectStart(read);
+      return scaler_->DetectStart(read);
     case ScalerPortKind::Loader:
-      return !scaler_->loaderMute() && scaler_->loader().slaveStart(read);
+      return !scaler_->LoaderMute() && scaler_->Loader().SlaveStart(read);
   }
   return false;
 }
 
-bool ScalerPort::onWrite(uint8_t byte) {
+bool ScalerPort::OnWrite(uint8_t byte) {
   switch (kind_) {
     case ScalerPortKind::Isp:
-      return scaler_->ispWrite(byte);
+      return scaler_->IspWrite(byte);
     case ScalerPortKind::Detect:
-      return scaler_->detectWrite(byte);
+      return scaler_->DetectWrite(byte);
     case ScalerPortKind::Loader:
-      return scaler_->loader().slaveWrite(byte);
+      return scaler_->Loader().SlaveWrite(byte);
   }
   return false;
 }
 
-uint8_t ScalerPort::onRead() {
+uint8_t ScalerPort::OnRead() {
   switch (kind_) {
     case ScalerPortKind::Isp:
-      return scaler_->ispRead();
+      return scaler_->IspRead();
     case ScalerPortKind::Detect:
-      return scaler_->detectRead();
+      return scaler_->DetectRead();
     case ScalerPortKind::Loader:
-      return scaler_->loader().slaveRead();
+      return scaler_->Loader().SlaveRead();
   }
   return 0xFF;
 }
 
-void ScalerPort::onStop(uint64_t nowNs) {
-  scaler_->sync(nowNs);
+void ScalerPort::OnStop(uint64_t nowNs) {
+  scaler_->Sync(nowNs);
   switch (kind_) {
     case ScalerPortKind::Isp:
-      scaler_->ispStop();
+      scaler_->IspStop();
       break;
     case ScalerPortKind::Detect:
       break;
     case ScalerPortKind::Loader:
-      scaler_->loader().slaveStop();
+      scaler_->Loader().SlaveStop();
       break;
   }
 }
 
-std::string ScalerPort::info() const {
+std::string ScalerPort::Info() const {
   static const char* const names[] = {"isp", "detect", "loader"};
-  return std::string("port=") + names[static_cast<int>(kind_)] + " " + scaler_->info();
+  return std::string("port=") + names[static_cast<int>(kind_)] + " " + scaler_->Info();
 }
 
-bool ScalerPort::setState(const std::string& key, uint64_t value, uint64_t nowNs) {
-  scaler_->sync(nowNs);
-  return scaler_->setState(key, value);
+bool ScalerPort::SetState(const std::string& key, uint64_t value, uint64_t nowNs) {
+  scaler_->Sync(nowNs);
+  return scaler_->SetState(key, value);
 }
 
 }  // namespace orvik::bench

@@ -17,26 +17,26 @@ class ScalerPort : public BenchChip {
  public:
   ScalerPort(std::shared_ptr<Scaler> scaler, ScalerPortKind kind) : scaler_(std::move(scaler)), kind_(kind) {}
 
-  bool onStart(bool read, uint64_t nowNs) override;
-  bool onWrite(uint8_t byte) override;
-  uint8_t onRead() override;
-  void onStop(uint64_t nowNs) override;
-  void onByteTime(uint64_t nowNs) override { scaler_->sync(nowNs); }
+  bool OnStart(bool read, uint64_t nowNs) override;
+  bool OnWrite(uint8_t byte) override;
+  uint8_t OnRead() override;
+  void OnStop(uint64_t nowNs) override;
+  void OnByteTime(uint64_t nowNs) override { scaler_->Sync(nowNs); }
 
-  std::string model() const override { return "scaler"; }
-  std::string info() const override;
-  size_t readMemory(const std::string& area, size_t offset, uint8_t* out, size_t length) const override {
-    return scaler_->readMemory(area, offset, out, length);
+  std::string Model() const override { return "scaler"; }
+  std::string Info() const override;
+  size_t ReadMemory(const std::string& area, size_t offset, uint8_t* out, size_t length) const override {
+    return scaler_->ReadMemory(area, offset, out, length);
   }
-  size_t writeMemory(const std::string& area, size_t offset, const uint8_t* data, size_t length) override {
-    return scaler_->writeMemory(area, offset, data, length);
+  size_t WriteMemory(const std::string& area, size_t offset, const uint8_t* data, size_t length) override {
+    return scaler_->WriteMemory(area, offset, data, length);
   }
-  bool armStuck(const std::string& area, size_t offset, uint32_t mask, bool value) override {
-    return scaler_->armStuck(area, offset, mask, value);
+  bool ArmStuck(const std::string& area, size_t offset, uint32_t mask, bool value) override {
+    return scaler_->ArmStuck(area, offset, mask, value);
   }
-  bool setState(const std::string& key, uint64_t value, uint64_t nowNs) override;
+  bool SetState(const std::string& key, uint64_t value, uint64_t nowNs) override;
 
-  Scaler& scaler() { return *scaler_; }
+  Scaler& Owner() { return *scaler_; }
 
  private:
   std::shared_ptr<Scaler> scaler_;

@@ -4,7 +4,7 @@
 
 namespace orvik::bench {
 
-bool parseUnsigned(const std::string& text, uint64_t& value) {
+bool ParseUnsigned(const std::string& text, uint64_t& value) {
   unsigned base = 10;
   size_t i = 0;
   if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
@@ -36,7 +36,7 @@ bool parseUnsigned(const std::string& text, uint64_t& value) {
   return true;
 }
 
-bool parseProbability(const std::string& text, double& value) {
+bool ParseProbability(const std::string& text, double& value) {
   // Digits, at most one point; no exponent, no sign.
   if (text.empty()) {
     return false;
@@ -72,14 +72,14 @@ bool parseProbability(const std::string& text, double& value) {
   return true;
 }
 
-std::string lowerCase(std::string text) {
+std::string LowerCase(std::string text) {
   for (char& c : text) {
     c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   }
   return text;
 }
 
-std::string trim(const std::string& text) {
+std::string Trim(const std::string& text) {
   size_t b = 0;
   size_t e = text.size();
   while (b < e && std::isspace(static_cast<unsigned char>(text[b]))) {

@@ -3,7 +3,7 @@
 namespace orvik::bench {
 namespace {
 
-bool kindMatches(FaultKindFilter filter, TransferKind kind) {
+bool KindMatches(FaultKindFilter filter, TransferKind kind) {
   switch (filter) {
     case FaultKindFilter::Any:
       return true;
@@ -21,7 +21,7 @@ bool kindMatches(FaultKindFilter filter, TransferKind kind) {
 
 }  // namespace
 
-uint32_t FaultInjector::arm(const FaultRule& rule) {
+uint32_t FaultInjector::Arm(const FaultRule& rule) {
   Armed a;
   a.rule = rule;
   a.id = nextId_++;
@@ -29,7 +29,7 @@ uint32_t FaultInjector::arm(const FaultRule& rule) {
   return a.id;
 }
 
-uint64_t FaultInjector::hits(uint32_t id) const {
+uint64_t FaultInjector::Hits(uint32_t id) const {
   for (const Armed& a : faults_) {
     if (a.id == id) {
       return a.hits;
@@ -38,7 +38,7 @@ uint64_t FaultInjector::hits(uint32_t id) const {
   return 0;
 }
 
-bool FaultInjector::chance(double probability) {
+bool FaultInjector::Chance(double probability) {
   if (probability >= 1.0) {
     return true;
   }
@@ -47,7 +47,7 @@ bool FaultInjector::chance(double probability) {
   return draw < probability;
 }
 
-std::vector<FaultRule> FaultInjector::fire(uint64_t transferNumber, uint8_t address, TransferKind kind) {
+std::vector<FaultRule> FaultInjector::Fire(uint64_t transferNumber, uint8_t address, TransferKind kind) {
   std::vector<FaultRule> fired;
   for (Armed& a : faults_) {
     const FaultRule& s = a.rule;
@@ -60,7 +60,7 @@ std::vector<FaultRule> FaultInjector::fire(uint64_t transferNumber, uint8_t addr
     if (s.address >= 0 && s.address != address) {
       continue;
     }
-    if (!kindMatches(s.kind, kind)) {
+    if (!KindMatches(s.kind, kind)) {
       continue;
     }
     if (s.count != 0 && a.hits >= s.count) {
@@ -70,7 +70,7 @@ std::vector<FaultRule> FaultInjector::fire(uint64_t transferNumber, uint8_t addr
     if (a.matched <= s.skip) {
       continue;
     }
-    if (!chance(s.probability)) {
+    if (!Chance(s.probability)) {
       continue;
     }
     ++a.hits;

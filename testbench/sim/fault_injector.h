@@ -14,16 +14,16 @@ class FaultInjector {
  public:
   explicit FaultInjector(uint64_t seed = 1) : random_(seed) {}
 
-  void setSeed(uint64_t seed) { random_.seed(seed); }
+  void SetSeed(uint64_t seed) { random_.seed(seed); }
   // Arms a transfer fault; returns its id (1, 2, ...).  Stuck faults are the bus's.
-  uint32_t arm(const FaultRule& rule);
-  void clear() { faults_.clear(); }
+  uint32_t Arm(const FaultRule& rule);
+  void Clear() { faults_.clear(); }
   // How often the fault fired; 0 for an unknown id.
-  uint64_t hits(uint32_t id) const;
-  size_t armedCount() const { return faults_.size(); }
+  uint64_t Hits(uint32_t id) const;
+  size_t ArmedCount() const { return faults_.size(); }
 
   // The faults that fire on this transfer (their counters advance).
-  std::vector<FaultRule> fire(uint64_t transferNumber, uint8_t address, TransferKind kind);
+  std::vector<FaultRule> Fire(uint64_t transferNumber, uint8_t address, TransferKind kind);
 
  private:
   struct Armed {
@@ -32,7 +32,7 @@ class FaultInjector {
     uint64_t matched = 0;
     uint64_t hits = 0;
   };
-  bool chance(double probability);
+  bool Chance(double probability);
 
   std::mt19937_64 random_;
   std::vector<Armed> faults_;

@@ -32,8 +32,8 @@ const NamedEffect kEffects[] = {
     {"flip-bits", FaultEffect::FlipBits},       {"stuck", FaultEffect::Stuck}};
 
 template <typename Table, typename Value>
-bool lookUp(const Table& table, const std::string& word, Value& value) {
-  const std::string w = lowerCase(word);
+bool LookUp(const Table& table, const std::string& word, Value& value) {
+  const std::string w = LowerCase(word);
   for (const auto& entry : table) {
     if (w == entry.name) {
       value = entry.value;
@@ -43,9 +43,9 @@ bool lookUp(const Table& table, const std::string& word, Value& value) {
   return false;
 }
 
-bool number(const std::string& key, const std::string& text, uint64_t max, uint64_t& value,
+bool Number(const std::string& key, const std::string& text, uint64_t max, uint64_t& value,
             std::string& error) {
-  if (!parseUnsigned(text, value) || value > max) {
+  if (!ParseUnsigned(text, value) || value > max) {
     error = "fault key " + key + ": bad number '" + text + "'";
     return false;
   }
@@ -54,62 +54,62 @@ bool number(const std::string& key, const std::string& text, uint64_t max, uint6
 
 }  // namespace
 
-bool parseFaultRule(const KeyValues& pairs, FaultRule& rule, std::string& error) {
+bool ParseFaultRule(const KeyValues& pairs, FaultRule& rule, std::string& error) {
   FaultRule s;
   bool haveTransfer = false;
   bool haveEffect = false;
   for (const auto& [rawKey, value] : pairs) {
-    const std::string key = lowerCase(rawKey);
+    const std::string key = LowerCase(rawKey);
     uint64_t n = 0;
     if (key == "name") {
       s.name = value;
     } else if (key == "trigger") {
-      if (!lookUp(kTriggers, value, s.trigger)) {
+      if (!LookUp(kTriggers, value, s.trigger)) {
         error = "fault key Trigger: unknown trigger '" + value + "'";
         return false;
       }
     } else if (key == "transfer") {
-      if (!number("Transfer", value, UINT64_MAX, n, error)) return false;
+      if (!Number("Transfer", value, UINT64_MAX, n, error)) return false;
       s.transfer = n;
       haveTransfer = true;
     } else if (key == "address") {
-      if (!number("Address", value, 127, n, error)) return false;
+      if (!Number("Address", value, 127, n, error)) return false;
       s.address = static_cast<int>(n);
     } else if (key == "kind") {
-      if (!lookUp(kKinds, value, s.kind)) {
+      if (!LookUp(kKinds, value, s.kind)) {
         error = "fault key Kind: unknown kind '" + value + "'";
         return false;
       }
     } else if (key == "skip") {
-      if (!number("Skip", value, UINT64_MAX, n, error)) return false;
+      if (!Number("Skip", value, UINT64_MAX, n, error)) return false;
       s.skip = n;
     } else if (key == "count") {
-      if (!number("Count", value, UINT64_MAX, n, error)) return false;
+      if (!Number("Count", value, UINT64_MAX, n, error)) return false;
       s.count = n;
     } else if (key == "probability") {
-      if (!parseProbability(value, s.probability)) {
+      if (!ParseProbability(value, s.probability)) {
         error = "fault key Probability: bad value '" + value + "' (0..1)";
         return false;
       }
     } else if (key == "effect") {
-      if (!lookUp(kEffects, value, s.effect)) {
+      if (!LookUp(kEffects, value, s.effect)) {
         error = "fault key Effect: unknown effect '" + value + "'";
         return false;
       }
       haveEffect = true;
     } else if (key == "byte") {
-      if (!number("Byte", value, 1u << 20, n, error)) return false;
+      if (!Number("Byte", value, 1u << 20, n, error)) return false;
       s.byte = static_cast<size_t>(n);
     } else if (key == "mask") {
-      if (!number("Mask", value, 0xFFFFFFFFull, n, error)) return false;
+      if (!Number("Mask", value, 0xFFFFFFFFull, n, error)) return false;
       s.mask = static_cast<uint32_t>(n);
     } else if (key == "area") {
-      s.area = lowerCase(value);
+      s.area = LowerCase(value);
     } else if (key == "offset") {
-      if (!number("Offset", value, 1u << 30, n, error)) return false;
+      if (!Number("Offset", value, 1u << 30, n, error)) return false;
       s.offset = static_cast<size_t>(n);
     } else if (key == "value") {
-      if (!number("Value", value, 1, n, error)) return false;
+      if (!Number("Value", value, 1, n, error)) return false;
       s.value = n != 0;
     } else {
       error = "unknown fault key '" + rawKey + "'";
@@ -140,7 +140,7 @@ bool parseFaultRule(const KeyValues& pairs, FaultRule& rule, std::string& error)
   return true;
 }
 
-bool splitKeyValues(const std::string& text, KeyValues& pairs, std::string& error) {
+bool SplitKeyValues(const std::string& text, KeyValues& pairs, std::string& error) {
   pairs.clear();
   size_t pos = 0;
   while (pos <= text.size()) {
@@ -148,14 +148,14 @@ bool splitKeyValues(const std::string& text, KeyValues& pairs, std::string& erro
     if (end == std::string::npos) {
       end = text.size();
     }
-    const std::string part = trim(text.substr(pos, end - pos));
+    const std::string part = Trim(text.substr(pos, end - pos));
     if (!part.empty()) {
       const size_t eq = part.find('=');
       if (eq == std::string::npos) {
         error = "'" + part + "' is not Key=Value";
         return false;
       }
-      pairs.emplace_back(trim(part.substr(0, eq)), trim(part.substr(eq + 1)));
+      pairs.emplace_back(Trim(part.substr(0, eq)), Trim(part.substr(eq + 1)));
     }
     pos = end + 1;
   }

@@ -34,8 +34,8 @@ using KeyValues = std::vector<std::pair<std::string, std::string>>;
 
 // Builds a fault from "Key=Value" pairs (keys case-insensitive; see the bench README).
 // On failure returns false and says why in `error`.
-bool parseFaultRule(const KeyValues& pairs, FaultRule& rule, std::string& error);
+bool ParseFaultRule(const KeyValues& pairs, FaultRule& rule, std::string& error);
 // Splits "Key=Value; Key=Value" into pairs; false on a part without '='.
-bool splitKeyValues(const std::string& text, KeyValues& pairs, std::string& error);
+bool SplitKeyValues(const std::string& text, KeyValues& pairs, std::string& error);
 
 }  // namespace orvik::bench

@@ -13,7 +13,7 @@ struct Segment {
   size_t readLength = 0;
 };
 
-std::vector<Segment> segmentsOf(const TransferRequest& r) {
+std::vector<Segment> SegmentsOf(const TransferRequest& r) {
   switch (r.kind) {
     case TransferKind::Write:
       return {Segment{false, &r.write, 0}};
@@ -41,7 +41,7 @@ struct FaultPlan {
   bool any = false;
 };
 
-FaultPlan planOf(const std::vector<FaultRule>& fired) {
+FaultPlan PlanOf(const std::vector<FaultRule>& fired) {
   FaultPlan p;
   for (const FaultRule& f : fired) {
     p.any = true;
@@ -72,7 +72,7 @@ FaultPlan planOf(const std::vector<FaultRule>& fired) {
 
 }  // namespace
 
-bool I2cBus::attach(uint8_t address, std::unique_ptr<BenchChip> chip) {
+bool I2cBus::Attach(uint8_t address, std::unique_ptr<BenchChip> chip) {
   if (address > 127 || !chip) {
     return false;
   }
@@ -80,19 +80,19 @@ bool I2cBus::attach(uint8_t address, std::unique_ptr<BenchChip> chip) {
   return true;
 }
 
-BenchChip* I2cBus::chip(uint8_t address) const {
+BenchChip* I2cBus::Chip(uint8_t address) const {
   const auto it = chips_.find(address);
   return it == chips_.end() ? nullptr : it->second.get();
 }
 
-void I2cBus::setHostClock(std::function<uint64_t()> clock) {
+void I2cBus::SetHostClock(std::function<uint64_t()> clock) {
   hostClock_ = std::move(clock);
   if (hostClock_) {
     lastHostNs_ = hostClock_();
   }
 }
 
-void I2cBus::syncHostClock() {
+void I2cBus::SyncHostClock() {
   if (!hostClock_) {
     return;
   }
@@ -103,43 +103,43 @@ void I2cBus::syncHostClock() {
   lastHostNs_ = now;
 }
 
-uint64_t I2cBus::clockNs() {
-  syncHostClock();
+uint64_t I2cBus::ClockNs() {
+  SyncHostClock();
   return clockNs_;
 }
 
-void I2cBus::resetLog() {
-  log_.clear();
+void I2cBus::ResetLog() {
+  log_.Clear();
   wireNs_ = 0;
   transfers_ = 0;
 }
 
-void I2cBus::note(const std::string& text) {
+void I2cBus::Note(const std::string& text) {
   LogEntry e;
   e.kind = TransferKind::Note;
   e.note = text;
-  e.startNs = clockNs();
-  log_.add(std::move(e));
+  e.startNs = ClockNs();
+  log_.Add(std::move(e));
 }
 
-uint32_t I2cBus::armFault(const FaultRule& rule, std::string& error) {
+uint32_t I2cBus::ArmFault(const FaultRule& rule, std::string& error) {
   if (rule.effect == FaultEffect::Stuck) {
-    BenchChip* c = rule.address >= 0 ? chip(static_cast<uint8_t>(rule.address)) : nullptr;
+    BenchChip* c = rule.address >= 0 ? Chip(static_cast<uint8_t>(rule.address)) : nullptr;
     if (c == nullptr) {
       error = "stuck fault: no chip at address " + std::to_string(rule.address);
       return 0;
     }
-    if (!c->armStuck(rule.area, rule.offset, rule.mask, rule.value)) {
+    if (!c->ArmStuck(rule.area, rule.offset, rule.mask, rule.value)) {
       error = "stuck fault: the chip at " + std::to_string(rule.address) + " has no cell '" + rule.area +
               "' offset " + std::to_string(rule.offset);
       return 0;
     }
   }
-  return faults_.arm(rule);
+  return faults_.Arm(rule);
 }
 
-TransferResult I2cBus::transfer(const TransferRequest& request) {
-  syncHostClock();
+TransferResult I2cBus::Transfer(const TransferRequest& request) {
+  SyncHostClock();
   TransferResult result;
   LogEntry entry;
   entry.number = ++transfers_;
@@ -150,16 +150,16 @@ TransferResult I2cBus::transfer(const TransferRequest& request) {
   entry.addressWidthSet = request.addressWidthSet;
   entry.startNs = clockNs_;
 
-  const FaultPlan plan = planOf(faults_.fire(entry.number, request.address, request.kind));
+  const FaultPlan plan = PlanOf(faults_.Fire(entry.number, request.address, request.kind));
   if (plan.any) {
     result.flags |= FlagFaulted;
   }
-  BenchChip* target = plan.drop ? nullptr : chip(request.address);
+  BenchChip* target = plan.drop ? nullptr : Chip(request.address);
   if (plan.drop) {
     result.flags |= FlagDropped;
   }
 
-  const std::vector<Segment> segments = segmentsOf(request);
+  const std::vector<Segment> segments = SegmentsOf(request);
   uint64_t bytesOnWire = 0;
   uint64_t restarts = 0;
   bool chipStarted = false;
@@ -168,7 +168,7 @@ TransferResult I2cBus::transfer(const TransferRequest& request) {
 
   // The bus clock as the transfer proceeds, for the chip's own timing.
   auto nowAt = [&]() {
-    return entry.startNs + WireTiming::bitsToNs(1 + 9 * bytesOnWire + restarts, request.bitrate);
+    return entry.startNs + WireTiming::BitsToNs(1 + 9 * bytesOnWire + restarts, request.bitrate);
   };
 
   for (size_t s = 0; s < segments.size() && !stopped; ++s) {
@@ -183,7 +183,7 @@ TransferResult I2cBus::transfer(const TransferRequest& request) {
     } else if (plan.drop) {
       ack = true;  // the lie: acknowledged, but nobody listens
     } else {
-      ack = target != nullptr && target->onStart(seg.read, nowAt());
+      ack = target != nullptr && target->OnStart(seg.read, nowAt());
       chipStarted = chipStarted || ack;
     }
     if (!ack) {
@@ -202,8 +202,8 @@ TransferResult I2cBus::transfer(const TransferRequest& request) {
         } else if (plan.drop) {
           byteAck = true;
         } else {
-          target->onByteTime(nowAt());
-          byteAck = target->onWrite(b);
+          target->OnByteTime(nowAt());
+          byteAck = target->OnWrite(b);
         }
         if (!byteAck) {
           result.outcome = Outcome::NackData;
@@ -222,8 +222,8 @@ TransferResult I2cBus::transfer(const TransferRequest& request) {
           break;
         }
         ++bytesOnWire;
-        if (!plan.drop) target->onByteTime(nowAt());
-        uint8_t b = plan.drop ? 0xFF : target->onRead();
+        if (!plan.drop) target->OnByteTime(nowAt());
+        uint8_t b = plan.drop ? 0xFF : target->OnRead();
         for (const auto& [index, mask] : plan.flips) {
           if (index == k) {
             b ^= mask;
@@ -234,10 +234,10 @@ TransferResult I2cBus::transfer(const TransferRequest& request) {
       }
     }
   }
-  const uint64_t duration = timing_.transferNs(bytesOnWire, restarts, request.bitrate);
+  const uint64_t duration = timing_.TransferNs(bytesOnWire, restarts, request.bitrate);
   if (chipStarted) {
-    target->onStop(entry.startNs +
-                   WireTiming::bitsToNs(WireTiming::bitsFor(bytesOnWire, restarts), request.bitrate));
+    target->OnStop(entry.startNs +
+                   WireTiming::BitsToNs(WireTiming::BitsFor(bytesOnWire, restarts), request.bitrate));
   }
   clockNs_ += duration;
   wireNs_ += duration;
@@ -246,7 +246,7 @@ TransferResult I2cBus::transfer(const TransferRequest& request) {
   entry.outcome = result.outcome;
   entry.index = result.index;
   entry.flags = result.flags;
-  log_.add(std::move(entry));
+  log_.Add(std::move(entry));
   return result;
 }
 

@@ -23,35 +23,35 @@ class I2cBus {
   I2cBus() = default;
 
   // Puts a chip at a 7-bit address (replacing one there); false for an address above 127.
-  bool attach(uint8_t address, std::unique_ptr<BenchChip> chip);
-  BenchChip* chip(uint8_t address) const;
-  void removeAll() { chips_.clear(); }
+  bool Attach(uint8_t address, std::unique_ptr<BenchChip> chip);
+  BenchChip* Chip(uint8_t address) const;
+  void RemoveAll() { chips_.clear(); }
 
-  void setTiming(const WireTiming& timing) { timing_ = timing; }
-  const WireTiming& timing() const { return timing_; }
+  void SetTiming(const WireTiming& timing) { timing_ = timing; }
+  const WireTiming& Timing() const { return timing_; }
   // A monotonic host clock in nanoseconds: the time that passes between transfers then
-  // advances the bus clock too.  Without one only transfers and advanceIdle() do.
-  void setHostClock(std::function<uint64_t()> clock);
-  void advanceIdle(uint64_t ns) { clockNs_ += ns; }
-  uint64_t clockNs();
-  uint64_t wireTimeNs() const { return wireNs_; }
+  // advances the bus clock too.  Without one only transfers and AdvanceIdle() do.
+  void SetHostClock(std::function<uint64_t()> clock);
+  void AdvanceIdle(uint64_t ns) { clockNs_ += ns; }
+  uint64_t ClockNs();
+  uint64_t WireTimeNs() const { return wireNs_; }
 
-  TransferResult transfer(const TransferRequest& request);
-  void note(const std::string& text);
+  TransferResult Transfer(const TransferRequest& request);
+  void Note(const std::string& text);
 
-  TransferLog& log() { return log_; }
-  const TransferLog& log() const { return log_; }
+  TransferLog& Log() { return log_; }
+  const TransferLog& Log() const { return log_; }
   // Empties the log and restarts the transfer numbering and the wire time.
-  void resetLog();
-  uint64_t transferCount() const { return transfers_; }
+  void ResetLog();
+  uint64_t TransferCount() const { return transfers_; }
 
-  FaultInjector& faults() { return faults_; }
+  FaultInjector& Faults() { return faults_; }
   // Arms a fault: transfer faults go to the injector, stuck faults into the chip.
   // Returns the fault id, 0 with `error` set on failure.
-  uint32_t armFault(const FaultRule& rule, std::string& error);
+  uint32_t ArmFault(const FaultRule& rule, std::string& error);
 
  private:
-  void syncHostClock();
+  void SyncHostClock();
 
   std::map<uint8_t, std::unique_ptr<BenchChip>> chips_;
   WireTiming timing_;

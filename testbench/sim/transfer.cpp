@@ -2,7 +2,7 @@
 
 namespace orvik::bench {
 
-const char* transferKindName(TransferKind kind) {
+const char* TransferKindName(TransferKind kind) {
   switch (kind) {
     case TransferKind::Write:
       return "W";
@@ -18,7 +18,7 @@ const char* transferKindName(TransferKind kind) {
   return "?";
 }
 
-const char* outcomeName(Outcome outcome) {
+const char* OutcomeName(Outcome outcome) {
   switch (outcome) {
     case Outcome::Ok:
       return "ok";

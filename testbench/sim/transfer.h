@@ -46,10 +46,10 @@ struct TransferResult {
   size_t index = 0;           // see Outcome
   std::vector<uint8_t> read;  // bytes delivered to the master
   uint32_t flags = 0;
-  bool ok() const { return outcome == Outcome::Ok; }
+  bool Ok() const { return outcome == Outcome::Ok; }
 };
 
-const char* transferKindName(TransferKind kind);
-const char* outcomeName(Outcome outcome);
+const char* TransferKindName(TransferKind kind);
+const char* OutcomeName(Outcome outcome);
 
 }  // namespace orvik::bench

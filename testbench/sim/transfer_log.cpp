@@ -2,7 +2,7 @@
 
 namespace orvik::bench {
 
-std::string hexBytes(const std::vector<uint8_t>& bytes) {
+std::string HexBytes(const std::vector<uint8_t>& bytes) {
   static const char digits[] = "0123456789ABCDEF";
   std::string text;
   text.reserve(bytes.size() * 2);
@@ -13,13 +13,13 @@ std::string hexBytes(const std::vector<uint8_t>& bytes) {
   return text;
 }
 
-std::string LogEntry::text() const {
+std::string LogEntry::Text() const {
   if (kind == TransferKind::Note) {
     return "NOTE " + note;
   }
-  std::string line = "#" + std::to_string(number) + " " + transferKindName(kind) + " " +
-                     std::to_string(address) + " w=" + hexBytes(written) + " r=" + hexBytes(read) + " " +
-                     outcomeName(outcome);
+  std::string line = "#" + std::to_string(number) + " " + TransferKindName(kind) + " " +
+                     std::to_string(address) + " w=" + HexBytes(written) + " r=" + HexBytes(read) + " " +
+                     OutcomeName(outcome);
   if (outcome == Outcome::NackData || outcome == Outcome::ShortRead) {
     line += "@" + std::to_string(index);
   }
@@ -32,28 +32,28 @@ std::string LogEntry::text() const {
   return line;
 }
 
-void TransferLog::setLimit(size_t limit) {
+void TransferLog::SetLimit(size_t limit) {
   limit_ = limit;
   while (limit_ != 0 && entries_.size() > limit_) {
     entries_.pop_front();
   }
 }
 
-void TransferLog::add(LogEntry entry) {
+void TransferLog::Add(LogEntry entry) {
   entries_.push_back(std::move(entry));
   if (limit_ != 0 && entries_.size() > limit_) {
     entries_.pop_front();
   }
 }
 
-void TransferLog::clear() {
+void TransferLog::Clear() {
   entries_.clear();
 }
 
-std::string TransferLog::text() const {
+std::string TransferLog::Text() const {
   std::string all;
   for (const LogEntry& e : entries_) {
-    all += e.text();
+    all += e.Text();
     all += '\n';
   }
   return all;

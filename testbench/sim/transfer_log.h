@@ -28,28 +28,28 @@ struct LogEntry {
   std::string note;  // notes only
 
   // "#3 W 41 w=A5 r= ok", "NOTE text"
-  std::string text() const;
+  std::string Text() const;
 };
 
 class TransferLog {
  public:
   explicit TransferLog(size_t limit = 200000) : limit_(limit) {}
 
-  void setLimit(size_t limit);  // 0 = unlimited
-  void add(LogEntry entry);
-  void clear();
+  void SetLimit(size_t limit);  // 0 = unlimited
+  void Add(LogEntry entry);
+  void Clear();
 
-  size_t size() const { return entries_.size(); }
-  const LogEntry& at(size_t index) const { return entries_.at(index); }
-  const std::deque<LogEntry>& entries() const { return entries_; }
+  size_t Size() const { return entries_.size(); }
+  const LogEntry& At(size_t index) const { return entries_.at(index); }
+  const std::deque<LogEntry>& Entries() const { return entries_; }
   // Every entry's text, one per line ("\n" after each).
-  std::string text() const;
+  std::string Text() const;
 
  private:
   size_t limit_;
   std::deque<LogEntry> entries_;
 };
 
-std::string hexBytes(const std::vector<uint8_t>& bytes);
+std::string HexBytes(const std::vector<uint8_t>& bytes);
 
 }  // namespace orvik::bench

@@ -2,7 +2,7 @@
 
 namespace orvik::bench {
 
-uint64_t WireTiming::bitsToNs(uint64_t bits, uint32_t bitrate) {
+uint64_t WireTiming::BitsToNs(uint64_t bits, uint32_t bitrate) {
   if (bitrate == 0) {
     bitrate = 1;
   }

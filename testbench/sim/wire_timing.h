@@ -10,14 +10,14 @@ struct WireTiming {
 
   // Bit periods of a transfer: 1 start, 9 per byte (address bytes included),
   // 1 per repeated start, 1 stop.
-  static uint64_t bitsFor(uint64_t bytesOnWire, uint64_t repeatedStarts) {
+  static uint64_t BitsFor(uint64_t bytesOnWire, uint64_t repeatedStarts) {
     return 1 + 9 * bytesOnWire + repeatedStarts + 1;
   }
   // Nanoseconds of `bits` bit periods at `bitrate` bit/s (rounded up), without bus-free time.
-  static uint64_t bitsToNs(uint64_t bits, uint32_t bitrate);
+  static uint64_t BitsToNs(uint64_t bits, uint32_t bitrate);
   // Whole duration of a transfer.
-  uint64_t transferNs(uint64_t bytesOnWire, uint64_t repeatedStarts, uint32_t bitrate) const {
-    return bitsToNs(bitsFor(bytesOnWire, repeatedStarts), bitrate) + busFreeNs;
+  uint64_t TransferNs(uint64_t bytesOnWire, uint64_t repeatedStarts, uint32_t bitrate) const {
+    return BitsToNs(BitsFor(bytesOnWire, repeatedStarts), bitrate) + busFreeNs;
   }
 };
 

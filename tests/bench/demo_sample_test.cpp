@@ -53,7 +53,7 @@ TEST(DemoSample, EveryTypeGetsASampleOfItsOwnFamilyAndLayout) {
 
     orvik::bench::BenchConfig config;
     std::string error;
-    ASSERT_TRUE(orvik::bench::parseBenchConfig(sample.benchConfig, config, error)) << error;
+    ASSERT_TRUE(orvik::bench::ParseBenchConfig(sample.benchConfig, config, error)) << error;
     ASSERT_EQ(config.chips.size(), 1u);
     EXPECT_EQ(config.chips[0].address, 41);
     if (info.family == McmDeviceFamilyRom) {

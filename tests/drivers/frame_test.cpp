@@ -243,7 +243,7 @@ TEST(FrameTranslation, BothTables) {
 TEST(FramePurnam, CombinedReadSwapsBuffersAndLengths) {
   FrameBench b(kDriverPurnam);
   const uint8_t preset[4] = {9, 8, 7, 6};
-  b.ram.writeMemory("mem", 0x10, preset, 4);
+  b.ram.WriteMemory("mem", 0x10, preset, 4);
   std::vector<uint8_t> read(4, 0), sub = {0x10, 0x00};
   BusTransferRequest r = FrameBench::Block(kBusCommandRead);
   r.buffer1 = b.seams.AddBuffer(read);
@@ -349,7 +349,7 @@ TEST(FrameSingleMaster, ExtraLinesIgnoreAddressAndRate) {
 TEST(FrameSingleMaster, OtherBitFifteenCommandsArePlainReads) {
   FrameBench b(kDriverKasdel);
   const uint8_t preset = 0x66;
-  b.ram.writeMemory("mem", 0, &preset, 1);
+  b.ram.WriteMemory("mem", 0, &preset, 1);
   std::vector<uint8_t> read(1, 0xEE), second(1, 0xEE);
   BusTransferRequest r = FrameBench::Block(0x8010);
   r.buffer1 = b.seams.AddBuffer(read);

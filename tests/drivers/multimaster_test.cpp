@@ -50,7 +50,7 @@ TEST(MultiMaster, WriteOfThreeBytes) {
   EXPECT_EQ(b.adapter.BytesReceived(), (std::vector<uint8_t>{0x06, 0x03, 0xA0, 0x05, 0xAB, 0xCD}));
   EXPECT_EQ(b.adapter.Strobes(), 7u);  // six bytes and the closing handshake
   uint8_t stored[2];
-  b.ram.readMemory("mem", 5, stored, 2);
+  b.ram.ReadMemory("mem", 5, stored, 2);
   EXPECT_EQ(stored[0], 0xAB);
   EXPECT_EQ(stored[1], 0xCD);
 }
@@ -58,7 +58,7 @@ TEST(MultiMaster, WriteOfThreeBytes) {
 TEST(MultiMaster, CombinedReadAfterOneWrittenByte) {
   MmBench b;
   const uint8_t preset[2] = {0x12, 0x9F};
-  b.ram.writeMemory("mem", 7, preset, 2);
+  b.ram.WriteMemory("mem", 7, preset, 2);
   std::vector<uint8_t> sub = {0x07}, read(2, 0);
   EXPECT_EQ(b.Run(kMmCodeCombinedRead, 50000, 0x50, sub, &read), kMmOk);
   EXPECT_EQ(b.adapter.BytesReceived(), (std::vector<uint8_t>{0x25, 0x01, 0x02, 0xA0, 0x07}));
@@ -70,7 +70,7 @@ TEST(MultiMaster, CombinedReadAfterOneWrittenByte) {
 TEST(MultiMaster, PlainReadIntoTheFirstBuffer) {
   MmBench b;
   const uint8_t preset[3] = {1, 2, 3};
-  b.ram.writeMemory("mem", 0, preset, 3);
+  b.ram.WriteMemory("mem", 0, preset, 3);
   std::vector<uint8_t> read(3, 0);
   EXPECT_EQ(b.Run(kMmCodeRead, 100000, 0x50, read, nullptr), kMmOk);
   EXPECT_EQ(read, (std::vector<uint8_t>{1, 2, 3}));

@@ -10,22 +10,22 @@ namespace {
 class NackAfter : public bench::BenchChip {
  public:
   explicit NackAfter(unsigned acks) : acks_(acks) {}
-  bool onStart(bool, uint64_t) override {
+  bool OnStart(bool, uint64_t) override {
     seen_ = 0;
     return true;
   }
-  bool onWrite(uint8_t byte) override {
+  bool OnWrite(uint8_t byte) override {
     written.push_back(byte);
     return ++seen_ <= acks_;
   }
-  uint8_t onRead() override { return 0; }
-  void onStop(uint64_t) override {}
-  std::string model() const override { return "nack"; }
-  std::string info() const override { return ""; }
-  size_t readMemory(const std::string&, size_t, uint8_t*, size_t) const override { return 0; }
-  size_t writeMemory(const std::string&, size_t, const uint8_t*, size_t) override { return 0; }
-  bool armStuck(const std::string&, size_t, uint32_t, bool) override { return false; }
-  bool setState(const std::string&, uint64_t, uint64_t) override { return false; }
+  uint8_t OnRead() override { return 0; }
+  void OnStop(uint64_t) override {}
+  std::string Model() const override { return "nack"; }
+  std::string Info() const override { return ""; }
+  size_t ReadMemory(const std::string&, size_t, uint8_t*, size_t) const override { return 0; }
+  size_t WriteMemory(const std::string&, size_t, const uint8_t*, size_t) override { return 0; }
+  bool ArmStuck(const std::string&, size_t, uint32_t, bool) override { return false; }
+  bool SetState(const std::string&, uint64_t, uint64_t) override { return false; }
   std::vector<uint8_t> written;
 
  private:
@@ -42,7 +42,7 @@ TEST_P(SingleMaster, WriteThenCombinedReadThroughTheRegisterRam) {
   std::vector<uint8_t> write = {0x10, 0xDE, 0xAD, 0xBE};
   EXPECT_EQ(b.Run(kSmOpWrite, 100000, 0x50, write), kSmOk);
   uint8_t stored[3];
-  b.ram.readMemory("mem", 0x10, stored, 3);
+  b.ram.ReadMemory("mem", 0x10, stored, 3);
   EXPECT_EQ(std::vector<uint8_t>(stored, stored + 3), (std::vector<uint8_t>{0xDE, 0xAD, 0xBE}));
 
   std::vector<uint8_t> read(3, 0), sub = {0x10};
@@ -72,7 +72,7 @@ TEST_P(SingleMaster, CombinedWriteSendsTheSecondBufferFirst) {
   EXPECT_EQ(wire[1], (std::vector<WireByte>{{0xA0, true}, {0x55, true}, {0x66, true}}));
   // The register RAM takes the first byte after every start as its subaddress.
   uint8_t stored = 0;
-  b.ram.readMemory("mem", 0x55, &stored, 1);
+  b.ram.ReadMemory("mem", 0x55, &stored, 1);
   EXPECT_EQ(stored, 0x66);
 }
 
@@ -129,7 +129,7 @@ TEST_P(SingleMaster, ReadOfZeroBytesIsStartAddressStop) {
   // The slave already drives the first bit of its first byte when the stop comes: a 1 lets
   // the stop through (a 0 would hold SDA low and fail the stop with status 2).
   const uint8_t ones = 0xFF;
-  b.ram.writeMemory("mem", 0, &ones, 1);
+  b.ram.WriteMemory("mem", 0, &ones, 1);
   std::vector<uint8_t> none;
   EXPECT_EQ(b.Run(kSmOpRead, 100000, 0x50, none), kSmOk);
   auto wire = DecodeWire(b.bus.Edges());
@@ -143,7 +143,7 @@ TEST_P(SingleMaster, ClockStretchingWithinTheTimeOut) {
   std::vector<uint8_t> write = {0x40, 0x99};
   EXPECT_EQ(b.Run(kSmOpWrite, 100000, 0x50, write, nullptr, 5), kSmOk);
   uint8_t stored = 0;
-  b.ram.readMemory("mem", 0x40, &stored, 1);
+  b.ram.ReadMemory("mem", 0x40, &stored, 1);
   EXPECT_EQ(stored, 0x99);
 }
 

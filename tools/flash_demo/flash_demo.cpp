@@ -90,12 +90,12 @@ bool CompareChipMemory() {
     } else {
       continue;
     }
-    if (!bench.ok()) {
+    if (!bench.Ok()) {
       std::printf("chip memory: the bench's Ostrel32.DLL cannot be reached\n");
       return false;
     }
     const std::vector<std::uint8_t> chip =
-        bench.readMemory(41, area, 0, static_cast<std::uint32_t>(expected.size()));
+        bench.ReadMemory(41, area, 0, static_cast<std::uint32_t>(expected.size()));
     std::size_t at = 0;
     while (at < chip.size() && at < expected.size() && chip[at] == expected[at]) ++at;
     if (chip.size() == expected.size() && at == chip.size()) {

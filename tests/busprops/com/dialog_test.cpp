@@ -285,10 +285,10 @@ TEST_F(Dialog, UnknownDeviceListsTheInterfacesOfDevicesCfg) {
 
 TEST_F(Dialog, PortKindOfTheProbedInterfaceShapesThePortFrame) {
   bench::BenchControl bench;
-  ASSERT_TRUE(bench.ok());
+  ASSERT_TRUE(bench.Ok());
   char config[256];
   snprintf(config, sizeof config, kBench, 2);
-  ASSERT_TRUE(bench.loadConfig(config)) << bench.lastError();
+  ASSERT_TRUE(bench.LoadConfig(config)) << bench.LastError();
   Run(Use{}, [](FormDriver& form) {
     EXPECT_FALSE(form.Visible(kPortFrame));
     EXPECT_FALSE(form.Visible(kPortOption1));
@@ -297,7 +297,7 @@ TEST_F(Dialog, PortKindOfTheProbedInterfaceShapesThePortFrame) {
   EXPECT_EQ(ReadBusSettings("SELA").printerPort, 1);
 
   snprintf(config, sizeof config, kBench, 1);
-  ASSERT_TRUE(bench.loadConfig(config)) << bench.lastError();
+  ASSERT_TRUE(bench.LoadConfig(config)) << bench.LastError();
   Run(Use{}, [](FormDriver& form) {
     EXPECT_TRUE(form.Visible(kPortFrame));
     EXPECT_EQ(form.Text(kPortOption1), "COM 1");
@@ -305,7 +305,7 @@ TEST_F(Dialog, PortKindOfTheProbedInterfaceShapesThePortFrame) {
     form.Click(kCancelButton);
   });
   snprintf(config, sizeof config, kBench, 0);
-  ASSERT_TRUE(bench.loadConfig(config)) << bench.lastError();
+  ASSERT_TRUE(bench.LoadConfig(config)) << bench.LastError();
 }
 
 TEST_F(Dialog, CompactAndNoAddressDisplayModes) {

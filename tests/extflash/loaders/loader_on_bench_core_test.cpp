@@ -50,7 +50,7 @@ struct LoaderOnBench {
     bench.write(bench::kLoaderSlaveAddress, message);
     for (int i = 0; i < 4095; ++i) {
       const auto r = bench.read(bench::kLoaderSlaveAddress, reply);
-      if (r.ok() && !r.read.empty() && r.read[0] == 'r') return r.read;
+      if (r.Ok() && !r.read.empty() && r.read[0] == 'r') return r.read;
     }
     return {};
   }
@@ -83,7 +83,7 @@ TEST_P(LoaderFamilyTest, ProgramsAndReadsBackThroughTheLoader) {
   const uint8_t type = static_cast<uint8_t>(run.type);
   EXPECT_EQ(run.Ask({0x02, 't', type}, 2), (Bytes{'r', type}));
 
-  const uint32_t size = bench::jedecFlashFamilyByName(p.family)->bytes;
+  const uint32_t size = bench::JedecFlashFamilyByName(p.family)->bytes;
   const uint32_t base = (size > 0x20000 ? 0x20000 : size) - 300;  // crosses a 64 KB line
   std::mt19937 rng(static_cast<unsigned>(size + p.variant));
   const Bytes data = RandomBytes(rng, 600 > size - base ? size - base : 600);
@@ -110,7 +110,7 @@ TEST_P(LoaderFamilyTest, ProgramsAndReadsBackThroughTheLoader) {
 std::vector<FamilyCase> AllFamilies() {
   std::vector<FamilyCase> cases;
   for (char v : {'c', 'm'}) {
-    for (const auto& f : bench::jedecFlashFamilies()) cases.push_back({v, f.name});
+    for (const auto& f : bench::JedecFlashFamilies()) cases.push_back({v, f.name});
   }
   return cases;
 }

@@ -89,7 +89,7 @@ TEST_P(LoaderProgramTest, ProgramsEveryByteWithTheUnlockWritesOfItsTypeAndReadsI
 TEST_P(LoaderProgramTest, ReplyToABlockReportsTheBlockBeforeIt) {
   session_.Exchange(TypeMessage(type()), 2);
   // Bit 0 of address 0x10 keeps 1: the first block cannot be programmed.
-  session_.flash().array().armStuck(0x10, 0x01, true);
+  session_.flash().array().ArmStuck(0x10, 0x01, true);
   Bytes first = Pattern(32, 1);
   first[0x10] = 0x40;
   const BlockReply r1 = session_.Block(BlockMessage(0x00, first));

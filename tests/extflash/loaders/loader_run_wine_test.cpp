@@ -59,7 +59,7 @@ class LoaderRunTest : public ScalerFixture, public ::testing::WithParamInterface
     const std::string config =
         "[Bus]\nMinBitrate=1000\nMaxBitrate=1000000\n[Chip 0x4B]\nModel=scaler\nVariant=" +
         std::string(1, GetParam()) + "\nFlash=SST39VF020\nLoader=" + std::to_string(level) + "\n";
-    EXPECT_TRUE(bench_.loadConfig(config)) << bench_.lastError();
+    EXPECT_TRUE(bench_.LoadConfig(config)) << bench_.LastError();
     if (ardo_ && ardo_->ok()) ardo_->Exit();
     ardo_.reset();  // a fresh library: nothing uploaded yet
     ardo_ = std::make_unique<ArdoLibrary>();
@@ -72,20 +72,20 @@ class LoaderRunTest : public ScalerFixture, public ::testing::WithParamInterface
     EXPECT_EQ(ardo_->ReadHexFile((ProgramFolder() + "image.hex").c_str(), &count, &highest), 0);
     g_progress.clear();
     ardo_->SetProgressCallback(&RecordProgress);
-    bench_.resetLog();
+    bench_.ResetLog();
     o.flash = ardo_->FlashLoader();
     o.verify = ardo_->VerifyLoader();
     o.blank = ardo_->VerifyEraseLoader(1);
     o.progress = g_progress;
-    for (std::uint32_t i = 0; i < bench_.logCount(); ++i) {
+    for (std::uint32_t i = 0; i < bench_.LogCount(); ++i) {
       orvik::bench::BenchLogEntry e{};
-      if (!bench_.logEntry(i, e) || e.kind != 2 || e.address != kLoaderSlave || e.outcome != 0) continue;
-      std::vector<std::uint8_t> r = bench_.logBytes(i, true);
+      if (!bench_.LogEntryAt(i, e) || e.kind != 2 || e.address != kLoaderSlave || e.outcome != 0) continue;
+      std::vector<std::uint8_t> r = bench_.LogBytes(i, true);
       if (r.empty() || r[0] != 'r') continue;
       if (r.size() == 5) r.pop_back();  // the rewrite counter depends on the core's timing
       o.replies.push_back(r);
     }
-    o.memory = bench_.readMemory(kScaler, "flash", 0, 0x2000);
+    o.memory = bench_.ReadMemory(kScaler, "flash", 0, 0x2000);
     return o;
   }
 };

@@ -107,7 +107,7 @@ class LoaderSession {
   }
 
   Bytes FlashBytes(uint32_t address, size_t n) {
-    return Bytes(flash_.array().data() + address, flash_.array().data() + address + n);
+    return Bytes(flash_.array().Data() + address, flash_.array().Data() + address + n);
   }
 
   ParallelFlash& flash() { return flash_; }

@@ -32,7 +32,7 @@ void ParallelFlash::Write(uint32_t address, uint8_t data) {
       phase_ = (address == unlock1_ && data == 0xA0) ? 3 : 0;
       return;
     default:
-      array_.program(address, &data, 1);
+      array_.Program(address, &data, 1);
       ++programmed_;
       phase_ = 0;
       busy_left_ = busy_reads_;
@@ -44,9 +44,9 @@ uint8_t ParallelFlash::Read(uint32_t address) {
   address &= kBytes - 1;
   if (busy_left_ > 0) {
     --busy_left_;
-    return static_cast<uint8_t>(array_.at(busy_address_) ^ 0x80);
+    return static_cast<uint8_t>(array_.At(busy_address_) ^ 0x80);
   }
-  return array_.at(address);
+  return array_.At(address);
 }
 
 }  // namespace orvik::loadertest

@@ -21,7 +21,7 @@ class LoaderRobustnessTest : public ::testing::TestWithParam<ScalerVariant> {
 };
 
 TEST_P(LoaderRobustnessTest, BlockAfterAGivenUpBlockStartsClean) {
-  session_.flash().array().armStuck(0x05, 0x80, true);
+  session_.flash().array().ArmStuck(0x05, 0x80, true);
   Bytes first = Pattern(16, 4);
   first[5] = 0x12;  // bit 7 cannot be 0 at address 5
   EXPECT_EQ(session_.Block(BlockMessage(0x00, first)).errors, 0);

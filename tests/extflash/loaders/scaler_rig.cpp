@@ -21,19 +21,19 @@ constexpr uint8_t kRegister80F9AtReset = 0xF9;
 }  // namespace
 
 ScalerRig::ScalerRig(ScalerVariant variant, ParallelFlash& flash) : variant_(variant), flash_(flash) {
-  core_.attach(this, kRegisterWindowFirst, kRegisterWindowLast);
-  for (uint8_t sfr : {kPort0, kPort3}) core_.hookSfr(sfr);
+  core_.Attach(this, kRegisterWindowFirst, kRegisterWindowLast);
+  for (uint8_t sfr : {kPort0, kPort3}) core_.HookSfr(sfr);
   if (variant_ == ScalerVariant::kC) {
-    for (uint8_t sfr : {kIndirectReady, kIndirectValue, kIndirectLow, kIndirectHigh}) core_.hookSfr(sfr);
+    for (uint8_t sfr : {kIndirectReady, kIndirectValue, kIndirectLow, kIndirectHigh}) core_.HookSfr(sfr);
   } else {
-    for (int k = 0; k < kRegisters; ++k) core_.hookSfr(static_cast<uint8_t>(kSlaveSfr + k));
+    for (int k = 0; k < kRegisters; ++k) core_.HookSfr(static_cast<uint8_t>(kSlaveSfr + k));
   }
 }
 
 bool ScalerRig::Boot(const std::vector<uint8_t>& image) {
-  std::fill(core_.code().begin(), core_.code().end(), 0);
-  std::copy(image.begin(), image.end(), core_.code().begin());
-  core_.reset();
+  std::fill(core_.Code().begin(), core_.Code().end(), 0);
+  std::copy(image.begin(), image.end(), core_.Code().begin());
+  core_.Reset();
   port3_ = 0xFF;
   std::fill(std::begin(regs_), std::end(regs_), 0);
   scaler_writes_.clear();
@@ -57,8 +57,8 @@ bool ScalerRig::Exchange(const std::vector<uint8_t>& message) {
 void ScalerRig::Send(const std::vector<uint8_t>& message, uint64_t settle) {
   NewMessage(message);
   RunUntil([&] { return pending_.empty() && (regs_[kStatus] & kStatusEnded) == 0; }, kMessageBudget);
-  const uint64_t end = core_.cycles() + settle;
-  RunUntil([&] { return core_.cycles() >= end; }, settle + 10);
+  const uint64_t end = core_.Cycles() + settle;
+  RunUntil([&] { return core_.Cycles() >= end; }, settle + 10);
 }
 
 std::vector<uint8_t> ScalerRig::Read(size_t length) const {
@@ -136,7 +136,7 @@ uint32_t ScalerRig::FlashAddress() const {
          static_cast<uint32_t>((p1 >> 2) & 1) << 16 | static_cast<uint32_t>((p1 >> 3) & 1) << 17;
 }
 
-uint8_t ScalerRig::sfrRead(uint8_t address, uint8_t latch) {
+uint8_t ScalerRig::SfrRead(uint8_t address, uint8_t latch) {
   if (address == kPort0) {
     if (!(port3_ & kReadStrobe) && sfr(kFlashDirection) == 0) return flash_.Read(FlashAddress());
     return latch;
@@ -158,7 +158,7 @@ uint8_t ScalerRig::sfrRead(uint8_t address, uint8_t latch) {
   return latch;
 }
 
-void ScalerRig::sfrWrite(uint8_t address, uint8_t value) {
+void ScalerRig::SfrWrite(uint8_t address, uint8_t value) {
   if (address == kPort3) {
     const uint8_t old = port3_;
     port3_ = value;
@@ -182,12 +182,12 @@ void ScalerRig::sfrWrite(uint8_t address, uint8_t value) {
   }
 }
 
-uint8_t ScalerRig::xdataRead(uint16_t address) {
+uint8_t ScalerRig::XdataRead(uint16_t address) {
   ++faults_;  // registers are read through the indirect port only
   return kGarbage;
 }
 
-void ScalerRig::xdataWrite(uint16_t address, uint8_t value) {
+void ScalerRig::XdataWrite(uint16_t address, uint8_t value) {
   if (variant_ == ScalerVariant::kC && address >= kSlaveXdata && address < kSlaveXdata + kRegisters) {
     WriteSlave(address - kSlaveXdata, value);
   } else if (address <= kScalerRegistersLast) {

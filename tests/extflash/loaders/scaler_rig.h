@@ -44,9 +44,9 @@ class ScalerRig : private bench::Mcs51Hardware {
   template <class Pred>
   bool RunUntil(Pred pred, uint64_t budget);
 
-  uint64_t cycles() const { return core_.cycles(); }
-  uint8_t sfr(uint8_t address) const { return core_.sfr()[address - 0x80]; }
-  uint8_t xdata(uint16_t address) const { return core_.xdata()[address]; }
+  uint64_t cycles() const { return core_.Cycles(); }
+  uint8_t sfr(uint8_t address) const { return core_.Sfr()[address - 0x80]; }
+  uint8_t xdata(uint16_t address) const { return core_.Xdata()[address]; }
   uint8_t reply_length() const { return regs_[kReplyLength]; }
   uint8_t slave_register(int offset) const { return regs_[offset]; }
   // Scaler registers written through XDATA 0x8000..0x80FF.
@@ -57,10 +57,10 @@ class ScalerRig : private bench::Mcs51Hardware {
   int faults() const { return faults_; }
 
  private:
-  uint8_t sfrRead(uint8_t address, uint8_t latch) override;
-  void sfrWrite(uint8_t address, uint8_t value) override;
-  uint8_t xdataRead(uint16_t address) override;
-  void xdataWrite(uint16_t address, uint8_t value) override;
+  uint8_t SfrRead(uint8_t address, uint8_t latch) override;
+  void SfrWrite(uint8_t address, uint8_t value) override;
+  uint8_t XdataRead(uint16_t address) override;
+  void XdataWrite(uint16_t address, uint8_t value) override;
 
   static constexpr int kStatus = 5, kReplyLength = 8, kReplyIndex = 10, kReplyData = 11, kRxCount = 12,
                        kRxIndex = 13, kRxData = 14, kRegisters = 15;
@@ -93,10 +93,10 @@ class ScalerRig : private bench::Mcs51Hardware {
 
 template <class Pred>
 bool ScalerRig::RunUntil(Pred pred, uint64_t budget) {
-  const uint64_t end = core_.cycles() + budget;
+  const uint64_t end = core_.Cycles() + budget;
   while (!pred()) {
-    if (core_.cycles() >= end) return false;
-    core_.step();
+    if (core_.Cycles() >= end) return false;
+    core_.Step();
   }
   return true;
 }

@@ -29,8 +29,8 @@ class ArdoFrameTest : public ScalerFixture {
     UseBus("");
   }
   void UseBus(const std::string& chips) {
-    ASSERT_TRUE(bench_.loadConfig(kEmptyBus + chips)) << bench_.lastError();
-    bench_.resetLog();
+    ASSERT_TRUE(bench_.LoadConfig(kEmptyBus + chips)) << bench_.LastError();
+    bench_.ResetLog();
   }
 };
 
@@ -103,7 +103,7 @@ TEST_F(ArdoFrameTest, SecondPassFindsTheProbeRegisterAndASecondInitMakesNoTraffi
   EXPECT_EQ(lines[9], "WR 73 w=FF r=BB ok");
   EXPECT_EQ(lines[10], "W 73 w=05515A4953 r= ok");
   EXPECT_EQ(ardo_->Exit(), 0);
-  bench_.resetLog();
+  bench_.ResetLog();
   EXPECT_EQ(Init(0), 0);
   EXPECT_THAT(LogLines(), IsEmpty());
   // The run never stores the addresses it selects in devices.cfg.
@@ -204,7 +204,7 @@ TEST_F(ArdoFrameTest, HexFileThroughTheExport) {
 TEST_F(ArdoFrameTest, WithoutLoaderImagesTheLoaderFunctionsGive108BeforeAnyTraffic) {
   EXPECT_EQ(Init(0x96), 102);
   EXPECT_EQ(ardo_->SetDevice('c'), 0);
-  bench_.resetLog();
+  bench_.ResetLog();
   EXPECT_EQ(ardo_->FlashLoader(), 108);
   EXPECT_EQ(ardo_->VerifyLoader(), 108);
   EXPECT_EQ(ardo_->VerifyEraseLoader(1), 108);
@@ -248,7 +248,7 @@ TEST_F(ArdoFrameTest, AddressLineTestEndsOnStopOrQuit) {
   ASSERT_NE(window, nullptr);
   SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(ardo_.get()));
 
-  bench_.resetLog();
+  bench_.ResetLog();
   PostMessageA(window, WM_APP, 0, 0);
   EXPECT_EQ(ardo_->ReadFlashAddressesDirect(), 0);
   const std::vector<std::string> lines = LogLines();

@@ -60,8 +60,8 @@ class ArdoScalerTest : public ScalerFixture {
     g_progress.clear();
   }
   void UseBus(const std::string& scalerKeys) {
-    ASSERT_TRUE(bench_.loadConfig(ScalerBus(scalerKeys))) << bench_.lastError();
-    bench_.resetLog();
+    ASSERT_TRUE(bench_.LoadConfig(ScalerBus(scalerKeys))) << bench_.LastError();
+    bench_.ResetLog();
   }
   // Reads an image through a HEX file; the highest address becomes its last byte.
   void LoadImage(const std::vector<std::uint8_t>& image) {
@@ -73,7 +73,7 @@ class ArdoScalerTest : public ScalerFixture {
     ASSERT_EQ(highest, image.size() - 1);
   }
   std::vector<std::uint8_t> Flash(std::size_t length) {
-    return bench_.readMemory(kIspSlave, "flash", 0, length);
+    return bench_.ReadMemory(kIspSlave, "flash", 0, length);
   }
   void ExpectFlashIsTheImage() {
     EXPECT_TRUE(Flash(image_.size()) == image_) << "flash differs from the image";
@@ -103,9 +103,9 @@ class FamilyTest : public ArdoScalerTest, public ::testing::WithParamInterface<F
 
 TEST_P(FamilyTest, IdentifiedWithItsAddressingTypeAndErased) {
   UseBus(std::string("Flash=") + GetParam().family + "\nChipEraseUs=2000\n");
-  bench_.writeMemory(kIspSlave, "flash", 0x100, {0x12, 0x34});
+  bench_.WriteMemory(kIspSlave, "flash", 0x100, {0x12, 0x34});
   ASSERT_EQ(Init(0x96), 0);
-  bench_.resetLog();
+  bench_.ResetLog();
   EXPECT_EQ(ardo_->EraseEeprom(), 0);
   const std::vector<std::string> lines = LogLines();
   ASSERT_GT(lines.size(), 7u);
@@ -136,9 +136,9 @@ TEST_F(ArdoScalerTest, AnUnknownChipGives104) {
 
 TEST_F(ArdoScalerTest, DetectionFindsScalerAndVariant) {
   ASSERT_TRUE(
-      bench_.loadConfig("[Bus]\nMinBitrate=1000\nMaxBitrate=1000000\n[Chip 0x4A]\nModel=scaler\nVariant=m\n"))
-      << bench_.lastError();
-  bench_.resetLog();
+      bench_.LoadConfig("[Bus]\nMinBitrate=1000\nMaxBitrate=1000000\n[Chip 0x4A]\nModel=scaler\nVariant=m\n"))
+      << bench_.LastError();
+  bench_.ResetLog();
   EXPECT_EQ(Init(0), 0);
   EXPECT_EQ(ardo_->GetQuDDCDeviceID(), 0x94);
   EXPECT_EQ(ardo_->GetDevice(), 'm');
@@ -161,7 +161,7 @@ TEST_F(ArdoScalerTest, ASecondInitMakesNoTrafficAndKeepsTheType) {
   UseBus("Flash=AM29LV200BT\nChipEraseUs=2000\n");
   ASSERT_EQ(Init(0x96), 0);
   ASSERT_EQ(ardo_->Exit(), 0);
-  bench_.resetLog();
+  bench_.ResetLog();
   EXPECT_EQ(Init(0), 0);
   EXPECT_TRUE(LogLines().empty());
   EXPECT_EQ(ardo_->EraseEeprom(), 0);
@@ -174,7 +174,7 @@ TEST_F(ArdoScalerTest, OneByteImageByteSequence) {
   UseBus("");
   ReadyForRun();
   LoadImage({0x5A});
-  bench_.resetLog();
+  bench_.ResetLog();
   EXPECT_EQ(ardo_->FlashDirect(), 0);
   EXPECT_THAT(
       LogLines(),
@@ -185,7 +185,7 @@ TEST_F(ArdoScalerTest, OneByteImageByteSequence) {
                   "W 75 w=A203 r= ok", "W 75 w=A35A0000 r= ok", "W 75 w=A201 r= ok", "W 75 w=A203 r= ok",
                   "W 75 w=A202 r= ok", "W 75 w=A3 r= ok", "R 75 w= r=5A ok", "W 75 w=AF r= ok"));
   EXPECT_THAT(g_progress, ElementsAre(0));
-  bench_.resetLog();
+  bench_.ResetLog();
   EXPECT_EQ(ardo_->VerifyDirect(), 0);
   EXPECT_THAT(LogLines(),
               ElementsAre("W 75 w=05515A4953 r= ok", "W 75 w=15 r= ok", "W 75 w=A1 r= ok",
@@ -199,7 +199,7 @@ TEST_F(ArdoScalerTest, DirectRunProgramsAndVerifiesTheImage) {
   std::vector<std::uint8_t> image = Pattern(0x310);
   std::fill(image.begin() + 0x100, image.begin() + 0x180, 0xFF);
   LoadImage(image);
-  bench_.writeMemory(kIspSlave, "flash", 0, std::vector<std::uint8_t>(0x2000, 0x00));
+  bench_.WriteMemory(kIspSlave, "flash", 0, std::vector<std::uint8_t>(0x2000, 0x00));
   EXPECT_EQ(ardo_->EraseEeprom(), 0);
   EXPECT_EQ(ardo_->FlashDirect(), 0);
   ExpectFlashIsTheImage();
@@ -213,11 +213,11 @@ TEST_F(ArdoScalerTest, DirectRunProgramsAndVerifiesTheImage) {
 TEST_F(ArdoScalerTest, EraseThatNeverEndsGives106AfterExactly65535Reads) {
   UseBus("EraseNeverEnds=1\n");
   ASSERT_EQ(Init(0x96), 0);
-  bench_.resetLog();
+  bench_.ResetLog();
   EXPECT_EQ(ardo_->EraseEeprom(), 106);
   EXPECT_EQ(CountLines("R 75"), 65535);
   EXPECT_EQ(LogLines().back(), "W 75 w=AF r= ok");
-  EXPECT_NE(bench_.chipInfo(kIspSlave).find("isp=0"), std::string::npos);
+  EXPECT_NE(bench_.ChipInfo(kIspSlave).find("isp=0"), std::string::npos);
 }
 
 TEST_F(ArdoScalerTest, DirectFlashStopsAtTheFirstFailedByte) {
@@ -239,7 +239,7 @@ TEST_F(ArdoScalerTest, DirectFunctionsWithoutIspModeGive102) {
   UseBus("");
   ReadyForRun();
   LoadImage({1, 2, 3});
-  bench_.armFault("Trigger=always;Address=75;Kind=write;Effect=nack-address;Count=0");
+  bench_.ArmFault("Trigger=always;Address=75;Kind=write;Effect=nack-address;Count=0");
   EXPECT_EQ(ardo_->EraseEeprom(), 102);
   EXPECT_EQ(ardo_->FlashDirect(), 102);
   EXPECT_EQ(ardo_->VerifyDirect(), 102);
@@ -263,7 +263,7 @@ TEST_F(ArdoScalerTest, LoaderRunCutsBlocksAndProgramsTheImage) {
   std::fill(image.begin() + 300, image.begin() + 310, 0xFF);  // ten: not sent
   LoadImage(image);
   ASSERT_EQ(ardo_->EraseEeprom(), 0);
-  bench_.resetLog();
+  bench_.ResetLog();
   EXPECT_EQ(ardo_->FlashLoader(), 0);
   ExpectFlashIsTheImage();
   const std::vector<std::string> blocks = BlockMessages(LogLines());
@@ -288,7 +288,7 @@ TEST_F(ArdoScalerTest, UploadOncePerVariantAndAgainAfterAChange) {
   LoadImage(Pattern(40));
   ASSERT_EQ(ardo_->EraseEeprom(), 0);
   ASSERT_EQ(ardo_->FlashLoader(), 0);
-  bench_.resetLog();
+  bench_.ResetLog();
   EXPECT_EQ(ardo_->VerifyLoader(), 0);
   EXPECT_EQ(CountLines("W 75 w=35"), 0);
   EXPECT_EQ(CountLines("W 75 w=20"), 0);
@@ -299,7 +299,7 @@ TEST_F(ArdoScalerTest, UploadOncePerVariantAndAgainAfterAChange) {
   EXPECT_EQ(ardo_->SetDevice('m'), 0);
   EXPECT_EQ(ardo_->VerifyLoader(), 0);
   EXPECT_EQ(CountLines("W 75 w=35"), 1);
-  EXPECT_NE(bench_.chipInfo(kIspSlave).find(" uploads=2 "), std::string::npos) << bench_.chipInfo(kIspSlave);
+  EXPECT_NE(bench_.ChipInfo(kIspSlave).find(" uploads=2 "), std::string::npos) << bench_.ChipInfo(kIspSlave);
 }
 
 TEST_F(ArdoScalerTest, LoaderRunOnTheCoreRunningTheUploadedLoader) {
@@ -336,13 +336,13 @@ TEST_F(ArdoScalerTest, TenRefusedSendsGive111NineAreAccepted) {
   ASSERT_EQ(ardo_->EraseEeprom(), 0);
   ASSERT_EQ(ardo_->VerifyEraseLoader(0), 0);  // the loader is up: only its replies are read below
   // The acknowledge byte of the block's replies arrives as 0.
-  bench_.armFault("Trigger=always;Address=55;Kind=read;Effect=flip-bits;Byte=2;Mask=0x01;Skip=2;Count=9");
+  bench_.ArmFault("Trigger=always;Address=55;Kind=read;Effect=flip-bits;Byte=2;Mask=0x01;Skip=2;Count=9");
   EXPECT_EQ(ardo_->FlashLoader(), 0);
   EXPECT_EQ(CountLines("W 55 w=1866"), 10);
   ExpectFlashIsTheImage();
-  bench_.clearFaults();
-  bench_.resetLog();
-  bench_.armFault("Trigger=always;Address=55;Kind=read;Effect=flip-bits;Byte=2;Mask=0x01;Skip=2;Count=10");
+  bench_.ClearFaults();
+  bench_.ResetLog();
+  bench_.ArmFault("Trigger=always;Address=55;Kind=read;Effect=flip-bits;Byte=2;Mask=0x01;Skip=2;Count=10");
   EXPECT_EQ(ardo_->FlashLoader(), 111);
   EXPECT_EQ(CountLines("W 55 w=1866"), 10);
 }
@@ -362,13 +362,13 @@ TEST_F(ArdoScalerTest, ASilentLoaderGives107AndAPresentOneIsUploadedOnceMore) {
   ReadyForRun();
   LoadImage(Pattern(20));
   const std::uint32_t silent =
-      bench_.armFault("Trigger=always;Address=55;Kind=read;Effect=nack-address;Count=0");
+      bench_.ArmFault("Trigger=always;Address=55;Kind=read;Effect=nack-address;Count=0");
   EXPECT_EQ(ardo_->FlashLoader(), 107);
-  EXPECT_EQ(bench_.faultHits(silent), 4095u);
-  bench_.clearFaults();
-  bench_.resetLog();
+  EXPECT_EQ(bench_.FaultHits(silent), 4095u);
+  bench_.ClearFaults();
+  bench_.ResetLog();
   // Present now: started only, silent for its 4095 alive reads, then uploaded once more.
-  bench_.armFault("Trigger=always;Address=55;Kind=read;Effect=nack-address;Count=4095");
+  bench_.ArmFault("Trigger=always;Address=55;Kind=read;Effect=nack-address;Count=4095");
   EXPECT_EQ(ardo_->FlashLoader(), 0);
   EXPECT_EQ(CountLines("W 75 w=35"), 1);
   EXPECT_EQ(CountLines("W 75 w=05"), 1);
@@ -379,7 +379,7 @@ TEST_F(ArdoScalerTest, AReplyThatNeverComesGives109) {
   UseBus("");
   ReadyForRun();
   LoadImage(Pattern(20));
-  bench_.armFault("Trigger=always;Address=55;Kind=read;Effect=nack-address;Skip=1;Count=0");
+  bench_.ArmFault("Trigger=always;Address=55;Kind=read;Effect=nack-address;Skip=1;Count=0");
   EXPECT_EQ(ardo_->FlashLoader(), 109);
   EXPECT_EQ(CountLines("R 55"), 1 + 4096);
 }
@@ -388,7 +388,7 @@ TEST_F(ArdoScalerTest, AMessageThatCannotBeWrittenGives109) {
   UseBus("");
   ReadyForRun();
   LoadImage(Pattern(20));
-  bench_.armFault("Trigger=always;Address=55;Kind=write;Effect=nack-address;Count=0");
+  bench_.ArmFault("Trigger=always;Address=55;Kind=write;Effect=nack-address;Count=0");
   EXPECT_EQ(ardo_->FlashLoader(), 109);
   EXPECT_EQ(CountLines("W 55"), 256);
   EXPECT_EQ(ardo_->VerifyEraseLoader(1), 109);
@@ -410,19 +410,19 @@ class FaultSweepTest : public ArdoScalerTest {
   // Runs `run` once per fault and transfer; `prepare` puts the scaler back as before.
   SweepOutcome Sweep(const std::function<void()>& prepare, const std::function<int()>& run) {
     prepare();
-    bench_.resetLog();
+    bench_.ResetLog();
     EXPECT_EQ(run(), 0) << "clean run";
     const std::size_t transfers = LogLines().size();
     SweepOutcome outcome;
     for (const char* effect : {"Effect=nack-address", "Kind=read;Effect=flip-bits;Byte=0;Mask=0x81"}) {
       for (std::size_t n = 1; n <= transfers; ++n) {
         prepare();
-        bench_.clearFaults();
-        bench_.resetLog();
+        bench_.ClearFaults();
+        bench_.ResetLog();
         const std::string rule = "Trigger=transfer;Transfer=" + std::to_string(n) + ";" + effect;
-        const std::uint32_t fault = bench_.armFault(rule);
+        const std::uint32_t fault = bench_.ArmFault(rule);
         const int result = run();
-        if (bench_.faultHits(fault) == 0) continue;
+        if (bench_.FaultHits(fault) == 0) continue;
         if (result == 0) {
           ++outcome.successes;
           EXPECT_TRUE(Flash(image_.size()) == image_) << rule << ": success reported, flash differs";
@@ -431,7 +431,7 @@ class FaultSweepTest : public ArdoScalerTest {
         }
       }
     }
-    bench_.clearFaults();
+    bench_.ClearFaults();
     return outcome;
   }
 };
@@ -442,8 +442,8 @@ TEST_F(FaultSweepTest, DirectRun) {
   LoadImage({0x5A, 0xFF, 0x00, 0xA5});
   const SweepOutcome outcome = Sweep(
       [&] {
-        bench_.setChipState(kIspSlave, "reset", 1);
-        bench_.writeMemory(kIspSlave, "flash", 0, std::vector<std::uint8_t>(16, 0xFF));
+        bench_.SetChipState(kIspSlave, "reset", 1);
+        bench_.WriteMemory(kIspSlave, "flash", 0, std::vector<std::uint8_t>(16, 0xFF));
       },
       [&] { return ardo_->FlashDirect(); });
   EXPECT_GT(outcome.failures, 40);
@@ -455,8 +455,8 @@ TEST_F(FaultSweepTest, LoaderRun) {
   LoadImage(Pattern(30));
   const SweepOutcome outcome = Sweep(
       [&] {
-        bench_.setChipState(kIspSlave, "reset", 1);
-        bench_.writeMemory(kIspSlave, "flash", 0, std::vector<std::uint8_t>(64, 0xFF));
+        bench_.SetChipState(kIspSlave, "reset", 1);
+        bench_.WriteMemory(kIspSlave, "flash", 0, std::vector<std::uint8_t>(64, 0xFF));
       },
       [&] { return ardo_->FlashLoader(); });
   EXPECT_GT(outcome.failures, 0);
@@ -469,12 +469,12 @@ TEST_F(FaultSweepTest, LoaderVerifyNeverPassesACorruptedByte) {
   LoadImage(Pattern(30));
   ASSERT_EQ(ardo_->FlashLoader(), 0);
   for (int byte : {1, 6, 16, 30}) {  // reply bytes of flash addresses 0, 5, 15, 29
-    bench_.clearFaults();
-    bench_.armFault("Trigger=always;Address=55;Kind=read;Effect=flip-bits;Count=1;Mask=0x10;Byte=" +
+    bench_.ClearFaults();
+    bench_.ArmFault("Trigger=always;Address=55;Kind=read;Effect=flip-bits;Count=1;Mask=0x10;Byte=" +
                     std::to_string(byte) + ";Skip=1");
     EXPECT_EQ(ardo_->VerifyLoader(), 111) << byte;
   }
-  bench_.clearFaults();
+  bench_.ClearFaults();
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ const char kScalerDevicesCfg[] =
     "interfaceGUID={9C6B80A1-61ED-11d2-A07C-0000F68A2A09}\r\n";
 
 void ScalerFixture::SetUp() {
-  ASSERT_TRUE(bench_.ok()) << "the stand-in Ostrel32.DLL beside the test";
+  ASSERT_TRUE(bench_.Ok()) << "the stand-in Ostrel32.DLL beside the test";
   WriteDevicesCfg();
   ardo_ = std::make_unique<ArdoLibrary>();
   ASSERT_TRUE(ardo_->ok()) << "Ardo_Ifc_Vex.dll with its 16 exports beside the test";
@@ -69,7 +69,7 @@ std::uint8_t ScalerFixture::Init(std::uint16_t ddcAddress, std::uint32_t bitrate
 
 std::vector<std::string> ScalerFixture::LogLines() {
   std::vector<std::string> lines;
-  std::istringstream text(bench_.logText());
+  std::istringstream text(bench_.LogText());
   std::string line;
   while (std::getline(text, line)) {
     if (line.rfind("#", 0) != 0) continue;

@@ -31,7 +31,7 @@ TEST(FlashDevice, EnterIspSendsTheEntryCodeAlone) {
   DeviceRig rig(3);
   EXPECT_EQ(rig.device().EnterISP(0), 0);
   EXPECT_EQ(Messages(rig.Transfers()), std::vector<std::string>{"A5"});
-  EXPECT_TRUE(rig.host().chip().inIsp());
+  EXPECT_TRUE(rig.host().chip().InIsp());
 }
 
 TEST(FlashDevice, EnterIspThatIsNotAcknowledgedGives17) {
@@ -40,9 +40,9 @@ TEST(FlashDevice, EnterIspThatIsNotAcknowledgedGives17) {
   orvik::bench::FaultRule f;
   f.trigger = orvik::bench::FaultTrigger::Always;
   f.effect = orvik::bench::FaultEffect::NackAddress;
-  ASSERT_NE(rig.host().bus().armFault(f, error), 0u) << error;
+  ASSERT_NE(rig.host().bus().ArmFault(f, error), 0u) << error;
   EXPECT_EQ(rig.device().EnterISP(0), FlashErrorNumber::kBusWrite);
-  EXPECT_FALSE(rig.host().chip().inIsp());
+  EXPECT_FALSE(rig.host().chip().InIsp());
 }
 
 TEST(FlashDevice, BlankCheckOnAnErasedProgramSendsNoErase) {
@@ -55,7 +55,7 @@ TEST(FlashDevice, BlankCheckOnAnErasedProgramSendsNoErase) {
   EXPECT_EQ(Messages(rig.Transfers()), (std::vector<std::string>{"C000003FFF", "R16"}));
   EXPECT_GE(DeviceRig::GapNs(rig.Transfers()[0], rig.Transfers()[1]), 10 * kMs);
   EXPECT_EQ(misr.size(), 48u);
-  const auto chip = rig.host().chip().misrOf(false, 0, 0x3FFF);
+  const auto chip = rig.host().chip().MisrOf(false, 0, 0x3FFF);
   EXPECT_EQ(misr.substr(0, 3), DeviceRig::Hex({chip[15]}) + " ");  // the chip sends bits 0..7 first
 }
 
@@ -95,7 +95,7 @@ TEST(FlashDevice, ManualEraseStopsAtTheFirstRefusedSector) {
   orvik::bench::FaultRule f;
   f.trigger = orvik::bench::FaultTrigger::Transfer;
   f.transfer = 2;
-  ASSERT_NE(rig.host().bus().armFault(f, error), 0u) << error;
+  ASSERT_NE(rig.host().bus().ArmFault(f, error), 0u) << error;
   EXPECT_EQ(rig.device().EraseFlashManual(0, 0x44, 0, 3, true), FlashErrorNumber::kBusWrite);
   EXPECT_EQ(rig.Transfers().size(), 2u);
   EXPECT_TRUE(rig.log().Has("Erasing the device in manual mode failed."));

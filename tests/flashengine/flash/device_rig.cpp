@@ -62,7 +62,7 @@ DeviceRig::DeviceRig(int memoryVariant, bool parse, std::uint32_t seed, int fill
   } else {
     parseResult_ = device_.ParseHexFile();  // as the context does: builds the erased-state pages
   }
-  host_.bus().resetLog();
+  host_.bus().ResetLog();
 }
 
 DeviceRig::~DeviceRig() {
@@ -72,14 +72,14 @@ DeviceRig::~DeviceRig() {
 
 std::vector<bench::LogEntry> DeviceRig::Transfers() const {
   std::vector<bench::LogEntry> out;
-  for (const bench::LogEntry& e : host_.bus().log().entries()) {
+  for (const bench::LogEntry& e : host_.bus().Log().Entries()) {
     if (e.kind != bench::TransferKind::Note) out.push_back(e);
   }
   return out;
 }
 
 std::string DeviceRig::Hex(const std::vector<std::uint8_t>& bytes) {
-  return bench::hexBytes(bytes);
+  return bench::HexBytes(bytes);
 }
 
 std::uint64_t DeviceRig::GapNs(const bench::LogEntry& a, const bench::LogEntry& b) {
@@ -93,7 +93,7 @@ bool DeviceRig::ChipHoldsImage(std::string* why, int sections) const {
     const SectionBytes& sec = image_.section[s];
     std::vector<std::uint8_t> got(sec.bytes.size());
     const std::string area = s == 2 ? "char" : "large";
-    const std::size_t n = chip.readMemory(area, sec.firstLine * 16u, got.data(), got.size());
+    const std::size_t n = chip.ReadMemory(area, sec.firstLine * 16u, got.data(), got.size());
     if (n != got.size() || got != sec.bytes) {
       if (why) {
         std::size_t at = 0;

@@ -51,7 +51,7 @@ class DeviceRig {
   static std::string Hex(const std::vector<std::uint8_t>& bytes);
   // Virtual time between the end of transfer `a` and the start of transfer `b`, in ns.
   static std::uint64_t GapNs(const bench::LogEntry& a, const bench::LogEntry& b);
-  void ResetLog() { host_.bus().resetLog(); }
+  void ResetLog() { host_.bus().ResetLog(); }
   // Progress reports since the last ResetProgress.
   static std::vector<int>& Progress();
   // Whether the chip's memory equals the image (each section at its lines).

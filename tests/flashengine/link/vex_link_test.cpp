@@ -58,15 +58,15 @@ class VexLinkTest : public ::testing::Test {
     RegSetValueExA(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>("SingleMaster"), 13);
     RegSetValueExA(key, "FileName", 0, REG_SZ, reinterpret_cast<const BYTE*>("Ostrel32.DLL"), 13);
     RegCloseKey(key);
-    ASSERT_TRUE(bench_.ok());
-    ASSERT_TRUE(bench_.loadConfig(kBench)) << bench_.lastError();
+    ASSERT_TRUE(bench_.Ok());
+    ASSERT_TRUE(bench_.LoadConfig(kBench)) << bench_.LastError();
     previous_ = Logger::SetSink(&log_);
     Logger::SetLevel(2);
   }
   void TearDown() override {
     Logger::SetLevel(0);
     Logger::SetSink(previous_);
-    bench_.clearFaults();
+    bench_.ClearFaults();
   }
   static std::string Database() { return orvik::test::ProgramFolder() + "\\devices.cfg"; }
 
@@ -89,26 +89,26 @@ TEST_F(VexLinkTest, StartsReady) {
 
 TEST_F(VexLinkTest, EmptyWriteTouchesNeitherBusNorLog) {
   VexLink link(Database(), "vexapi32.dll");
-  bench_.resetLog();
+  bench_.ResetLog();
   log_.lines.clear();
   EXPECT_EQ(link.Write({}), 0);
-  EXPECT_EQ(bench_.logCount(), 0u);
+  EXPECT_EQ(bench_.LogCount(), 0u);
   EXPECT_TRUE(log_.lines.empty());
 }
 
 TEST_F(VexLinkTest, WriteSendsTheBytesAsOneTransfer) {
   VexLink link(Database(), "vexapi32.dll");
-  bench_.resetLog();
+  bench_.ResetLog();
   EXPECT_EQ(link.Write({0x10, 0xAA, 0xBB}), 0);
-  EXPECT_EQ(bench_.readMemory(41, "mem", 0x10, 2), (std::vector<uint8_t>{0xAA, 0xBB}));
-  EXPECT_EQ(bench_.logCount(), 1u);
+  EXPECT_EQ(bench_.ReadMemory(41, "mem", 0x10, 2), (std::vector<uint8_t>{0xAA, 0xBB}));
+  EXPECT_EQ(bench_.LogCount(), 1u);
   EXPECT_TRUE(log_.Has("Writing ByteArray 10 AA BB  to device"));
 }
 
 TEST_F(VexLinkTest, ReadGivesTheBytesLastOneFirst) {
   std::vector<uint8_t> memory;
   for (uint8_t b = 0; b < 16; ++b) memory.push_back(b);
-  bench_.writeMemory(41, "mem", 0, memory);
+  bench_.WriteMemory(41, "mem", 0, memory);
   VexLink link(Database(), "vexapi32.dll");
   ASSERT_EQ(link.Write({0x00}), 0);  // the RAM's pointer to 0
   ByteSeq out;
@@ -119,36 +119,36 @@ TEST_F(VexLinkTest, ReadGivesTheBytesLastOneFirst) {
 }
 
 TEST_F(VexLinkTest, WriteReadGivesTheRequestedBytesLastOneFirst) {
-  bench_.writeMemory(41, "mem", 4, {0x44, 0x55, 0x66, 0x77});
+  bench_.WriteMemory(41, "mem", 4, {0x44, 0x55, 0x66, 0x77});
   VexLink link(Database(), "vexapi32.dll");
-  bench_.resetLog();
+  bench_.ResetLog();
   ByteSeq out;
   ASSERT_EQ(link.WriteRead({0x04}, out, 4), 0);
   EXPECT_EQ(out, (ByteSeq{0x77, 0x66, 0x55, 0x44}));
-  EXPECT_EQ(bench_.logText(), "#1 WR 41 w=04 r=44556677 ok\n");
+  EXPECT_EQ(bench_.LogText(), "#1 WR 41 w=04 r=44556677 ok\n");
   EXPECT_TRUE(log_.Has("Reading data from device after restart..."));
 }
 
 TEST_F(VexLinkTest, LengthsTheLibraryCannotCarryAreRefusedBeforeTheBus) {
   VexLink link(Database(), "vexapi32.dll");
-  bench_.resetLog();
+  bench_.ResetLog();
   ByteSeq out;
   EXPECT_EQ(link.WriteRead({0x00}, out, 0), FlashErrorNumber::kBusRead);
   EXPECT_EQ(link.WriteRead({0x00}, out, -5), FlashErrorNumber::kBusRead);
   EXPECT_EQ(link.WriteRead({0x00}, out, 32768), FlashErrorNumber::kBusRead);
   EXPECT_EQ(link.Write(ByteSeq(65536, 0x5A)), FlashErrorNumber::kBusWrite);
-  EXPECT_EQ(bench_.logCount(), 0u) << bench_.logText();
+  EXPECT_EQ(bench_.LogCount(), 0u) << bench_.LogText();
 }
 
 TEST_F(VexLinkTest, FailedTransfersGive17And18) {
   VexLink link(Database(), "vexapi32.dll");
   link.EnableMessageBoxes(false);
-  ASSERT_NE(bench_.armFault("Trigger=always;Kind=write;Effect=nack-byte;Byte=1;Count=0"), 0u)
-      << bench_.lastError();
+  ASSERT_NE(bench_.ArmFault("Trigger=always;Kind=write;Effect=nack-byte;Byte=1;Count=0"), 0u)
+      << bench_.LastError();
   EXPECT_EQ(link.Write({0x00, 0x01, 0x02}), FlashErrorNumber::kBusWrite);
   EXPECT_TRUE(log_.Has("Only 0 bytes are written to the device"));
-  bench_.clearFaults();
-  ASSERT_NE(bench_.armFault("Trigger=always;Kind=any;Effect=nack-address;Count=0"), 0u) << bench_.lastError();
+  bench_.ClearFaults();
+  ASSERT_NE(bench_.ArmFault("Trigger=always;Kind=any;Effect=nack-address;Count=0"), 0u) << bench_.LastError();
   ByteSeq out;
   EXPECT_EQ(link.Read(out), FlashErrorNumber::kBusRead);
   EXPECT_EQ(link.WriteRead({0x00}, out, 2), FlashErrorNumber::kBusRead);
@@ -169,7 +169,7 @@ TEST_F(VexLinkTest, PriorityClassIsRestoredAfterEveryCall) {
     EXPECT_EQ(GetPriorityClass(GetCurrentProcess()), priority);
   }
   // Also after a failed transfer.
-  bench_.armFault("Trigger=always;Kind=any;Effect=nack-address;Count=0");
+  bench_.ArmFault("Trigger=always;Kind=any;Effect=nack-address;Count=0");
   SetPriorityClass(GetCurrentProcess(), BELOW_NORMAL_PRIORITY_CLASS);
   EXPECT_EQ(link.Write({0x00}), FlashErrorNumber::kBusWrite);
   EXPECT_EQ(GetPriorityClass(GetCurrentProcess()), static_cast<DWORD>(BELOW_NORMAL_PRIORITY_CLASS));

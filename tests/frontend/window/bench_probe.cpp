@@ -61,8 +61,8 @@ uint32_t Carry(HMODULE bench, const std::string& folder, const std::string& line
   if (verb == "fault") {
     std::string rule;
     request >> rule;
-    auto arm = BenchFunction<BenchArmFaultFn>(bench, "BenchArmFault");
-    return arm ? arm(rule.c_str()) : 0;
+    auto Arm = BenchFunction<BenchArmFaultFn>(bench, "BenchArmFault");
+    return Arm ? Arm(rule.c_str()) : 0;
   }
   if (verb == "reset") {
     auto reset = BenchFunction<BenchResetFn>(bench, "BenchReset");

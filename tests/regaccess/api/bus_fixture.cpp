@@ -21,7 +21,7 @@ const char kBenchConfig[] =
 
 void BusTest::SetUp() {
   LibraryTest::SetUp();
-  ASSERT_TRUE(bench_.ok()) << "the stand-in Ostrel32.DLL beside the test";
-  ASSERT_TRUE(bench_.loadConfig(kBenchConfig)) << bench_.lastError();
-  bench_.resetLog();
+  ASSERT_TRUE(bench_.Ok()) << "the stand-in Ostrel32.DLL beside the test";
+  ASSERT_TRUE(bench_.LoadConfig(kBenchConfig)) << bench_.LastError();
+  bench_.ResetLog();
 }

@@ -12,7 +12,7 @@ class BusTest : public LibraryTest {
  protected:
   void SetUp() override;
   // The transfer log as text (one line per transfer).
-  std::string Log() { return bench_.logText(); }
+  std::string Log() { return bench_.LogText(); }
 
   orvik::bench::BenchControl bench_;
 };

@@ -32,11 +32,11 @@ TEST_F(BusTransfers, SubaddressAndDataGoAsOneWriteAndReadBackAfterRestart) {
   EXPECT_EQ(Log(),
             "#1 W 80 w=0020" + Hex(kData, 16) + " r= ok\n#2 WR 80 w=0020 r=" + Hex(kData, 16) + " ok\n");
   orvik::bench::BenchLogEntry entry{};
-  ASSERT_TRUE(bench_.logEntry(0, entry));
+  ASSERT_TRUE(bench_.LogEntryAt(0, entry));
   EXPECT_EQ(entry.writeLength, 18u);
   EXPECT_EQ(entry.addressWidth, 2u) << "the 2-byte subaddress width is in force for the write";
   EXPECT_EQ(entry.addressWidthSet, 1u) << "I2cSetAddressWidth comes right before the write";
-  ASSERT_TRUE(bench_.logEntry(1, entry));
+  ASSERT_TRUE(bench_.LogEntryAt(1, entry));
   EXPECT_EQ(entry.addressWidth, 2u);
   EXPECT_EQ(entry.addressWidthSet, 0u) << "the read after restart announces no width";
   EXPECT_TRUE(boxes_.Seen().empty());
@@ -129,7 +129,7 @@ TEST_F(BusTransfers, LengthsThatDoNotFitSixteenBitsSendNothing) {
   std::vector<uint8_t> big(65536);
   EXPECT_EQ(VexWriteAfterRestart(ram, kSub, 2, big.data(), -1), 0);  // 2 + 65535 bytes
   EXPECT_EQ(VexReadAfterRestart(ram, kSub, 2, big.data(), -2), 0);
-  EXPECT_EQ(bench_.logCount(), 0u);
+  EXPECT_EQ(bench_.LogCount(), 0u);
   EXPECT_TRUE(boxes_.Seen().empty());
   EXPECT_EQ(ErrorsOccurred(ram), 1);
 }
@@ -173,7 +173,7 @@ TEST_F(BusTransfers, TwinsTakeOneDimensionalByteArrays) {
   EXPECT_EQ(VBVexWriteAfterRestart("RAM", &noSub, &data), 4) << "no subaddress array: plain write";
   EXPECT_EQ(VBVexWrite("RAM", &sub), 2);
   EXPECT_EQ(VBVexRead("RAM", &back), 4);
-  size_t before = bench_.logCount();
+  size_t before = bench_.LogCount();
 
   SAFEARRAYBOUND two[2] = {{2, 0}, {2, 0}};
   SAFEARRAY* square = SafeArrayCreate(VT_UI1, 2, two);
@@ -182,7 +182,7 @@ TEST_F(BusTransfers, TwinsTakeOneDimensionalByteArrays) {
   EXPECT_EQ(VBVexRead("RAM", &shorts), 0);
   SAFEARRAY* huge = SafeArrayCreateVector(VT_UI1, 0, 32768);
   EXPECT_EQ(VBVexWrite("RAM", &huge), 0);
-  EXPECT_EQ(bench_.logCount(), before) << "refused arrays send nothing";
+  EXPECT_EQ(bench_.LogCount(), before) << "refused arrays send nothing";
   for (SAFEARRAY* a : {sub, data, back, square, shorts, huge}) SafeArrayDestroy(a);
 }
 

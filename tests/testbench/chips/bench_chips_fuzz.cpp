@@ -44,24 +44,24 @@ class ReusedChip {
 class ChipOnLoan : public BenchChip {
  public:
   explicit ChipOnLoan(BenchChip& chip) : chip_(chip) {}
-  bool onStart(bool read, uint64_t nowNs) override { return chip_.onStart(read, nowNs); }
-  bool onWrite(uint8_t byte) override { return chip_.onWrite(byte); }
-  uint8_t onRead() override { return chip_.onRead(); }
-  void onStop(uint64_t nowNs) override { chip_.onStop(nowNs); }
-  void onByteTime(uint64_t nowNs) override { chip_.onByteTime(nowNs); }
-  std::string model() const override { return chip_.model(); }
-  std::string info() const override { return chip_.info(); }
-  size_t readMemory(const std::string& area, size_t offset, uint8_t* out, size_t length) const override {
-    return chip_.readMemory(area, offset, out, length);
+  bool OnStart(bool read, uint64_t nowNs) override { return chip_.OnStart(read, nowNs); }
+  bool OnWrite(uint8_t byte) override { return chip_.OnWrite(byte); }
+  uint8_t OnRead() override { return chip_.OnRead(); }
+  void OnStop(uint64_t nowNs) override { chip_.OnStop(nowNs); }
+  void OnByteTime(uint64_t nowNs) override { chip_.OnByteTime(nowNs); }
+  std::string Model() const override { return chip_.Model(); }
+  std::string Info() const override { return chip_.Info(); }
+  size_t ReadMemory(const std::string& area, size_t offset, uint8_t* out, size_t length) const override {
+    return chip_.ReadMemory(area, offset, out, length);
   }
-  size_t writeMemory(const std::string& area, size_t offset, const uint8_t* data, size_t length) override {
-    return chip_.writeMemory(area, offset, data, length);
+  size_t WriteMemory(const std::string& area, size_t offset, const uint8_t* data, size_t length) override {
+    return chip_.WriteMemory(area, offset, data, length);
   }
-  bool armStuck(const std::string& area, size_t offset, uint32_t mask, bool value) override {
-    return chip_.armStuck(area, offset, mask, value);
+  bool ArmStuck(const std::string& area, size_t offset, uint32_t mask, bool value) override {
+    return chip_.ArmStuck(area, offset, mask, value);
   }
-  bool setState(const std::string& key, uint64_t value, uint64_t nowNs) override {
-    return chip_.setState(key, value, nowNs);
+  bool SetState(const std::string& key, uint64_t value, uint64_t nowNs) override {
+    return chip_.SetState(key, value, nowNs);
   }
 
  private:
@@ -101,7 +101,7 @@ std::unique_ptr<BenchChip> chipFor(uint8_t selector) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   I2cBus bus;
-  bus.attach(kChipAddress, chipFor(data[0]));
+  bus.Attach(kChipAddress, chipFor(data[0]));
   size_t i = 1;
   for (size_t operations = 0; operations < kMostOperations && i + 2 <= size; ++operations) {
     const uint8_t op = data[i];
@@ -118,16 +118,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         r.write.assign(data + i, data + i + n);
         r.readLength = (op >> 2) & 0x1F;
         i += n;
-        bus.transfer(r);
+        bus.Transfer(r);
         break;
       }
       case 1:
         r.kind = TransferKind::Read;
         r.readLength = length;
-        bus.transfer(r);
+        bus.Transfer(r);
         break;
       case 3:
-        bus.advanceIdle(length * 1000ull);
+        bus.AdvanceIdle(length * 1000ull);
         break;
     }
   }

@@ -9,16 +9,16 @@
 namespace orvik::bench::test {
 namespace {
 
-std::array<uint8_t, 16> misrOf(const std::vector<uint8_t>& lines) {
+std::array<uint8_t, 16> MisrOf(const std::vector<uint8_t>& lines) {
   ChipMisr m;
   for (size_t i = 0; i + 16 <= lines.size(); i += 16) {
-    m.clock(lines.data() + i);
+    m.Clock(lines.data() + i);
   }
-  return m.bytes();
+  return m.Bytes();
 }
 
 TEST(ChipMisr, SingleZeroLineGivesZero) {
-  EXPECT_EQ(misrOf(std::vector<uint8_t>(16, 0)), (std::array<uint8_t, 16>{}));
+  EXPECT_EQ(MisrOf(std::vector<uint8_t>(16, 0)), (std::array<uint8_t, 16>{}));
 }
 
 TEST(ChipMisr, FirstBitOfALineLandsInRegisterBitZero) {
@@ -26,7 +26,7 @@ TEST(ChipMisr, FirstBitOfALineLandsInRegisterBitZero) {
   line[0] = 0x01;
   std::array<uint8_t, 16> expected{};
   expected[0] = 0x01;
-  EXPECT_EQ(misrOf(line), expected);
+  EXPECT_EQ(MisrOf(line), expected);
 }
 
 TEST(ChipMisr, LastBitOfALineLandsInRegisterBit127) {
@@ -34,7 +34,7 @@ TEST(ChipMisr, LastBitOfALineLandsInRegisterBit127) {
   line[15] = 0x80;
   std::array<uint8_t, 16> expected{};
   expected[15] = 0x80;
-  EXPECT_EQ(misrOf(line), expected);
+  EXPECT_EQ(MisrOf(line), expected);
 }
 
 TEST(ChipMisr, FeedbackTapsShowAfterTheSecondLine) {
@@ -43,7 +43,7 @@ TEST(ChipMisr, FeedbackTapsShowAfterTheSecondLine) {
   lines[0] = 0x01;
   std::array<uint8_t, 16> expected{};
   expected[15] = 0x80;
-  EXPECT_EQ(misrOf(lines), expected);
+  EXPECT_EQ(MisrOf(lines), expected);
 }
 
 TEST(ChipMisr, AgreesWithTheLiteralRegisterOnRandomData) {
@@ -53,7 +53,7 @@ TEST(ChipMisr, AgreesWithTheLiteralRegisterOnRandomData) {
     for (auto& b : lines) {
       b = static_cast<uint8_t>(random());
     }
-    EXPECT_EQ(misrOf(lines), textMisr(lines)) << "round " << round;
+    EXPECT_EQ(MisrOf(lines), textMisr(lines)) << "round " << round;
   }
 }
 

@@ -17,10 +17,10 @@ struct FlashChipOnBus : ::testing::Test {
   FlashTvChip* chip = nullptr;
 
   void build(const FlashChipSettings& settings) {
-    bus.removeAll();
+    bus.RemoveAll();
     auto c = std::make_unique<FlashTvChip>(settings);
     chip = c.get();
-    bus.attach(kAddress, std::move(c));
+    bus.Attach(kAddress, std::move(c));
   }
   void SetUp() override { build(FlashChipSettings{}); }
 
@@ -28,14 +28,14 @@ struct FlashChipOnBus : ::testing::Test {
     TransferRequest r;
     r.address = kAddress;
     r.write = std::move(bytes);
-    return bus.transfer(r);
+    return bus.Transfer(r);
   }
   TransferResult read(size_t n) {
     TransferRequest r;
     r.kind = TransferKind::Read;
     r.address = kAddress;
     r.readLength = n;
-    return bus.transfer(r);
+    return bus.Transfer(r);
   }
   static std::vector<uint8_t> lines(uint32_t first, uint32_t last) {
     return {static_cast<uint8_t>(first >> 8), static_cast<uint8_t>(first), static_cast<uint8_t>(last >> 8),
@@ -45,9 +45,9 @@ struct FlashChipOnBus : ::testing::Test {
   std::vector<uint8_t> misr(uint8_t mode, uint32_t first, uint32_t last) {
     std::vector<uint8_t> m{mode};
     for (uint8_t b : lines(first, last)) m.push_back(b);
-    EXPECT_TRUE(send(m).ok());
+    EXPECT_TRUE(send(m).Ok());
     const TransferResult r = read(16);
-    EXPECT_TRUE(r.ok());
+    EXPECT_TRUE(r.Ok());
     return r.read;
   }
   std::vector<uint8_t> page(uint8_t mode, uint32_t line, uint8_t fill) {
@@ -55,29 +55,29 @@ struct FlashChipOnBus : ::testing::Test {
     m.resize(259, fill);
     return m;
   }
-  void enter() { ASSERT_TRUE(send({kEntry}).ok()); }
+  void enter() { ASSERT_TRUE(send({kEntry}).Ok()); }
   static std::vector<uint8_t> asVector(const std::array<uint8_t, 16>& a) { return {a.begin(), a.end()}; }
   static std::vector<uint8_t> erasedSignature(uint32_t lineCount) {
     return asVector(textMisr(std::vector<uint8_t>(size_t{lineCount} * 16, 0xFF)));
   }
   void scribble(const std::string& area) {
-    std::vector<uint8_t> junk(chip->large().size(), 0x00);
-    chip->writeMemory(area, 0, junk.data(), junk.size());
+    std::vector<uint8_t> junk(chip->Large().Size(), 0x00);
+    chip->WriteMemory(area, 0, junk.data(), junk.size());
   }
 };
 
 TEST_F(FlashChipOnBus, RefusesMessagesBeforeIspEntry) {
   EXPECT_EQ(send({0x44, 0x00}).outcome, Outcome::NackData);         // erase before entry
   EXPECT_EQ(send(page(0x80, 0, 0x00)).outcome, Outcome::NackData);  // page write before entry
-  EXPECT_EQ(bus.log().at(1).index, 0u);
+  EXPECT_EQ(bus.Log().At(1).index, 0u);
   EXPECT_EQ(read(16).outcome, Outcome::NackAddress);
   EXPECT_EQ(send({kEntry, 0x00}).outcome, Outcome::NackData);  // entry code must stand alone
-  EXPECT_EQ(bus.log().at(3).index, 1u);
+  EXPECT_EQ(bus.Log().At(3).index, 1u);
   EXPECT_EQ(send({static_cast<uint8_t>(kEntry ^ 1)}).outcome, Outcome::NackData);
-  EXPECT_FALSE(chip->inIsp());
-  EXPECT_EQ(chip->large().at(0), 0xFF);
+  EXPECT_FALSE(chip->InIsp());
+  EXPECT_EQ(chip->Large().At(0), 0xFF);
   enter();
-  EXPECT_TRUE(chip->inIsp());
+  EXPECT_TRUE(chip->InIsp());
 }
 
 TEST_F(FlashChipOnBus, EntryCodeIsASetting) {
@@ -85,8 +85,8 @@ TEST_F(FlashChipOnBus, EntryCodeIsASetting) {
   s.entryCode = 0x3C;
   build(s);
   EXPECT_EQ(send({kEntry}).outcome, Outcome::NackData);
-  EXPECT_TRUE(send({0x3C}).ok());
-  EXPECT_TRUE(chip->inIsp());
+  EXPECT_TRUE(send({0x3C}).Ok());
+  EXPECT_TRUE(chip->InIsp());
 }
 
 // Erase then MISR gives the erased signature, for every section of every variant.
@@ -121,7 +121,7 @@ const std::vector<SectionCase>& sectionCases() {
 
 TEST_F(FlashChipOnBus, EraseThenMisrGivesTheErasedSignature) {
   for (const SectionCase& c : sectionCases()) {
-    SCOPED_TRACE(std::string(flashVariantLayout(c.variant).name) + " " + c.section);
+    SCOPED_TRACE(std::string(LayoutOfVariant(c.variant).name) + " " + c.section);
     FlashChipSettings s;
     s.variant = c.variant;
     build(s);
@@ -131,10 +131,10 @@ TEST_F(FlashChipOnBus, EraseThenMisrGivesTheErasedSignature) {
     const std::vector<uint8_t> erased = erasedSignature(c.last - c.first + 1);
     EXPECT_NE(misr(c.verifyMode, c.first, c.last), erased);
     for (size_t i = 0; i < c.erase.size(); i += 2) {
-      ASSERT_TRUE(send({c.erase[i], c.erase[i + 1]}).ok());
+      ASSERT_TRUE(send({c.erase[i], c.erase[i + 1]}).Ok());
     }
     EXPECT_EQ(misr(c.verifyMode, c.first, c.last), erased);
-    EXPECT_EQ(chip->rejected(), 0u) << chip->lastReject();
+    EXPECT_EQ(chip->Rejected(), 0u) << chip->LastReject();
   }
 }
 
@@ -142,9 +142,9 @@ TEST_F(FlashChipOnBus, WholeLargeFlashEraseLeavesCharacterFlash) {
   scribble("large");
   scribble("char");
   enter();
-  ASSERT_TRUE(send({0x45, 0, 9}).ok());
+  ASSERT_TRUE(send({0x45, 0, 9}).Ok());
   EXPECT_EQ(misr(0xC0, 0x0000, 0x41FF), erasedSignature(0x4200));
-  EXPECT_EQ(chip->character().at(0), 0x00);
+  EXPECT_EQ(chip->Character().At(0), 0x00);
 }
 
 TEST_F(FlashChipOnBus, N2_128KHasNoSectorsFourToSeven) {
@@ -153,21 +153,21 @@ TEST_F(FlashChipOnBus, N2_128KHasNoSectorsFourToSeven) {
   build(s);
   scribble("large");
   enter();
-  ASSERT_TRUE(send({0x45, 0, 9}).ok());  // absent sectors in a range are skipped
-  EXPECT_EQ(chip->rejected(), 0u);
+  ASSERT_TRUE(send({0x45, 0, 9}).Ok());  // absent sectors in a range are skipped
+  EXPECT_EQ(chip->Rejected(), 0u);
   EXPECT_EQ(misr(0xC2, 0x4100, 0x41FF), erasedSignature(0x100));
-  ASSERT_TRUE(send({0x44, 4}).ok());  // alone it is refused at the stop
-  EXPECT_EQ(chip->rejected(), 1u);
-  EXPECT_TRUE(send({0xC0, 0x20, 0x00, 0x20, 0xFF}).ok());  // lines that do not exist
+  ASSERT_TRUE(send({0x44, 4}).Ok());  // alone it is refused at the stop
+  EXPECT_EQ(chip->Rejected(), 1u);
+  EXPECT_TRUE(send({0xC0, 0x20, 0x00, 0x20, 0xFF}).Ok());  // lines that do not exist
   EXPECT_EQ(read(16).outcome, Outcome::NackAddress);
 }
 
 TEST_F(FlashChipOnBus, PageWrittenTwiceWithoutEraseAnds) {
   enter();
-  ASSERT_TRUE(send(page(0x80, 0x0010, 0xF0)).ok());
-  ASSERT_TRUE(send(page(0x80, 0x0010, 0x3C)).ok());
+  ASSERT_TRUE(send(page(0x80, 0x0010, 0xF0)).Ok());
+  ASSERT_TRUE(send(page(0x80, 0x0010, 0x3C)).Ok());
   uint8_t cells[258] = {};
-  chip->readMemory("large", 0x0100 - 1, cells, sizeof cells);
+  chip->ReadMemory("large", 0x0100 - 1, cells, sizeof cells);
   EXPECT_EQ(cells[0], 0xFF);
   EXPECT_EQ(cells[1], 0x30);
   EXPECT_EQ(cells[256], 0x30);
@@ -179,24 +179,24 @@ TEST_F(FlashChipOnBus, PageWrittenTwiceWithoutEraseAnds) {
 
 TEST_F(FlashChipOnBus, ModeByteBitFourSelectsCharacterFlash) {
   enter();
-  ASSERT_TRUE(send(page(0x93, 0x0020, 0x5A)).ok());
-  EXPECT_EQ(chip->character().at(0x200), 0x5A);
-  EXPECT_EQ(chip->large().at(0x200), 0xFF);
-  ASSERT_TRUE(send({0x53, 0}).ok());
-  EXPECT_EQ(chip->character().at(0x200), 0xFF);
+  ASSERT_TRUE(send(page(0x93, 0x0020, 0x5A)).Ok());
+  EXPECT_EQ(chip->Character().At(0x200), 0x5A);
+  EXPECT_EQ(chip->Large().At(0x200), 0xFF);
+  ASSERT_TRUE(send({0x53, 0}).Ok());
+  EXPECT_EQ(chip->Character().At(0x200), 0xFF);
 }
 
 TEST_F(FlashChipOnBus, MisrIsSentLeastSignificantByteFirst) {
   enter();
   std::vector<uint8_t> m = page(0x80, 0, 0x00);
   m[3] = 0x01;  // line 0, byte 0, bit 0
-  ASSERT_TRUE(send(m).ok());
+  ASSERT_TRUE(send(m).Ok());
   std::vector<uint8_t> expected(16, 0);
   expected[0] = 0x01;
   EXPECT_EQ(misr(0xC0, 0, 0), expected);
   m = page(0x80, 0x10, 0x00);
   m[3 + 15] = 0x80;  // line 0x10, byte 15, bit 7
-  ASSERT_TRUE(send(m).ok());
+  ASSERT_TRUE(send(m).Ok());
   expected = std::vector<uint8_t>(16, 0);
   expected[15] = 0x80;
   EXPECT_EQ(misr(0xC0, 0x10, 0x10), expected);
@@ -205,8 +205,8 @@ TEST_F(FlashChipOnBus, MisrIsSentLeastSignificantByteFirst) {
 TEST_F(FlashChipOnBus, ModeByteZeroFormsEraseAndVerifyTheLargeFlash) {
   scribble("large");
   enter();
-  ASSERT_TRUE(send({0x09}).ok());  // erase sector 9 (Packet26 of N2)
-  ASSERT_TRUE(send(lines(0x4100, 0x41FF)).ok());
+  ASSERT_TRUE(send({0x09}).Ok());  // erase sector 9 (Packet26 of N2)
+  ASSERT_TRUE(send(lines(0x4100, 0x41FF)).Ok());
   const TransferResult r = read(16);
   EXPECT_EQ(r.read, erasedSignature(0x100));
   EXPECT_EQ(misr(0xC2, 0x4100, 0x41FF), r.read);
@@ -216,19 +216,19 @@ TEST_F(FlashChipOnBus, MalformedMessagesAreRefused) {
   enter();
   EXPECT_EQ(send({0x48, 0}).outcome, Outcome::NackData);     // bit 3 set
   EXPECT_EQ(send({0x44, 0, 1}).outcome, Outcome::NackData);  // sector erase is 2 bytes
-  EXPECT_EQ(bus.log().at(bus.log().size() - 1).index, 2u);
+  EXPECT_EQ(bus.Log().At(bus.Log().Size() - 1).index, 2u);
   std::vector<uint8_t> tooLong = page(0x80, 0, 0);
   tooLong.push_back(0);
   EXPECT_EQ(send(tooLong).outcome, Outcome::NackData);
-  EXPECT_EQ(bus.log().at(bus.log().size() - 1).index, 259u);
-  const uint64_t before = chip->rejected();
-  EXPECT_TRUE(send(page(0x80, 0x0008, 0x00)).ok());  // not 16-aligned: refused at the stop
-  EXPECT_EQ(chip->rejected(), before + 1);
-  EXPECT_EQ(chip->large().at(0x80), 0xFF);
-  EXPECT_TRUE(send({0xC0, 0x00, 0x10, 0x00, 0x0F}).ok());  // last < first
+  EXPECT_EQ(bus.Log().At(bus.Log().Size() - 1).index, 259u);
+  const uint64_t before = chip->Rejected();
+  EXPECT_TRUE(send(page(0x80, 0x0008, 0x00)).Ok());  // not 16-aligned: refused at the stop
+  EXPECT_EQ(chip->Rejected(), before + 1);
+  EXPECT_EQ(chip->Large().At(0x80), 0xFF);
+  EXPECT_TRUE(send({0xC0, 0x00, 0x10, 0x00, 0x0F}).Ok());  // last < first
   EXPECT_EQ(read(16).outcome, Outcome::NackAddress);
-  EXPECT_TRUE(send({0x45, 3, 2}).ok());
-  EXPECT_EQ(chip->rejected(), before + 3);
+  EXPECT_TRUE(send({0x45, 3, 2}).Ok());
+  EXPECT_EQ(chip->Rejected(), before + 3);
 }
 
 TEST_F(FlashChipOnBus, BusyWindowRefusesEarlyMessages) {
@@ -237,53 +237,53 @@ TEST_F(FlashChipOnBus, BusyWindowRefusesEarlyMessages) {
   s.busyWriteNs = 2000000;
   build(s);
   enter();
-  ASSERT_TRUE(send({0x44, 0}).ok());
+  ASSERT_TRUE(send({0x44, 0}).Ok());
   EXPECT_EQ(send({0x44, 1}).outcome, Outcome::NackAddress);
-  bus.advanceIdle(399000000);
+  bus.AdvanceIdle(399000000);
   EXPECT_EQ(send({0x44, 1}).outcome, Outcome::NackAddress);
-  bus.advanceIdle(1000000);
-  EXPECT_TRUE(send(page(0x80, 0, 0)).ok());
+  bus.AdvanceIdle(1000000);
+  EXPECT_TRUE(send(page(0x80, 0, 0)).Ok());
   EXPECT_EQ(send({0x44, 1}).outcome, Outcome::NackAddress);
-  bus.advanceIdle(2000000);
-  EXPECT_TRUE(send({0x44, 1}).ok());
+  bus.AdvanceIdle(2000000);
+  EXPECT_TRUE(send({0x44, 1}).Ok());
 }
 
 TEST_F(FlashChipOnBus, StuckBitsSurviveEraseAndProgramming) {
-  ASSERT_TRUE(chip->armStuck("large", 0x20, 0x01, true));
-  ASSERT_TRUE(chip->armStuck("large", 0x21, 0x80, false));
+  ASSERT_TRUE(chip->ArmStuck("large", 0x20, 0x01, true));
+  ASSERT_TRUE(chip->ArmStuck("large", 0x21, 0x80, false));
   enter();
-  ASSERT_TRUE(send(page(0x80, 0, 0x00)).ok());
-  EXPECT_EQ(chip->large().at(0x20), 0x01);
-  ASSERT_TRUE(send({0x44, 0}).ok());
-  EXPECT_EQ(chip->large().at(0x21), 0x7F);
-  EXPECT_FALSE(chip->armStuck("large", chip->large().size(), 1, true));
-  EXPECT_FALSE(chip->armStuck("eeprom", 0, 1, true));
+  ASSERT_TRUE(send(page(0x80, 0, 0x00)).Ok());
+  EXPECT_EQ(chip->Large().At(0x20), 0x01);
+  ASSERT_TRUE(send({0x44, 0}).Ok());
+  EXPECT_EQ(chip->Large().At(0x21), 0x7F);
+  EXPECT_FALSE(chip->ArmStuck("large", chip->Large().Size(), 1, true));
+  EXPECT_FALSE(chip->ArmStuck("eeprom", 0, 1, true));
 }
 
 TEST_F(FlashChipOnBus, AnAssignedChipTakesOverTheOthersStateAndThenGoesItsOwnWay) {
   enter();
-  ASSERT_TRUE(send(page(0x80, 0x4000, 0x00)).ok());  // the Test sector of N2_256K
+  ASSERT_TRUE(send(page(0x80, 0x4000, 0x00)).Ok());  // the Test sector of N2_256K
   FlashTvChip copy(FlashChipSettings{FlashVariant::N1, 0x5A, 0, 0, 0});
   copy = *chip;
-  EXPECT_TRUE(copy.inIsp());
-  EXPECT_EQ(copy.info(), chip->info());
-  EXPECT_EQ(copy.large().size(), chip->large().size());
-  EXPECT_EQ(copy.large().at(0x40000), 0x00);
+  EXPECT_TRUE(copy.InIsp());
+  EXPECT_EQ(copy.Info(), chip->Info());
+  EXPECT_EQ(copy.Large().Size(), chip->Large().Size());
+  EXPECT_EQ(copy.Large().At(0x40000), 0x00);
   // the copy knows the N2_256K sectors and the entry code it took over
-  const uint64_t now = bus.clockNs();
-  EXPECT_TRUE(copy.onStart(false, now));
-  for (uint8_t b : std::vector<uint8_t>{0x44, 8}) EXPECT_TRUE(copy.onWrite(b));
-  copy.onStop(now);
-  EXPECT_EQ(copy.rejected(), chip->rejected());
-  EXPECT_EQ(copy.large().at(0x40000), 0xFF);
-  EXPECT_EQ(chip->large().at(0x40000), 0x00);
+  const uint64_t now = bus.ClockNs();
+  EXPECT_TRUE(copy.OnStart(false, now));
+  for (uint8_t b : std::vector<uint8_t>{0x44, 8}) EXPECT_TRUE(copy.OnWrite(b));
+  copy.OnStop(now);
+  EXPECT_EQ(copy.Rejected(), chip->Rejected());
+  EXPECT_EQ(copy.Large().At(0x40000), 0xFF);
+  EXPECT_EQ(chip->Large().At(0x40000), 0x00);
 }
 
 TEST_F(FlashChipOnBus, MisrStaysReadableUntilTheNextMessage) {
   enter();
   const std::vector<uint8_t> first = misr(0xC0, 0, 0x0F);
   EXPECT_EQ(read(16).read, first);
-  ASSERT_TRUE(send({kEntry}).ok());
+  ASSERT_TRUE(send({kEntry}).Ok());
   EXPECT_EQ(read(16).outcome, Outcome::NackAddress);
 }
 
@@ -294,8 +294,8 @@ TEST_F(FlashChipOnBus, WriteThenReadAfterRepeatedStartGetsTheMisr) {
   r.address = kAddress;
   r.write = {0xC1, 0x40, 0x00, 0x40, 0xFF};
   r.readLength = 16;
-  const TransferResult result = bus.transfer(r);
-  ASSERT_TRUE(result.ok());
+  const TransferResult result = bus.Transfer(r);
+  ASSERT_TRUE(result.Ok());
   EXPECT_EQ(result.read, erasedSignature(0x100));
 }
 

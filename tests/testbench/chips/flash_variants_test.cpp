@@ -21,7 +21,7 @@ const SectionLines kVariants[] = {
 
 TEST(FlashVariants, SectorsAddUpToTheSections) {
   for (const SectionLines& v : kVariants) {
-    const FlashVariantLayout& l = flashVariantLayout(v.variant);
+    const FlashVariantLayout& l = LayoutOfVariant(v.variant);
     SCOPED_TRACE(l.name);
     for (size_t i = 0; i < l.largeSectors.size(); ++i) {
       for (size_t j = i + 1; j < l.largeSectors.size(); ++j) {
@@ -31,24 +31,24 @@ TEST(FlashVariants, SectorsAddUpToTheSections) {
     }
     uint32_t programLines = 0;
     for (unsigned n = 0; n < v.programSectors; ++n) {
-      const FlashSector* s = sectorByNumber(l.largeSectors, n);
+      const FlashSector* s = SectorByNumber(l.largeSectors, n);
       ASSERT_NE(s, nullptr);
       programLines += s->lastLine - s->firstLine + 1;
     }
     EXPECT_EQ(programLines, v.programLast + 1);
-    EXPECT_EQ(sectorByNumber(l.largeSectors, v.testSector)->firstLine, v.testFirst);
-    EXPECT_EQ(sectorByNumber(l.largeSectors, v.testSector)->lastLine, v.testFirst + 0xFF);
-    EXPECT_EQ(sectorByNumber(l.largeSectors, v.packetSector)->firstLine, v.packetFirst);
-    EXPECT_EQ(sectorByNumber(l.largeSectors, v.packetSector)->lastLine, v.packetFirst + 0xFF);
-    EXPECT_EQ(largeFlashLines(l), v.packetFirst + 0x100);
+    EXPECT_EQ(SectorByNumber(l.largeSectors, v.testSector)->firstLine, v.testFirst);
+    EXPECT_EQ(SectorByNumber(l.largeSectors, v.testSector)->lastLine, v.testFirst + 0xFF);
+    EXPECT_EQ(SectorByNumber(l.largeSectors, v.packetSector)->firstLine, v.packetFirst);
+    EXPECT_EQ(SectorByNumber(l.largeSectors, v.packetSector)->lastLine, v.packetFirst + 0xFF);
+    EXPECT_EQ(LargeFlashLines(l), v.packetFirst + 0x100);
   }
 }
 
 TEST(FlashVariants, NamesAreFoundCaseInsensitively) {
   FlashVariant v;
-  ASSERT_TRUE(flashVariantByName("n2_128k", v));
+  ASSERT_TRUE(FlashVariantByName("n2_128k", v));
   EXPECT_EQ(v, FlashVariant::N2_128K);
-  EXPECT_FALSE(flashVariantByName("N3", v));
+  EXPECT_FALSE(FlashVariantByName("N3", v));
 }
 
 }  // namespace

@@ -42,38 +42,38 @@ TEST_P(NorArrayRange, ChangesTheCellsOfTheRangeAndKeepsStuckBits) {
   NorArray array(kSize);
   std::vector<uint8_t> start(kSize);
   for (size_t i = 0; i < kSize; ++i) start[i] = static_cast<uint8_t>(0x5A ^ (i * 7));
-  array.store(0, start.data(), kSize);
+  array.Store(0, start.data(), kSize);
   // stuck cells at both ends of the range and just outside it
   const size_t stuck[] = {c.offset - 1, c.offset, c.offset + c.length - 1, c.offset + c.length};
   for (size_t s : stuck) {
     if (s < kSize) {
-      ASSERT_TRUE(array.armStuck(s, 0x81, s % 2 == 0));
+      ASSERT_TRUE(array.ArmStuck(s, 0x81, s % 2 == 0));
     }
   }
   std::vector<uint8_t> before(kSize);
-  for (size_t i = 0; i < kSize; ++i) before[i] = array.at(i);
+  for (size_t i = 0; i < kSize; ++i) before[i] = array.At(i);
 
   std::vector<uint8_t> data(c.length);
   for (size_t i = 0; i < c.length; ++i) data[i] = static_cast<uint8_t>(0xC3 + 13 * i);
   switch (c.operation) {
     case Operation::Erase:
-      array.erase(c.offset, c.length);
+      array.Erase(c.offset, c.length);
       break;
     case Operation::Program:
-      array.program(c.offset, data.data(), c.length);
+      array.Program(c.offset, data.data(), c.length);
       break;
     case Operation::Store:
-      array.store(c.offset, data.data(), c.length);
+      array.Store(c.offset, data.data(), c.length);
       break;
   }
 
-  ASSERT_EQ(array.size(), kSize);
+  ASSERT_EQ(array.Size(), kSize);
   for (size_t i = 0; i < kSize; ++i) {
     uint8_t want = Expected(c, i, before[i], data);
     for (size_t s : stuck) {
       if (s == i) want = i % 2 == 0 ? (want | 0x81) : (want & ~0x81);
     }
-    EXPECT_EQ(array.at(i), want) << "cell " << i;
+    EXPECT_EQ(array.At(i), want) << "cell " << i;
   }
 }
 

@@ -15,13 +15,13 @@ struct RamOnBus {
   explicit RamOnBus(const RegisterRamSettings& s) {
     auto c = std::make_unique<RegisterRamChip>(s);
     chip = c.get();
-    bus.attach(kAddress, std::move(c));
+    bus.Attach(kAddress, std::move(c));
   }
   TransferResult write(std::vector<uint8_t> bytes) {
     TransferRequest r;
     r.address = kAddress;
     r.write = std::move(bytes);
-    return bus.transfer(r);
+    return bus.Transfer(r);
   }
   TransferResult readAfter(std::vector<uint8_t> sub, size_t n) {
     TransferRequest r;
@@ -29,7 +29,7 @@ struct RamOnBus {
     r.address = kAddress;
     r.write = std::move(sub);
     r.readLength = n;
-    return bus.transfer(r);
+    return bus.Transfer(r);
   }
 };
 
@@ -49,13 +49,13 @@ TEST_P(RamWidths, WriteAndReadBackWithAutoIncrement) {
   RamOnBus ram(s);
   std::vector<uint8_t> msg = c.subaddress;
   msg.insert(msg.end(), {0x11, 0x22, 0x33});
-  ASSERT_TRUE(ram.write(msg).ok());
+  ASSERT_TRUE(ram.write(msg).Ok());
   uint8_t cells[3] = {};
-  ASSERT_EQ(ram.chip->readMemory("mem", c.offset, cells, 3), 3u);
+  ASSERT_EQ(ram.chip->ReadMemory("mem", c.offset, cells, 3), 3u);
   EXPECT_EQ(cells[0], 0x11);
   EXPECT_EQ(cells[2], 0x33);
   const TransferResult r = ram.readAfter(c.subaddress, 3);
-  ASSERT_TRUE(r.ok());
+  ASSERT_TRUE(r.Ok());
   EXPECT_EQ(r.read, (std::vector<uint8_t>{0x11, 0x22, 0x33}));
 }
 
@@ -69,11 +69,11 @@ TEST(RegisterRam, PointerWrapsAtTheEnd) {
   RegisterRamSettings s;
   s.size = 4;
   RamOnBus ram(s);
-  ASSERT_TRUE(ram.write({0x03, 0xAA, 0xBB}).ok());
+  ASSERT_TRUE(ram.write({0x03, 0xAA, 0xBB}).Ok());
   const TransferResult r = ram.readAfter({0x03}, 2);
   EXPECT_EQ(r.read, (std::vector<uint8_t>{0xAA, 0xBB}));
   uint8_t first = 0;
-  ram.chip->readMemory("mem", 0, &first, 1);
+  ram.chip->ReadMemory("mem", 0, &first, 1);
   EXPECT_EQ(first, 0xBB);
 }
 
@@ -91,8 +91,8 @@ TEST(RegisterRam, ReadContinuesWhereTheLastTransferStopped) {
   RegisterRamSettings s;
   s.fill = 0x00;
   RamOnBus ram(s);
-  ASSERT_TRUE(ram.write({0x10, 1, 2, 3, 4}).ok());
-  ASSERT_TRUE(ram.write({0x11}).ok());
+  ASSERT_TRUE(ram.write({0x10, 1, 2, 3, 4}).Ok());
+  ASSERT_TRUE(ram.write({0x11}).Ok());
   EXPECT_EQ(ram.readAfter({}, 2).read, (std::vector<uint8_t>{2, 3}));
   EXPECT_EQ(ram.readAfter({}, 1).read, (std::vector<uint8_t>{4}));
 }
@@ -102,10 +102,10 @@ TEST(RegisterRam, FillAndStuckBits) {
   s.fill = 0xEE;
   s.size = 8;
   RamOnBus ram(s);
-  EXPECT_TRUE(ram.chip->armStuck("mem", 2, 0x0F, false));
-  ASSERT_TRUE(ram.write({0x02, 0xFF}).ok());
+  EXPECT_TRUE(ram.chip->ArmStuck("mem", 2, 0x0F, false));
+  ASSERT_TRUE(ram.write({0x02, 0xFF}).Ok());
   EXPECT_EQ(ram.readAfter({0x00}, 3).read, (std::vector<uint8_t>{0xEE, 0xEE, 0xF0}));
-  EXPECT_FALSE(ram.chip->armStuck("mem", 8, 1, true));
+  EXPECT_FALSE(ram.chip->ArmStuck("mem", 8, 1, true));
 }
 
 }  // namespace

@@ -9,15 +9,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
   orvik::bench::BenchConfig config;
   std::string error;
-  if (orvik::bench::parseBenchConfig(text, config, error)) {
+  if (orvik::bench::ParseBenchConfig(text, config, error)) {
     orvik::bench::I2cBus bus;
-    orvik::bench::buildBench(config, bus, error);
+    orvik::bench::BuildBench(config, bus, error);
   }
   // The same text as a fault given to BenchArmFault.
   orvik::bench::KeyValues pairs;
   orvik::bench::FaultRule fault;
-  if (orvik::bench::splitKeyValues(text, pairs, error)) {
-    orvik::bench::parseFaultRule(pairs, fault, error);
+  if (orvik::bench::SplitKeyValues(text, pairs, error)) {
+    orvik::bench::ParseFaultRule(pairs, fault, error);
   }
   return 0;
 }

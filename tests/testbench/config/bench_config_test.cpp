@@ -10,19 +10,19 @@ namespace {
 BenchConfig parsed(const std::string& text) {
   BenchConfig c;
   std::string error;
-  EXPECT_TRUE(parseBenchConfig(text, c, error)) << error;
+  EXPECT_TRUE(ParseBenchConfig(text, c, error)) << error;
   return c;
 }
 
 std::string refusal(const std::string& text) {
   BenchConfig c;
   std::string error;
-  EXPECT_FALSE(parseBenchConfig(text, c, error)) << text;
+  EXPECT_FALSE(ParseBenchConfig(text, c, error)) << text;
   return error;
 }
 
 TEST(BenchConfig, DefaultIsOneFlashChipAt41) {
-  const BenchConfig c = defaultBenchConfig();
+  const BenchConfig c = DefaultBenchConfig();
   ASSERT_EQ(c.chips.size(), 1u);
   EXPECT_EQ(c.chips[0].address, 41);
   EXPECT_EQ(c.chips[0].model, ChipModel::Flash);
@@ -152,27 +152,27 @@ TEST(BenchBuilder, PutsChipsStuckBitsAndFaultsOnTheBus) {
       "[Fault f]\nTrigger=address\nAddress=80\nEffect=nack-address\nCount=0\n");
   I2cBus bus;
   std::string error;
-  ASSERT_TRUE(buildBench(c, bus, error)) << error;
-  ASSERT_NE(bus.chip(41), nullptr);
-  EXPECT_EQ(bus.chip(41)->model(), "flash");
-  EXPECT_EQ(bus.chip(80)->model(), "ram");
-  EXPECT_EQ(bus.chip(75), nullptr);
+  ASSERT_TRUE(BuildBench(c, bus, error)) << error;
+  ASSERT_NE(bus.Chip(41), nullptr);
+  EXPECT_EQ(bus.Chip(41)->Model(), "flash");
+  EXPECT_EQ(bus.Chip(80)->Model(), "ram");
+  EXPECT_EQ(bus.Chip(75), nullptr);
   uint8_t cell = 0;
-  bus.chip(41)->readMemory("large", 0, &cell, 1);
+  bus.Chip(41)->ReadMemory("large", 0, &cell, 1);
   EXPECT_EQ(cell, 0xFE);
   TransferRequest r;
   r.address = 80;
   r.write = {0};
-  EXPECT_EQ(bus.transfer(r).outcome, Outcome::NackAddress);
-  for (int i = 0; i < 5; ++i) bus.transfer(r);
-  EXPECT_EQ(bus.log().size(), 3u);
+  EXPECT_EQ(bus.Transfer(r).outcome, Outcome::NackAddress);
+  for (int i = 0; i < 5; ++i) bus.Transfer(r);
+  EXPECT_EQ(bus.Log().Size(), 3u);
 }
 
 TEST(BenchBuilder, StuckBitOutsideTheChipIsAnError) {
   const BenchConfig c = parsed("[Chip 41]\nModel=ram\nSize=16\nStuck=mem:16:1:1\n");
   I2cBus bus;
   std::string error;
-  EXPECT_FALSE(buildBench(c, bus, error));
+  EXPECT_FALSE(BuildBench(c, bus, error));
   EXPECT_NE(error.find("offset 16"), std::string::npos);
 }
 

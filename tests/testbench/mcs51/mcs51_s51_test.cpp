@@ -29,14 +29,14 @@ std::string programPath(const std::string& name) {
 Machine runCore(const std::string& name) {
   Mcs51Core core;
   const std::vector<uint8_t> image = readIhxImage(programPath(name));
-  std::copy(image.begin(), image.end(), core.code().begin());
-  for (int i = 0; i < 1000000 && core.pc() != kDone; ++i) core.step();
-  EXPECT_EQ(core.pc(), kDone) << name << " did not reach its end";
+  std::copy(image.begin(), image.end(), core.Code().begin());
+  for (int i = 0; i < 1000000 && core.Pc() != kDone; ++i) core.Step();
+  EXPECT_EQ(core.Pc(), kDone) << name << " did not reach its end";
   Machine m;
-  m.iram.assign(core.iram().begin(), core.iram().end());
-  m.xram.assign(core.xdata().begin(), core.xdata().begin() + 0x100);
-  m.sfr.assign(core.sfr().begin(), core.sfr().end());
-  m.sfr[kPsw - 0x80] = core.psw();
+  m.iram.assign(core.Iram().begin(), core.Iram().end());
+  m.xram.assign(core.Xdata().begin(), core.Xdata().begin() + 0x100);
+  m.sfr.assign(core.Sfr().begin(), core.Sfr().end());
+  m.sfr[kPsw - 0x80] = core.Psw();
   return m;
 }
 
@@ -118,13 +118,13 @@ TEST(Mcs51Core, MachineCyclesFollowTheInstructionTable) {
   Mcs51Core core;
   // NOP (1), MOV dir,#imm (2), MUL (4), LJMP (2)
   const uint8_t program[] = {0x00, 0x75, 0x30, 0x01, 0xA4, 0x02, 0x00, 0x00};
-  std::copy(std::begin(program), std::end(program), core.code().begin());
-  EXPECT_EQ(core.step(), 1u);
-  EXPECT_EQ(core.step(), 2u);
-  EXPECT_EQ(core.step(), 4u);
-  EXPECT_EQ(core.step(), 2u);
-  EXPECT_EQ(core.cycles(), 9u);
-  EXPECT_EQ(core.pc(), 0u);
+  std::copy(std::begin(program), std::end(program), core.Code().begin());
+  EXPECT_EQ(core.Step(), 1u);
+  EXPECT_EQ(core.Step(), 2u);
+  EXPECT_EQ(core.Step(), 4u);
+  EXPECT_EQ(core.Step(), 2u);
+  EXPECT_EQ(core.Cycles(), 9u);
+  EXPECT_EQ(core.Pc(), 0u);
 }
 
 }  // namespace

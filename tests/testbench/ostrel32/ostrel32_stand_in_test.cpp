@@ -22,10 +22,10 @@ struct StandIn : ::testing::Test {
   BenchControl bench;
   void SetUp() override {
     ASSERT_NE(lib.module, nullptr);
-    ASSERT_TRUE(bench.ok());
+    ASSERT_TRUE(bench.Ok());
     SetEnvironmentVariableA("ORVIK_BENCH_CONFIG", nullptr);
     DeleteFileA((orvik::test::ProgramFolder() + "\\bench.cfg").c_str());
-    ASSERT_TRUE(bench.reset()) << bench.lastError();
+    ASSERT_TRUE(bench.Reset()) << bench.LastError();
   }
   bool send(DWORD h, std::vector<BYTE> bytes) {
     lib.setAddressWidth(h, 0);
@@ -72,22 +72,22 @@ TEST_F(StandIn, DefaultBenchErasesAndAnswersTheMisrOfTheFlashChipAt41) {
     wsprintfA(two, "%02X", b);
     misrHex += two;
   }
-  EXPECT_EQ(bench.logText(),
+  EXPECT_EQ(bench.LogText(),
             "#1 W 41 w=A5 r= ok\n"
             "#2 W 41 w=450009 r= ok\n"
             "#3 W 41 w=C2410041FF r= ok\n"
             "#4 R 41 w= r=" +
                 misrHex + " ok\n");
   BenchLogEntry e{};
-  ASSERT_TRUE(bench.logEntry(3, e));
+  ASSERT_TRUE(bench.LogEntryAt(3, e));
   EXPECT_EQ(e.kind, 2u);
   EXPECT_EQ(e.address, 41u);
   EXPECT_EQ(e.readLength, 16u);
   EXPECT_EQ(e.outcome, 0u);
   EXPECT_EQ(e.durationNs, (1 + 9 * 17 + 1) * 10000u + 4700u);
-  EXPECT_EQ(bench.logBytes(1, false), (std::vector<uint8_t>{0x45, 0x00, 0x09}));
-  EXPECT_GT(bench.wireTimeNs(), 0u);
-  EXPECT_NE(bench.chipInfo(41).find("isp=1 erases=1"), std::string::npos) << bench.chipInfo(41);
+  EXPECT_EQ(bench.LogBytes(1, false), (std::vector<uint8_t>{0x45, 0x00, 0x09}));
+  EXPECT_GT(bench.WireTimeNs(), 0u);
+  EXPECT_NE(bench.ChipInfo(41).find("isp=1 erases=1"), std::string::npos) << bench.ChipInfo(41);
   EXPECT_EQ(lib.close(h), 1u);
 }
 
@@ -96,14 +96,14 @@ TEST_F(StandIn, ScalerAddressIsFreeAndItsErrorIsReported) {
   EXPECT_FALSE(send(h, {0x00}));
   EXPECT_EQ(lib.errorNumber(h), 1u);
   EXPECT_EQ(Ostrel32::take(lib.errorMessage(h)), "The slave did not acknowledge its address");
-  EXPECT_EQ(bench.chipInfo(75), "");
+  EXPECT_EQ(bench.ChipInfo(75), "");
 }
 
 TEST_F(StandIn, WriteBeforeIspEntryIsRefusedByTheChip) {
   const DWORD h = lib.open(41);
   EXPECT_FALSE(send(h, {0x44, 0x00}));
   EXPECT_EQ(lib.errorNumber(h), 2u);
-  EXPECT_EQ(bench.logText(), "#1 W 41 w=44 r= nack-data@0\n");
+  EXPECT_EQ(bench.LogText(), "#1 W 41 w=44 r= nack-data@0\n");
 }
 
 TEST_F(StandIn, KeepsSettingsPerHandle) {
@@ -136,7 +136,7 @@ TEST_F(StandIn, KeepsSettingsPerHandle) {
 }
 
 TEST_F(StandIn, ReadAfterRestartReachesTheRegisterRamChip) {
-  ASSERT_TRUE(bench.loadConfig("[Chip 0x50]\nModel=ram\nSubaddressBytes=1\n")) << bench.lastError();
+  ASSERT_TRUE(bench.LoadConfig("[Chip 0x50]\nModel=ram\nSubaddressBytes=1\n")) << bench.LastError();
   const DWORD h = lib.open(0x50);
   lib.setAddressWidth(h, 1);
   BYTE write[] = {0x10, 0x11, 0x22};
@@ -146,20 +146,20 @@ TEST_F(StandIn, ReadAfterRestartReachesTheRegisterRamChip) {
   ASSERT_NE(lib.readAfterRestart(h, 1, &sub, 2, back), 0u);
   EXPECT_EQ(back[0], 0x11);
   EXPECT_EQ(back[1], 0x22);
-  EXPECT_EQ(bench.readMemory(0x50, "mem", 0x10, 2), (std::vector<uint8_t>{0x11, 0x22}));
+  EXPECT_EQ(bench.ReadMemory(0x50, "mem", 0x10, 2), (std::vector<uint8_t>{0x11, 0x22}));
 }
 
 TEST_F(StandIn, ArmedFaultsShowWhereArmed) {
   const DWORD h = lib.open(41);
-  const uint32_t id = bench.armFault("Trigger=transfer; Transfer=2; Effect=nack-address");
-  ASSERT_NE(id, 0u) << bench.lastError();
+  const uint32_t id = bench.ArmFault("Trigger=transfer; Transfer=2; Effect=nack-address");
+  ASSERT_NE(id, 0u) << bench.LastError();
   EXPECT_TRUE(send(h, {0xA5}));
   EXPECT_FALSE(send(h, {0x44, 0x00}));
   EXPECT_EQ(lib.errorNumber(h), 1u);
   EXPECT_TRUE(send(h, {0x44, 0x00}));
-  EXPECT_EQ(bench.faultHits(id), 1u);
-  EXPECT_EQ(bench.armFault("Effect=explode"), 0u);
-  EXPECT_NE(bench.lastError().find("explode"), std::string::npos);
+  EXPECT_EQ(bench.FaultHits(id), 1u);
+  EXPECT_EQ(bench.ArmFault("Effect=explode"), 0u);
+  EXPECT_NE(bench.LastError().find("explode"), std::string::npos);
 }
 
 TEST_F(StandIn, ReadsBenchCfgBesideTheProgram) {
@@ -167,9 +167,9 @@ TEST_F(StandIn, ReadsBenchCfgBesideTheProgram) {
     std::ofstream cfg(orvik::test::ProgramFolder() + "\\bench.cfg");
     cfg << "[Chip 41]\nModel=rom\n[Chip 75]\nModel=ram\n";
   }
-  ASSERT_TRUE(bench.reset()) << bench.lastError();
-  EXPECT_NE(bench.chipInfo(41).find("model=rom"), std::string::npos);
-  EXPECT_NE(bench.chipInfo(75).find("model=ram"), std::string::npos);
+  ASSERT_TRUE(bench.Reset()) << bench.LastError();
+  EXPECT_NE(bench.ChipInfo(41).find("model=rom"), std::string::npos);
+  EXPECT_NE(bench.ChipInfo(75).find("model=ram"), std::string::npos);
   DeleteFileA((orvik::test::ProgramFolder() + "\\bench.cfg").c_str());
 }
 
@@ -180,14 +180,14 @@ TEST_F(StandIn, EnvironmentVariableNamesTheConfiguration) {
     cfg << "[Chip 42]\nModel=flash\nVariant=N1\n";
   }
   SetEnvironmentVariableA("ORVIK_BENCH_CONFIG", path.c_str());
-  ASSERT_TRUE(bench.reset()) << bench.lastError();
-  EXPECT_NE(bench.chipInfo(42).find("variant=N1"), std::string::npos);
-  EXPECT_EQ(bench.chipInfo(41), "");
+  ASSERT_TRUE(bench.Reset()) << bench.LastError();
+  EXPECT_NE(bench.ChipInfo(42).find("variant=N1"), std::string::npos);
+  EXPECT_EQ(bench.ChipInfo(41), "");
 
   const DWORD h = lib.open(42);
   SetEnvironmentVariableA("ORVIK_BENCH_CONFIG", (orvik::test::ProgramFolder() + "\\missing.cfg").c_str());
-  EXPECT_FALSE(bench.reset());
-  EXPECT_NE(bench.lastError().find("missing.cfg"), std::string::npos);
+  EXPECT_FALSE(bench.Reset());
+  EXPECT_NE(bench.LastError().find("missing.cfg"), std::string::npos);
   EXPECT_EQ(lib.errorNumber(h), 8u);
   EXPECT_NE(Ostrel32::take(lib.errorMessage(h)).find("missing.cfg"), std::string::npos);
   EXPECT_FALSE(send(h, {0xA5}));
@@ -196,8 +196,8 @@ TEST_F(StandIn, EnvironmentVariableNamesTheConfiguration) {
 }
 
 TEST_F(StandIn, BadConfigurationTextSaysWhy) {
-  EXPECT_FALSE(bench.loadConfig("[Chip 41]\nModel=flash\nVariant=N9\n"));
-  EXPECT_NE(bench.lastError().find("line 3"), std::string::npos) << bench.lastError();
+  EXPECT_FALSE(bench.LoadConfig("[Chip 41]\nModel=flash\nVariant=N9\n"));
+  EXPECT_NE(bench.LastError().find("line 3"), std::string::npos) << bench.LastError();
 }
 
 TEST_F(StandIn, TraceGoesToTheNamedFile) {
@@ -215,13 +215,13 @@ TEST_F(StandIn, TraceGoesToTheNamedFile) {
 }
 
 TEST_F(StandIn, ChipMemoryCanBePreloadedAndStateSet) {
-  EXPECT_EQ(bench.writeMemory(41, "large", 0x10, {0x12, 0x34}), 2u);
-  EXPECT_EQ(bench.readMemory(41, "large", 0x10, 3), (std::vector<uint8_t>{0x12, 0x34, 0xFF}));
-  EXPECT_TRUE(bench.setChipState(41, "isp", 1));
+  EXPECT_EQ(bench.WriteMemory(41, "large", 0x10, {0x12, 0x34}), 2u);
+  EXPECT_EQ(bench.ReadMemory(41, "large", 0x10, 3), (std::vector<uint8_t>{0x12, 0x34, 0xFF}));
+  EXPECT_TRUE(bench.SetChipState(41, "isp", 1));
   const DWORD h = lib.open(41);
   EXPECT_TRUE(send(h, {0x44, 0x00}));  // already in ISP
-  EXPECT_EQ(bench.readMemory(41, "large", 0x10, 1), std::vector<uint8_t>{0xFF});
-  EXPECT_FALSE(bench.setChipState(41, "colour", 1));
+  EXPECT_EQ(bench.ReadMemory(41, "large", 0x10, 1), std::vector<uint8_t>{0xFF});
+  EXPECT_FALSE(bench.SetChipState(41, "colour", 1));
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // either loader level (level 2 runs whatever code was uploaded).
 //
 // Each configuration's scaler is built once and returned to as built before every input
-// (Scaler::restoreAsBuilt), so every input still meets a scaler exactly as new, without
+// (Scaler::RestoreAsBuilt), so every input still meets a scaler exactly as new, without
 // making its memories anew (up to 256 KB of flash, 64 KB of code memory and, at level 2,
 // 128 KB of 8051 memory).  The bus is new for every input.
 #include <cstddef>
@@ -39,28 +39,28 @@ ScalerRig* rigFor(const std::string& text) {
   if (!rig) {
     auto made = std::make_unique<ScalerRig>();
     std::string error;
-    if (!parseBenchConfig(text, made->config, error) || made->config.chips.size() != 1) return nullptr;
+    if (!ParseBenchConfig(text, made->config, error) || made->config.chips.size() != 1) return nullptr;
     made->scaler = std::make_shared<Scaler>(made->config.chips[0].scaler);
     rig = std::move(made);
   } else {
-    rig->scaler->restoreAsBuilt();
+    rig->scaler->RestoreAsBuilt();
   }
   return rig.get();
 }
 
-// The bus as buildBench puts the configuration on it, with the scaler's three ports.
-void attachScaler(const ScalerRig& rig, I2cBus& bus) {
+// The bus as BuildBench puts the configuration on it, with the scaler's three ports.
+void AttachScaler(const ScalerRig& rig, I2cBus& bus) {
   const BenchConfig& c = rig.config;
-  bus.faults().setSeed(c.bus.seed);
-  bus.setTiming(WireTiming{c.bus.busFreeNs});
-  bus.log().setLimit(static_cast<size_t>(c.bus.logLimit));
+  bus.Faults().SetSeed(c.bus.seed);
+  bus.SetTiming(WireTiming{c.bus.busFreeNs});
+  bus.Log().SetLimit(static_cast<size_t>(c.bus.logLimit));
   const ScalerSettings& settings = c.chips[0].scaler;
-  bus.attach(kLoaderSlaveAddress, std::make_unique<ScalerPort>(rig.scaler, ScalerPortKind::Loader));
+  bus.Attach(kLoaderSlaveAddress, std::make_unique<ScalerPort>(rig.scaler, ScalerPortKind::Loader));
   if (settings.detectAddress >= 0) {
-    bus.attach(static_cast<uint8_t>(settings.detectAddress),
+    bus.Attach(static_cast<uint8_t>(settings.detectAddress),
                std::make_unique<ScalerPort>(rig.scaler, ScalerPortKind::Detect));
   }
-  bus.attach(c.chips[0].address, std::make_unique<ScalerPort>(rig.scaler, ScalerPortKind::Isp));
+  bus.Attach(c.chips[0].address, std::make_unique<ScalerPort>(rig.scaler, ScalerPortKind::Isp));
 }
 
 }  // namespace
@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The families up to 256 KB (a larger array only costs time here).
   static const std::vector<const JedecFlashFamily*> families = [] {
     std::vector<const JedecFlashFamily*> f;
-    for (const JedecFlashFamily& family : jedecFlashFamilies()) {
+    for (const JedecFlashFamily& family : JedecFlashFamilies()) {
       if (family.bytes <= 0x40000) f.push_back(&family);
     }
     return f;
@@ -78,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ScalerRig* rig = rigFor(configText(data[0], *families[data[1] % families.size()]));
   if (rig == nullptr) return 0;
   I2cBus bus;
-  attachScaler(*rig, bus);
+  AttachScaler(*rig, bus);
   static const uint8_t addresses[] = {0x4B, 0x37, 0x3B, 0x4B};
   size_t i = 2;
   for (int transfers = 0; i + 1 < size && transfers < 64; ++transfers) {
@@ -91,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     r.readLength = (op >> 4) + 1;
     r.bitrate = 1000000;  // short transfers: the core runs a few hundred cycles between them
     if (r.kind == TransferKind::Read) r.write.clear();
-    bus.transfer(r);
+    bus.Transfer(r);
   }
   return 0;
 }

@@ -22,16 +22,16 @@ class EveryFamily : public ::testing::TestWithParam<FamilyCase> {};
 
 TEST_P(EveryFamily, IsIdentifiedErasedAndProgrammedInItsCommandForm) {
   ScalerBench b(config(GetParam().name, "ChipEraseUs=3000\n"));
-  const JedecFlashFamily& family = b.scaler().flash().family();
+  const JedecFlashFamily& family = b.scaler().Flash().Family();
   ASSERT_TRUE(b.enterIsp());
   b.beginFlashAccess();
   EXPECT_EQ(b.identify(), GetParam().type);
-  EXPECT_EQ(b.scaler().flash().inAutoselect(), family.lonelyResetOnly)
+  EXPECT_EQ(b.scaler().Flash().InAutoselect(), family.lonelyResetOnly)
       << "the identification's exit sequence leaves product-ID mode";
 
   // Erase: busy for 3 ms of bus time, every read in between shows DQ7 = 0.
   const unsigned reads = b.chipErase(GetParam().type);
-  EXPECT_FALSE(b.scaler().flash().inAutoselect());
+  EXPECT_FALSE(b.scaler().Flash().InAutoselect());
   EXPECT_GT(reads, 2u);
   EXPECT_LT(reads, 200u);
   const uint32_t top = family.bytes > 0x40000 ? 0x3FFFF : family.bytes - 1;
@@ -60,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(Families, EveryFamily,
                          });
 
 TEST(JedecFlash, EveryFamilyOfTheTableIsTested) {
-  EXPECT_EQ(jedecFlashFamilies().size(), 14u);
+  EXPECT_EQ(JedecFlashFamilies().size(), 14u);
 }
 
 TEST(JedecFlash, AddressesWrapAtTheChipSize) {
@@ -74,53 +74,53 @@ TEST(JedecFlash, AddressesWrapAtTheChipSize) {
 
 TEST(JedecFlash, DataPollingShowsComplementedDq7AndTogglingDq6WhileBusy) {
   JedecFlashSettings s;
-  s.family = jedecFlashFamilyByName("AM29LV010B");
+  s.family = JedecFlashFamilyByName("AM29LV010B");
   s.programNs = 10000;
   JedecFlash f(s);
-  f.write(0x555, 0xAA, 0);
-  f.write(0x2AA, 0x55, 0);
-  f.write(0x555, 0xA0, 0);
-  f.write(0x100, 0x0F, 100);
-  const uint8_t first = f.read(0x100, 200), second = f.read(0x100, 300);
+  f.Write(0x555, 0xAA, 0);
+  f.Write(0x2AA, 0x55, 0);
+  f.Write(0x555, 0xA0, 0);
+  f.Write(0x100, 0x0F, 100);
+  const uint8_t first = f.Read(0x100, 200), second = f.Read(0x100, 300);
   EXPECT_EQ(first & 0x80, 0x80) << "DQ7 is the complement of bit 7 of 0x0F";
   EXPECT_NE(first & 0x40, second & 0x40) << "DQ6 toggles on every read";
-  f.write(0x100, 0x00, 400);  // ignored while busy
-  EXPECT_EQ(f.read(0x100, 10100), 0x0F);
-  EXPECT_EQ(f.read(0x100, 10200), 0x0F) << "ready: array data, no toggling";
+  f.Write(0x100, 0x00, 400);  // ignored while busy
+  EXPECT_EQ(f.Read(0x100, 10100), 0x0F);
+  EXPECT_EQ(f.Read(0x100, 10200), 0x0F) << "ready: array data, no toggling";
 }
 
 TEST(JedecFlash, SectorEraseClearsOnlyItsSector) {
   JedecFlashSettings s;
-  s.family = jedecFlashFamilyByName("AM29LV200BT");  // top boot: 64K x3, 32K, 8K, 8K, 16K
+  s.family = JedecFlashFamilyByName("AM29LV200BT");  // top boot: 64K x3, 32K, 8K, 8K, 16K
   s.sectorEraseNs = 0;
   JedecFlash f(s);
   const uint8_t zero = 0;
-  for (uint32_t a : {0x2FFFFu, 0x30000u, 0x37FFFu, 0x38000u}) f.cells().store(a, &zero, 1);
+  for (uint32_t a : {0x2FFFFu, 0x30000u, 0x37FFFu, 0x38000u}) f.Cells().Store(a, &zero, 1);
   for (auto [a, d] : std::vector<std::pair<uint32_t, uint8_t>>{
            {0xAAA, 0xAA}, {0x555, 0x55}, {0xAAA, 0x80}, {0xAAA, 0xAA}, {0x555, 0x55}, {0x31234, 0x30}}) {
-    f.write(a, d, 0);
+    f.Write(a, d, 0);
   }
-  EXPECT_EQ(f.peek(0x2FFFF), 0x00);
-  EXPECT_EQ(f.peek(0x30000), 0xFF);
-  EXPECT_EQ(f.peek(0x37FFF), 0xFF);
-  EXPECT_EQ(f.peek(0x38000), 0x00);
+  EXPECT_EQ(f.Peek(0x2FFFF), 0x00);
+  EXPECT_EQ(f.Peek(0x30000), 0xFF);
+  EXPECT_EQ(f.Peek(0x37FFF), 0xFF);
+  EXPECT_EQ(f.Peek(0x38000), 0x00);
 }
 
 TEST(JedecFlash, ResetCycleLeavesAutoselectFromAnyAddress) {
   JedecFlashSettings s;
-  s.family = jedecFlashFamilyByName("AM29LV200BT");
+  s.family = JedecFlashFamilyByName("AM29LV200BT");
   JedecFlash f(s);
-  f.write(0xAAA, 0xAA, 0);
-  f.write(0x555, 0x55, 0);
-  f.write(0xAAA, 0x90, 0);
-  EXPECT_EQ(f.read(0, 0), 0x01);
-  EXPECT_EQ(f.read(2, 0), 0x3B);
+  f.Write(0xAAA, 0xAA, 0);
+  f.Write(0x555, 0x55, 0);
+  f.Write(0xAAA, 0x90, 0);
+  EXPECT_EQ(f.Read(0, 0), 0x01);
+  EXPECT_EQ(f.Read(2, 0), 0x3B);
   // The identification's exit sequence for this form uses 0x555/0x2AA: only the 0xF0 counts.
-  f.write(0x555, 0xAA, 0);
-  f.write(0x2AA, 0x55, 0);
-  f.write(0x555, 0xF0, 0);
-  EXPECT_FALSE(f.inAutoselect());
-  EXPECT_EQ(f.read(0, 0), 0xFF);
+  f.Write(0x555, 0xAA, 0);
+  f.Write(0x2AA, 0x55, 0);
+  f.Write(0x555, 0xF0, 0);
+  EXPECT_FALSE(f.InAutoselect());
+  EXPECT_EQ(f.Read(0, 0), 0xFF);
 }
 
 TEST(JedecFlashFaults, WrongIdMakesTheChipUnknown) {

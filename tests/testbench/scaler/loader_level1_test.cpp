@@ -34,7 +34,7 @@ TEST_F(LoaderOnBench, AnswersAliveThenTypeThenBlocks) {
 
 TEST_F(LoaderOnBench, ReadReturnsCountBytesFromTheAddress) {
   const Bytes pattern{0x10, 0x20, 0x30};
-  b->bus.chip(kIsp)->writeMemory("flash", 0x1FFFE, pattern.data(), pattern.size());
+  b->bus.Chip(kIsp)->WriteMemory("flash", 0x1FFFE, pattern.data(), pattern.size());
   const Bytes reply = b->ask(ScalerBench::readMessage(0x01FFFE, 31), 32);
   ASSERT_EQ(reply.size(), 32u);
   EXPECT_EQ(Bytes(reply.begin(), reply.begin() + 4), (Bytes{'r', 0x10, 0x20, 0x30}));
@@ -94,7 +94,7 @@ TEST_F(LoaderOnBench, UnsupportedTypeReportsErrorCounter0x55) {
 }
 
 TEST_F(LoaderOnBench, UnknownCommandGetsNoReply) {
-  EXPECT_TRUE(b->write(kLoaderSlaveAddress, {0x05, 'x', 0, 0, 0, 0}).ok());
+  EXPECT_TRUE(b->write(kLoaderSlaveAddress, {0x05, 'x', 0, 0, 0, 0}).Ok());
   EXPECT_EQ(b->read(kLoaderSlaveAddress, 2).read, (Bytes{0xFF, 0xFF}));
 }
 

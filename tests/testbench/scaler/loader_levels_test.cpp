@@ -31,7 +31,7 @@ struct LoaderRun {
   bool alive() {
     for (int i = 0; i < 4095; ++i) {
       const TransferResult r = bench.read(kLoaderSlaveAddress, 1);
-      if (r.ok() && r.read == Bytes{'l'}) return true;
+      if (r.Ok() && r.read == Bytes{'l'}) return true;
     }
     return false;
   }
@@ -193,11 +193,11 @@ TEST(TestLoaderStart, SetsTheScalerUpAsEachVariantDoes) {
   for (char variant : {'c', 'm'}) {
     LoaderRun run(variant, 2, "");
     ASSERT_TRUE(run.alive());
-    BenchChip* chip = run.bench.bus.chip(kIsp);
+    BenchChip* chip = run.bench.bus.Chip(kIsp);
     uint8_t regs[3] = {};
-    chip->readMemory("registers", 0xF9, regs, 3);
+    chip->ReadMemory("registers", 0xF9, regs, 3);
     uint8_t sfr[128] = {};
-    chip->readMemory("sfr", 0, sfr, sizeof sfr);
+    chip->ReadMemory("sfr", 0, sfr, sizeof sfr);
     EXPECT_EQ(sfr[0xCA - 0x80], 0x67);
     EXPECT_EQ(sfr[0xC9 - 0x80], 0x45);
     if (variant == 'c') {
@@ -209,7 +209,7 @@ TEST(TestLoaderStart, SetsTheScalerUpAsEachVariantDoes) {
       EXPECT_EQ(regs[1], 0);
     }
     uint8_t type = 0;
-    chip->readMemory("iram", 0x30, &type, 1);
+    chip->ReadMemory("iram", 0x30, &type, 1);
     EXPECT_EQ(type, 2) << "the addressing type starts as 2";
   }
 }
@@ -227,7 +227,7 @@ TEST(ScalerCoreWiring, IndirectPortValueComesAFewCyclesAfterTheStart) {
                         0xC1, 0xF5, 0x31, 0x80, 0xFE}));
   b.read(kIsp, 1);  // bus time passes: the core runs
   uint8_t iram[2] = {};
-  b.bus.chip(kIsp)->readMemory("iram", 0x30, iram, 2);
+  b.bus.Chip(kIsp)->ReadMemory("iram", 0x30, iram, 2);
   EXPECT_EQ(iram[0], 0x00) << "read before the ready bit: the old value";
   EXPECT_EQ(iram[1], 0xF9) << "after waiting: the register (0x80F9 starts as 0xF9)";
 }
@@ -235,7 +235,7 @@ TEST(ScalerCoreWiring, IndirectPortValueComesAFewCyclesAfterTheStart) {
 TEST(ScalerCoreWiring, FlashPinsFollowTheStrobes) {
   ScalerBench b("[Chip 0x4B]\nModel=scaler\nVariant=m\nLoader=2\nProgramUs=0\n");
   const uint8_t zero = 0x00;
-  b.bus.chip(kIsp)->writeMemory("flash", 0x2ABCD, &zero, 1);
+  b.bus.Chip(kIsp)->WriteMemory("flash", 0x2ABCD, &zero, 1);
   // Read 0x2ABCD: setb P3.6; mov 0xF3,#0; mov 0xF4,#0xCD; mov P2,#0xAB; setb P1.3; clr P1.2;
   // clr P3.7; mov a,P0; setb P3.7; mov 0x30,a; then write 0x5A at the same address without
   // a command (the chip ignores it): mov 0xF3,#1; clr P3.6; mov P0,#0x5A; setb P3.6; sjmp $
@@ -244,9 +244,9 @@ TEST(ScalerCoreWiring, FlashPinsFollowTheStrobes) {
                         0xF3, 0x01, 0xC2, 0xB6, 0x75, 0x80, 0x5A, 0xD2, 0xB6, 0x80, 0xFE}));
   b.read(kIsp, 1);
   uint8_t value = 0xEE;
-  b.bus.chip(kIsp)->readMemory("iram", 0x30, &value, 1);
+  b.bus.Chip(kIsp)->ReadMemory("iram", 0x30, &value, 1);
   EXPECT_EQ(value, 0x00);
-  EXPECT_NE(b.scaler().info().find("flash-writes=1 flash-reads=1"), std::string::npos) << b.scaler().info();
+  EXPECT_NE(b.scaler().Info().find("flash-writes=1 flash-reads=1"), std::string::npos) << b.scaler().Info();
 }
 
 }  // namespace

@@ -25,35 +25,35 @@ class ScalerBench {
   explicit ScalerBench(const std::string& config) {
     BenchConfig c;
     std::string error;
-    EXPECT_TRUE(parseBenchConfig("[Bus]\nClock=wire\n" + config, c, error)) << error;
-    EXPECT_TRUE(buildBench(c, bus, error)) << error;
+    EXPECT_TRUE(ParseBenchConfig("[Bus]\nClock=wire\n" + config, c, error)) << error;
+    EXPECT_TRUE(BuildBench(c, bus, error)) << error;
   }
 
   // A new bus (the configuration's defaults) with the three ports of an existing scaler, its
   // ISP slave at kIsp.
   explicit ScalerBench(const std::shared_ptr<Scaler>& scaler) {
-    bus.attach(kLoaderSlaveAddress, std::make_unique<ScalerPort>(scaler, ScalerPortKind::Loader));
-    if (scaler->settings().detectAddress >= 0) {
-      bus.attach(static_cast<uint8_t>(scaler->settings().detectAddress),
+    bus.Attach(kLoaderSlaveAddress, std::make_unique<ScalerPort>(scaler, ScalerPortKind::Loader));
+    if (scaler->Settings().detectAddress >= 0) {
+      bus.Attach(static_cast<uint8_t>(scaler->Settings().detectAddress),
                  std::make_unique<ScalerPort>(scaler, ScalerPortKind::Detect));
     }
-    bus.attach(kIsp, std::make_unique<ScalerPort>(scaler, ScalerPortKind::Isp));
+    bus.Attach(kIsp, std::make_unique<ScalerPort>(scaler, ScalerPortKind::Isp));
   }
 
-  Scaler& scaler(uint8_t address = kIsp) { return static_cast<ScalerPort*>(bus.chip(address))->scaler(); }
+  Scaler& scaler(uint8_t address = kIsp) { return static_cast<ScalerPort*>(bus.Chip(address))->Owner(); }
 
   TransferResult write(uint8_t address, std::vector<uint8_t> bytes) {
     TransferRequest r;
     r.address = address;
     r.write = std::move(bytes);
-    return bus.transfer(r);
+    return bus.Transfer(r);
   }
   TransferResult read(uint8_t address, size_t n) {
     TransferRequest r;
     r.kind = TransferKind::Read;
     r.address = address;
     r.readLength = n;
-    return bus.transfer(r);
+    return bus.Transfer(r);
   }
   TransferResult writeRead(uint8_t address, std::vector<uint8_t> bytes, size_t n) {
     TransferRequest r;
@@ -61,15 +61,15 @@ class ScalerBench {
     r.address = address;
     r.write = std::move(bytes);
     r.readLength = n;
-    return bus.transfer(r);
+    return bus.Transfer(r);
   }
 
   // Direct channel.
   bool enterIsp(uint8_t address = kIsp) {
     std::vector<uint8_t> m{0x05};
     m.insert(m.end(), kKey.begin(), kKey.end());
-    const bool a = write(address, m).ok();
-    const bool b = write(address, {0x15}).ok();
+    const bool a = write(address, m).Ok();
+    const bool b = write(address, {0x15}).Ok();
     return a && b;
   }
   void beginFlashAccess(uint8_t address = kIsp) {
@@ -171,7 +171,7 @@ class ScalerBench {
     write(address, {0x20});
     std::vector<uint8_t> m{0x35};
     m.insert(m.end(), image.begin(), image.end());
-    return write(address, m).ok() && write(address, {0xF5}).ok();
+    return write(address, m).Ok() && write(address, {0xF5}).Ok();
   }
   static std::vector<uint8_t> block(uint32_t address, const std::vector<uint8_t>& data, char command = 'f') {
     std::vector<uint8_t> m{static_cast<uint8_t>(data.size() + 4), static_cast<uint8_t>(command),
@@ -195,16 +195,16 @@ class ScalerBench {
   }
   // Sends a message to the loader and polls for a reply of `length` bytes beginning "r".
   std::vector<uint8_t> ask(const std::vector<uint8_t>& message, size_t length, unsigned polls = 4095) {
-    if (!write(kLoaderSlaveAddress, message).ok()) return {};
+    if (!write(kLoaderSlaveAddress, message).Ok()) return {};
     for (unsigned i = 0; i < polls; ++i) {
       const TransferResult r = read(kLoaderSlaveAddress, length);
-      if (r.ok() && !r.read.empty() && r.read[0] == 'r') return r.read;
+      if (r.Ok() && !r.read.empty() && r.read[0] == 'r') return r.read;
     }
     return {};
   }
   std::vector<uint8_t> flash(size_t offset, size_t length) {
     std::vector<uint8_t> out(length);
-    out.resize(bus.chip(kIsp)->readMemory("flash", offset, out.data(), length));
+    out.resize(bus.Chip(kIsp)->ReadMemory("flash", offset, out.data(), length));
     return out;
   }
 

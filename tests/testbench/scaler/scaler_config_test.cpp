@@ -10,7 +10,7 @@ namespace {
 TEST(ScalerConfig, DefaultsAndEveryKey) {
   BenchConfig c;
   std::string error;
-  ASSERT_TRUE(parseBenchConfig("[Chip 0x4A]\nModel=scaler\n", c, error)) << error;
+  ASSERT_TRUE(ParseBenchConfig("[Chip 0x4A]\nModel=scaler\n", c, error)) << error;
   const ScalerSettings& d = c.chips[0].scaler;
   EXPECT_EQ(d.variant, 'c');
   EXPECT_EQ(d.ispKey, kDefaultScalerIspKey);
@@ -19,7 +19,7 @@ TEST(ScalerConfig, DefaultsAndEveryKey) {
   EXPECT_STREQ(d.flash.family->name, "SST39VF020");
   EXPECT_EQ(d.loaderLevel, 1u);
 
-  ASSERT_TRUE(parseBenchConfig(
+  ASSERT_TRUE(ParseBenchConfig(
       "[Chip 0x48]\nModel=scaler\nVariant=m\nIspKey=0x01 2 0x03 4\nDetectAddress=none\nFlash=s29al008d\n"
       "Loader=2\nCoreCycleNs=83\nProgramUs=5\nSectorEraseUs=6\nChipEraseUs=7\nWrongId=0x33\n"
       "EraseNeverEnds=1\nSlowBytes=0x10:2, 0x11:5\nStuck=flash:1:0x80:0\n",
@@ -42,12 +42,12 @@ TEST(ScalerConfig, DefaultsAndEveryKey) {
   ASSERT_EQ(c.chips[0].stuck.size(), 1u);
 
   I2cBus bus;
-  ASSERT_TRUE(buildBench(c, bus, error)) << error;
-  EXPECT_NE(bus.chip(0x48), nullptr);
-  EXPECT_NE(bus.chip(0x37), nullptr);
-  EXPECT_EQ(bus.chip(0x38), nullptr);
+  ASSERT_TRUE(BuildBench(c, bus, error)) << error;
+  EXPECT_NE(bus.Chip(0x48), nullptr);
+  EXPECT_NE(bus.Chip(0x37), nullptr);
+  EXPECT_EQ(bus.Chip(0x38), nullptr);
   uint8_t b = 0;
-  EXPECT_EQ(bus.chip(0x37)->readMemory("flash", 1, &b, 1), 1u);
+  EXPECT_EQ(bus.Chip(0x37)->ReadMemory("flash", 1, &b, 1), 1u);
   EXPECT_EQ(b, 0x7F) << "the stuck bit is armed in the scaler's flash";
 }
 
@@ -67,7 +67,7 @@ TEST(ScalerConfig, RefusesWhatDoesNotFit) {
        }) {
     BenchConfig c;
     std::string error;
-    EXPECT_FALSE(parseBenchConfig(text, c, error)) << text;
+    EXPECT_FALSE(ParseBenchConfig(text, c, error)) << text;
     EXPECT_FALSE(error.empty());
   }
 }

@@ -1,4 +1,4 @@
-// A scaler returned to as built (Scaler::restoreAsBuilt) after a busy session is the same
+// A scaler returned to as built (Scaler::RestoreAsBuilt) after a busy session is the same
 // as a newly built one: the same memories and information at once, and the same replies,
 // memories and information after the same session.
 #include <gtest/gtest.h>
@@ -20,18 +20,18 @@ const std::vector<uint8_t> kProgram{0x90, 0x12, 0x34, 0x74, 0x5A, 0xF0, 0x75,
 std::shared_ptr<Scaler> buildScaler(const std::string& chip) {
   BenchConfig c;
   std::string error;
-  EXPECT_TRUE(parseBenchConfig("[Chip 0x4B]\nModel=scaler\n" + chip, c, error)) << error;
+  EXPECT_TRUE(ParseBenchConfig("[Chip 0x4B]\nModel=scaler\n" + chip, c, error)) << error;
   return std::make_shared<Scaler>(c.chips.at(0).scaler);
 }
 
 // The scaler's information and every memory the bench can read.
 std::string snapshot(const Scaler& s) {
-  std::string out = s.info();
+  std::string out = s.Info();
   std::vector<uint8_t> buffer(0x40000);
   for (const char* area : {"flash", "code", "xdata", "iram", "sfr", "registers"}) {
-    const size_t n = s.readMemory(area, 0, buffer.data(), buffer.size());
+    const size_t n = s.ReadMemory(area, 0, buffer.data(), buffer.size());
     out += std::string("\n") + area + "=" + std::to_string(n) + ":" +
-           hexBytes({buffer.begin(), buffer.begin() + n});
+           HexBytes({buffer.begin(), buffer.begin() + n});
   }
   return out;
 }
@@ -39,7 +39,7 @@ std::string snapshot(const Scaler& s) {
 // Direct flash access (identification, a program, a sector erase), the detection device,
 // the scratch register, an upload and a started loader with messages to it; returns the
 // bus log.
-std::string session(ScalerBench& b) {
+std::string Session(ScalerBench& b) {
   b.write(0x3B, {0x00});
   b.read(0x3B, 1);
   b.writeRead(kIsp, {0xFF, 0x42}, 1);
@@ -58,9 +58,9 @@ std::string session(ScalerBench& b) {
   b.read(kLoaderSlaveAddress, 1);
   b.ask({0x02, 't', 2}, 2, 8);
   b.ask(ScalerBench::block(0x300, {1, 2, 3}), 5, 8);
-  b.bus.advanceIdle(2000000);
+  b.bus.AdvanceIdle(2000000);
   b.read(kLoaderSlaveAddress, 5);
-  return b.bus.log().text();
+  return b.bus.Log().Text();
 }
 
 class ScalerRestore : public ::testing::TestWithParam<const char*> {};
@@ -72,22 +72,22 @@ TEST_P(ScalerRestore, RestoredScalerBehavesAsANewOne) {
   const std::string asBuilt = snapshot(*fresh);
   {
     ScalerBench dirty(reused);
-    session(dirty);
+    Session(dirty);
     dirty.enterIsp();
     dirty.write(kIsp, {0x20});
     const std::vector<uint8_t> bytes{1, 2, 3};
     for (const char* area : {"flash", "code", "xdata", "iram"})
-      reused->writeMemory(area, 0x10, bytes.data(), 3);
-    EXPECT_TRUE(reused->armStuck("flash", 0x20, 0x01, false));
-    EXPECT_TRUE(reused->setState("loader-mute", 1));
+      reused->WriteMemory(area, 0x10, bytes.data(), 3);
+    EXPECT_TRUE(reused->ArmStuck("flash", 0x20, 0x01, false));
+    EXPECT_TRUE(reused->SetState("loader-mute", 1));
     ASSERT_NE(snapshot(*reused), asBuilt);
   }
-  reused->restoreAsBuilt();
+  reused->RestoreAsBuilt();
   EXPECT_EQ(snapshot(*reused), asBuilt);
 
   ScalerBench onFresh(fresh), onReused(reused);
-  const std::string freshLog = session(onFresh);
-  EXPECT_EQ(session(onReused), freshLog);
+  const std::string freshLog = Session(onFresh);
+  EXPECT_EQ(Session(onReused), freshLog);
   EXPECT_EQ(snapshot(*reused), snapshot(*fresh));
 }
 

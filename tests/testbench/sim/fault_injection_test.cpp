@@ -45,19 +45,19 @@ TEST_P(FaultTable, ShowsExactlyWhereArmed) {
   I2cBus bus;
   auto c = std::make_unique<RecordingChip>();
   RecordingChip* chip = c.get();
-  bus.attach(41, std::move(c));
+  bus.Attach(41, std::move(c));
   KeyValues kv;
   std::string error;
   FaultRule rule;
-  ASSERT_TRUE(splitKeyValues(GetParam().rule, kv, error)) << error;
-  ASSERT_TRUE(parseFaultRule(kv, rule, error)) << error;
-  ASSERT_NE(bus.armFault(rule, error), 0u) << error;
+  ASSERT_TRUE(SplitKeyValues(GetParam().rule, kv, error)) << error;
+  ASSERT_TRUE(ParseFaultRule(kv, rule, error)) << error;
+  ASSERT_NE(bus.ArmFault(rule, error), 0u) << error;
 
-  bus.transfer(writeOf(41, {1, 2, 3}));
-  bus.transfer(readOf(41, 2));
-  bus.transfer(writeReadOf(41, {0x80}, 2));
-  bus.transfer(writeOf(41, {4}));
-  EXPECT_EQ(bus.log().text(), GetParam().expectedLog);
+  bus.Transfer(writeOf(41, {1, 2, 3}));
+  bus.Transfer(readOf(41, 2));
+  bus.Transfer(writeReadOf(41, {0x80}, 2));
+  bus.Transfer(writeOf(41, {4}));
+  EXPECT_EQ(bus.Log().Text(), GetParam().expectedLog);
   (void)chip;
 }
 
@@ -67,12 +67,12 @@ TEST(FaultInjection, DroppedWriteNeverReachesTheChip) {
   I2cBus bus;
   auto c = std::make_unique<RecordingChip>();
   RecordingChip* chip = c.get();
-  bus.attach(41, std::move(c));
+  bus.Attach(41, std::move(c));
   FaultRule rule;
   rule.effect = FaultEffect::DropWrite;
   std::string error;
-  bus.armFault(rule, error);
-  EXPECT_TRUE(bus.transfer(writeOf(41, {9, 9})).ok());
+  bus.ArmFault(rule, error);
+  EXPECT_TRUE(bus.Transfer(writeOf(41, {9, 9})).Ok());
   EXPECT_TRUE(chip->events.empty());
 }
 
@@ -80,45 +80,45 @@ TEST(FaultInjection, NackedByteIsNotSeenByTheChip) {
   I2cBus bus;
   auto c = std::make_unique<RecordingChip>();
   RecordingChip* chip = c.get();
-  bus.attach(41, std::move(c));
+  bus.Attach(41, std::move(c));
   FaultRule rule;
   rule.effect = FaultEffect::NackByte;
   rule.byte = 1;
   std::string error;
-  bus.armFault(rule, error);
-  bus.transfer(writeOf(41, {7, 8, 9}));
+  bus.ArmFault(rule, error);
+  bus.Transfer(writeOf(41, {7, 8, 9}));
   EXPECT_EQ(chip->events, (std::vector<std::string>{"S+W", "W7", "P"}));
 }
 
 TEST(FaultInjection, HitsAreCountedAndCountLimitsFirings) {
   I2cBus bus;
-  bus.attach(41, std::make_unique<RecordingChip>());
+  bus.Attach(41, std::make_unique<RecordingChip>());
   FaultRule rule;
   rule.effect = FaultEffect::NackAddress;
   rule.count = 2;
   std::string error;
-  const uint32_t id = bus.armFault(rule, error);
+  const uint32_t id = bus.ArmFault(rule, error);
   for (int i = 0; i < 4; ++i) {
-    bus.transfer(writeOf(41, {1}));
+    bus.Transfer(writeOf(41, {1}));
   }
-  EXPECT_EQ(bus.faults().hits(id), 2u);
-  EXPECT_EQ(bus.log().at(2).outcome, Outcome::Ok);
+  EXPECT_EQ(bus.Faults().Hits(id), 2u);
+  EXPECT_EQ(bus.Log().At(2).outcome, Outcome::Ok);
 }
 
 std::vector<uint64_t> firingsWithSeed(uint64_t seed) {
   I2cBus bus;
-  bus.attach(41, std::make_unique<RecordingChip>());
-  bus.faults().setSeed(seed);
+  bus.Attach(41, std::make_unique<RecordingChip>());
+  bus.Faults().SetSeed(seed);
   FaultRule rule;
   rule.effect = FaultEffect::NackAddress;
   rule.count = 0;
   rule.probability = 0.3;
   std::string error;
-  bus.armFault(rule, error);
+  bus.ArmFault(rule, error);
   std::vector<uint64_t> fired;
   for (int i = 0; i < 200; ++i) {
-    if (!bus.transfer(writeOf(41, {1})).ok()) {
-      fired.push_back(bus.log().at(bus.log().size() - 1).number);
+    if (!bus.Transfer(writeOf(41, {1})).Ok()) {
+      fired.push_back(bus.Log().At(bus.Log().Size() - 1).number);
     }
   }
   return fired;
@@ -134,18 +134,18 @@ TEST(FaultInjection, ChanceFaultsRepeatWithTheSameSeed) {
 
 TEST(FaultInjection, StuckFaultGoesToTheChip) {
   I2cBus bus;
-  bus.attach(41, std::make_unique<RecordingChip>());
+  bus.Attach(41, std::make_unique<RecordingChip>());
   FaultRule rule;
   rule.effect = FaultEffect::Stuck;
   rule.address = 41;
   rule.area = "mem";
   std::string error;
-  EXPECT_NE(bus.armFault(rule, error), 0u);
+  EXPECT_NE(bus.ArmFault(rule, error), 0u);
   rule.area = "nowhere";
-  EXPECT_EQ(bus.armFault(rule, error), 0u);
+  EXPECT_EQ(bus.ArmFault(rule, error), 0u);
   EXPECT_NE(error.find("nowhere"), std::string::npos);
   rule.address = 42;
-  EXPECT_EQ(bus.armFault(rule, error), 0u);
+  EXPECT_EQ(bus.ArmFault(rule, error), 0u);
 }
 
 }  // namespace

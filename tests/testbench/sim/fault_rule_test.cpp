@@ -9,8 +9,8 @@ FaultRule parsed(const std::string& text) {
   KeyValues kv;
   std::string error;
   FaultRule rule;
-  EXPECT_TRUE(splitKeyValues(text, kv, error)) << error;
-  EXPECT_TRUE(parseFaultRule(kv, rule, error)) << error;
+  EXPECT_TRUE(SplitKeyValues(text, kv, error)) << error;
+  EXPECT_TRUE(ParseFaultRule(kv, rule, error)) << error;
   return rule;
 }
 
@@ -18,10 +18,10 @@ std::string refusal(const std::string& text) {
   KeyValues kv;
   std::string error;
   FaultRule rule;
-  if (!splitKeyValues(text, kv, error)) {
+  if (!SplitKeyValues(text, kv, error)) {
     return error;
   }
-  EXPECT_FALSE(parseFaultRule(kv, rule, error)) << text;
+  EXPECT_FALSE(ParseFaultRule(kv, rule, error)) << text;
   return error;
 }
 

@@ -16,25 +16,25 @@ class RecordingChip : public BenchChip {
   int refuseByte = -1;  // refuse the byte with this value
   uint8_t next = 0x10;
 
-  bool onStart(bool read, uint64_t) override {
+  bool OnStart(bool read, uint64_t) override {
     events.push_back(read ? "S+R" : "S+W");
     return ackAddress;
   }
-  bool onWrite(uint8_t b) override {
+  bool OnWrite(uint8_t b) override {
     events.push_back("W" + std::to_string(b));
     return b != refuseByte;
   }
-  uint8_t onRead() override {
+  uint8_t OnRead() override {
     events.push_back("R");
     return next++;
   }
-  void onStop(uint64_t) override { events.push_back("P"); }
-  std::string model() const override { return "recorder"; }
-  std::string info() const override { return ""; }
-  size_t readMemory(const std::string&, size_t, uint8_t*, size_t) const override { return 0; }
-  size_t writeMemory(const std::string&, size_t, const uint8_t*, size_t) override { return 0; }
-  bool armStuck(const std::string& area, size_t, uint32_t, bool) override { return area == "mem"; }
-  bool setState(const std::string&, uint64_t, uint64_t) override { return false; }
+  void OnStop(uint64_t) override { events.push_back("P"); }
+  std::string Model() const override { return "recorder"; }
+  std::string Info() const override { return ""; }
+  size_t ReadMemory(const std::string&, size_t, uint8_t*, size_t) const override { return 0; }
+  size_t WriteMemory(const std::string&, size_t, const uint8_t*, size_t) override { return 0; }
+  bool ArmStuck(const std::string& area, size_t, uint32_t, bool) override { return area == "mem"; }
+  bool SetState(const std::string&, uint64_t, uint64_t) override { return false; }
 };
 
 inline TransferRequest writeOf(uint8_t address, std::vector<uint8_t> bytes) {

@@ -202,8 +202,8 @@ TEST(IspClasses, IspRunsThroughItsTableAndIDispatch) {
 // class writes no log line of its own.
 TEST(IspClasses, IspEraseFlashErasesEverySectionSilently) {
   bench::BenchControl bench;
-  ASSERT_TRUE(bench.ok());
-  ASSERT_TRUE(bench.loadConfig("[Chip 41]\nModel=flash\nVariant=N2_256K\n")) << bench.lastError();
+  ASSERT_TRUE(bench.Ok());
+  ASSERT_TRUE(bench.LoadConfig("[Chip 41]\nModel=flash\nVariant=N2_256K\n")) << bench.LastError();
   Ptr<IISP> isp;
   ASSERT_EQ(CreateByProgId(L"Flash.ISP", IID_IISP, &isp.p), S_OK);
   Ptr<IISPExtended> logger;  // its SetLogging switches the process-wide log on
@@ -214,7 +214,7 @@ TEST(IspClasses, IspEraseFlashErasesEverySectionSilently) {
   const size_t linesBefore = LogLines().size();
   ASSERT_GT(linesBefore, 0u);
 
-  bench.resetLog();
+  bench.ResetLog();
   EXPECT_EQ(isp->SetMirellType(3, &result), S_OK);
   EXPECT_EQ(isp->EnterISP(0, &result), S_OK);
   EXPECT_EQ(result, 0);
@@ -227,7 +227,7 @@ TEST(IspClasses, IspEraseFlashErasesEverySectionSilently) {
     EXPECT_EQ(lines[i].find("finished with errorcode"), std::string::npos) << lines[i];
   }
 
-  const std::string log = bench.logText();
+  const std::string log = bench.LogText();
   const size_t firstErase = log.find("w=41");  // Test first: mode byte 0x41, sector 8
   ASSERT_NE(firstErase, std::string::npos) << log;
   EXPECT_NE(log.find("w=4108 "), std::string::npos);
@@ -236,7 +236,7 @@ TEST(IspClasses, IspEraseFlashErasesEverySectionSilently) {
   EXPECT_NE(log.find("w=4209 "), std::string::npos);
   EXPECT_NE(log.find("w=5300 "), std::string::npos);
   EXPECT_EQ(log.substr(0, firstErase).find("w=C"), std::string::npos) << "no blank check before erasing";
-  bench.reset();
+  bench.Reset();
 }
 
 // IISP SelectHexFile never asks for the CRC file's removal: a CRC file newer than its HEX
@@ -358,8 +358,8 @@ TEST(IspClasses, IspExtendedDeviceMethodsGive79AfterSelectingARomType) {
 
 TEST(IspClasses, IspExtendedAutoExecuteIsTimedAndLogged) {
   bench::BenchControl bench;
-  ASSERT_TRUE(bench.ok());
-  ASSERT_TRUE(bench.loadConfig("[Chip 41]\nModel=flash\nVariant=N2_256K\n")) << bench.lastError();
+  ASSERT_TRUE(bench.Ok());
+  ASSERT_TRUE(bench.LoadConfig("[Chip 41]\nModel=flash\nVariant=N2_256K\n")) << bench.LastError();
   const std::string hex = InExeDir("isp_extended.hex");
   WriteTextFile(hex, romtest::FlashHexText(77));
 
@@ -383,7 +383,7 @@ TEST(IspClasses, IspExtendedAutoExecuteIsTimedAndLogged) {
   EXPECT_GE(ms, 0);
   EXPECT_TRUE(LogHas("AutoExecute finished with errorcode 0: No errors occurred."));
   EXPECT_TRUE(LogHas("Combined write results: 0@@@0@@@0@@@76"));
-  bench.reset();
+  bench.Reset();
 }
 
 }  // namespace

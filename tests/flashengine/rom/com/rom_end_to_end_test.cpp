@@ -20,15 +20,15 @@ namespace {
 class RomEndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(bench_.ok());
-    ASSERT_TRUE(bench_.loadConfig("[Chip 41]\nModel=rom\n")) << bench_.lastError();
+    ASSERT_TRUE(bench_.Ok());
+    ASSERT_TRUE(bench_.LoadConfig("[Chip 41]\nModel=rom\n")) << bench_.LastError();
     ASSERT_EQ(engine_.created, S_OK);
     int result = -1;
     ASSERT_EQ(engine_.generic->SetLogging(1, &result), S_OK);
     // A refused transfer would otherwise raise the library's error box.
     ASSERT_EQ(engine_.generic->EnableMessageBoxes(VARIANT_FALSE, &result), S_OK);
   }
-  void TearDown() override { bench_.reset(); }
+  void TearDown() override { bench_.Reset(); }
 
   // Selects type 19 and a HEX file of the image.
   void Select(const romtest::RomImage& image, std::uint8_t upperHighNibble = 0) {
@@ -43,26 +43,26 @@ class RomEndToEnd : public ::testing::Test {
     int family = -1;
     ASSERT_EQ(engine_.generic->GetMcmDeviceInterface(&family, &result), S_OK);
     ASSERT_EQ(family, 2);
-    bench_.resetLog();
+    bench_.ResetLog();
   }
 
   void ExpectChipHolds(const romtest::RomImage& image) {
-    EXPECT_EQ(bench_.readMemory(41, "program", 0, 0x10000), image.program);
-    EXPECT_EQ(bench_.readMemory(41, "packet26", 0, 0x1000), image.packet26);
+    EXPECT_EQ(bench_.ReadMemory(41, "program", 0, 0x10000), image.program);
+    EXPECT_EQ(bench_.ReadMemory(41, "packet26", 0, 0x1000), image.packet26);
     std::vector<std::uint8_t> words;
     for (std::uint16_t w : image.character) {
       words.push_back(static_cast<std::uint8_t>(w & 0xFF));
       words.push_back(static_cast<std::uint8_t>(w >> 8));
     }
-    EXPECT_EQ(bench_.readMemory(41, "character", 0, 2 * 0x2400), words);
+    EXPECT_EQ(bench_.ReadMemory(41, "character", 0, 2 * 0x2400), words);
   }
 
   // The bytes written by the n-th bus transfer of a kind (1 write, 3 write-read).
   std::vector<std::uint8_t> Written(std::uint32_t kind, std::uint32_t n) {
-    const std::uint32_t count = bench_.logCount();
+    const std::uint32_t count = bench_.LogCount();
     for (std::uint32_t i = 0; i < count; ++i) {
       bench::BenchLogEntry e{};
-      if (bench_.logEntry(i, e) && e.kind == kind && n-- == 0) return bench_.logBytes(i, false);
+      if (bench_.LogEntryAt(i, e) && e.kind == kind && n-- == 0) return bench_.LogBytes(i, false);
     }
     return {};
   }
@@ -81,7 +81,7 @@ TEST_F(RomEndToEnd, AutoExecuteProgramsTheChipAndLeavesIsp) {
   EXPECT_EQ(result, 0);
   EXPECT_EQ(written.str(), "0@@@0@@@0");
   ExpectChipHolds(image);
-  const std::string info = bench_.chipInfo(41);
+  const std::string info = bench_.ChipInfo(41);
   EXPECT_NE(info.find("isp=0"), std::string::npos) << info;
   EXPECT_NE(info.find("rejected=0"), std::string::npos) << info;
   EXPECT_NE(info.find("pulse=103"), std::string::npos) << info;
@@ -125,7 +125,7 @@ TEST_F(RomEndToEnd, RunsThroughIDispatchToo) {
   ASSERT_EQ(engine_.selaZenth->Invoke(id, IID_NULL, 0, DISPATCH_METHOD, &params, &out, nullptr, nullptr),
             S_OK);
   EXPECT_EQ(out.lVal, 0);
-  EXPECT_EQ(bench_.readMemory(41, "packet26", 0, 64),
+  EXPECT_EQ(bench_.ReadMemory(41, "packet26", 0, 64),
             std::vector<std::uint8_t>(image.packet26.begin(), image.packet26.begin() + 64));
   info->Release();
   dispatch->Release();
@@ -134,12 +134,12 @@ TEST_F(RomEndToEnd, RunsThroughIDispatchToo) {
 TEST_F(RomEndToEnd, StatusAnswersGive81And83) {
   Select(romtest::MakeRomImage(1, 0));
   int result = -1;
-  ASSERT_NE(bench_.armFault("Kind=writeread; Effect=flip-bits; Byte=0; Mask=0x40; Count=1"), 0u);
+  ASSERT_NE(bench_.ArmFault("Kind=writeread; Effect=flip-bits; Byte=0; Mask=0x40; Count=1"), 0u);
   ASSERT_EQ(engine_.selaZenth->EnterISP(&result), S_OK);
   EXPECT_EQ(result, FlashErrorNumber::kEnterIspFailed);  // status 0xC0
   ASSERT_EQ(engine_.selaZenth->EnterISP(&result), S_OK);
   EXPECT_EQ(result, 0);  // status 0x80
-  ASSERT_NE(bench_.armFault("Kind=writeread; Effect=flip-bits; Byte=0; Mask=0x20; Count=1"), 0u);
+  ASSERT_NE(bench_.ArmFault("Kind=writeread; Effect=flip-bits; Byte=0; Mask=0x20; Count=1"), 0u);
   ASSERT_EQ(engine_.selaZenth->LeaveISP(&result), S_OK);
   EXPECT_EQ(result, FlashErrorNumber::kLeaveIspFailed);  // status 0x20 after leaving
   Bstr message;
@@ -152,7 +152,7 @@ TEST_F(RomEndToEnd, PulseEchoMismatchGives82) {
   int result = -1;
   ASSERT_EQ(engine_.selaZenth->EnterISP(&result), S_OK);
   ASSERT_EQ(result, 0);
-  ASSERT_NE(bench_.armFault("Kind=writeread; Effect=flip-bits; Byte=0; Mask=0x01; Count=1"), 0u);
+  ASSERT_NE(bench_.ArmFault("Kind=writeread; Effect=flip-bits; Byte=0; Mask=0x01; Count=1"), 0u);
   ASSERT_EQ(engine_.selaZenth->WriteROMProgram(0, &result), S_OK);
   EXPECT_EQ(result, FlashErrorNumber::kPulseWidth);
 }
@@ -161,23 +161,23 @@ TEST_F(RomEndToEnd, AStuckCellGives56) {
   romtest::RomImage image = romtest::MakeRomImage(3, 64);
   image.packet26[9] = 0x0F;
   Select(image);
-  ASSERT_NE(bench_.armFault("Effect=stuck; Address=41; Area=packet26; Offset=9; Mask=0x08; Value=0"), 0u);
+  ASSERT_NE(bench_.ArmFault("Effect=stuck; Address=41; Area=packet26; Offset=9; Mask=0x08; Value=0"), 0u);
   int result = -1;
   ASSERT_EQ(engine_.selaZenth->EnterISP(&result), S_OK);
   ASSERT_EQ(result, 0);
   ASSERT_EQ(engine_.selaZenth->WriteROMPacket26(0, &result), S_OK);
   EXPECT_EQ(result, FlashErrorNumber::kVerifyNotPossible);
-  EXPECT_EQ(bench_.readMemory(41, "packet26", 9, 1), std::vector<std::uint8_t>{0x07});
+  EXPECT_EQ(bench_.ReadMemory(41, "packet26", 9, 1), std::vector<std::uint8_t>{0x07});
 }
 
 TEST_F(RomEndToEnd, RefusedTransfersGive17And18) {
   Select(romtest::MakeRomImage(4, 0));
   int result = -1;
   ASSERT_EQ(engine_.selaZenth->EnterISP(&result), S_OK);
-  ASSERT_NE(bench_.armFault("Kind=write; Skip=10; Effect=nack-address; Count=1"), 0u);
+  ASSERT_NE(bench_.ArmFault("Kind=write; Skip=10; Effect=nack-address; Count=1"), 0u);
   ASSERT_EQ(engine_.selaZenth->WriteROMCharacter(0, &result), S_OK);
   EXPECT_EQ(result, FlashErrorNumber::kBusWrite);
-  ASSERT_NE(bench_.armFault("Kind=writeread; Skip=30; Effect=nack-address; Count=1"), 0u);
+  ASSERT_NE(bench_.ArmFault("Kind=writeread; Skip=30; Effect=nack-address; Count=1"), 0u);
   ASSERT_EQ(engine_.selaZenth->VerifyWrittenROMPacket26(&result), S_OK);
   EXPECT_EQ(result, FlashErrorNumber::kBusRead);
 }
@@ -195,7 +195,7 @@ TEST_F(RomEndToEnd, FlashInterfaceAndEraseAreRefused) {
   EXPECT_EQ(power, -6);
   ASSERT_EQ(engine_.generic->DelayDefaultGet(18, 0, &delay, &power, &result), S_OK);
   EXPECT_EQ(result, FlashErrorNumber::kNotSupportedByDevice);
-  EXPECT_EQ(bench_.logCount(), 0u);
+  EXPECT_EQ(bench_.LogCount(), 0u);
 }
 
 TEST_F(RomEndToEnd, CreateDumpFileWritesBesideTheHexFile) {
@@ -209,7 +209,7 @@ TEST_F(RomEndToEnd, CreateDumpFileWritesBesideTheHexFile) {
   const std::string dump = ReadTextFile(InExeDir("SELA_ZENTH_AV_STEREO_TC_TXT_CC_64K_zenth.dmp"));
   EXPECT_NE(dump.find("[HEX_FILE]\r\n" + hex_ + "\r\n"), std::string::npos);
   EXPECT_NE(dump.find("[DATA_SECTION_LEAVE_ISP]\r\n<SLAVE_ADDRESS> 00 \r\n"), std::string::npos);
-  EXPECT_EQ(bench_.logCount(), 0u) << "a dump touches no bus";
+  EXPECT_EQ(bench_.LogCount(), 0u) << "a dump touches no bus";
 }
 
 }  // namespace

@@ -32,8 +32,8 @@ std::string ReadFile(const std::string& path) {
 
 void RegisterBusTest::SetUp() {
   LibraryTest::SetUp();
-  ASSERT_TRUE(bench_.ok()) << "the stand-in Ostrel32.DLL beside the test";
-  ASSERT_TRUE(bench_.loadConfig(kBenchConfig)) << bench_.lastError();
+  ASSERT_TRUE(bench_.Ok()) << "the stand-in Ostrel32.DLL beside the test";
+  ASSERT_TRUE(bench_.LoadConfig(kBenchConfig)) << bench_.LastError();
   std::string rgt = ReadFile("REGS.rgt");
   ASSERT_FALSE(rgt.empty()) << "REGS.rgt beside the test";
   WriteDbFile("REGS.rgt", rgt);
@@ -42,7 +42,7 @@ void RegisterBusTest::SetUp() {
 void RegisterBusTest::Init() {
   InitWith(kRegsDevices);
   regs_ = Handle("REGS");
-  bench_.resetLog();
+  bench_.ResetLog();
 }
 
 VexRegisterHandle RegisterBusTest::Reg(const char* name) {
@@ -52,16 +52,16 @@ VexRegisterHandle RegisterBusTest::Reg(const char* name) {
 }
 
 std::string RegisterBusTest::TakeLog() {
-  std::string log = bench_.logText();
-  bench_.resetLog();
+  std::string log = bench_.LogText();
+  bench_.ResetLog();
   return log;
 }
 
 void RegisterBusTest::Preload(uint8_t address, std::vector<uint8_t> bytes) {
-  ASSERT_EQ(bench_.writeMemory(80, "mem", address, bytes), bytes.size());
-  bench_.resetLog();
+  ASSERT_EQ(bench_.WriteMemory(80, "mem", address, bytes), bytes.size());
+  bench_.ResetLog();
 }
 
 std::vector<uint8_t> RegisterBusTest::Chip(uint8_t address, uint32_t length) {
-  return bench_.readMemory(80, "mem", address, length);
+  return bench_.ReadMemory(80, "mem", address, length);
 }

@@ -145,7 +145,7 @@ TEST_F(RegisterTransfers, ActionsPutTheExpectedTransfersOnTheBus) {
        "#12 W 80 w=1000 r= ok\n"},
       {"a refused transfer gives 16",
        [&] {
-         EXPECT_NE(bench_.armFault("Trigger=always;Address=80;Effect=nack-address;Count=1"), 0u);
+         EXPECT_NE(bench_.ArmFault("Trigger=always;Address=80;Effect=nack-address;Count=1"), 0u);
          boxes_.Script(IDNO);  // keep bus error boxes on
          int r = SetLongValue(reg("R11"), 1);
          EXPECT_EQ(boxes_.Seen().size(), 1u);
@@ -164,7 +164,7 @@ TEST_F(RegisterTransfers, ActionsPutTheExpectedTransfersOnTheBus) {
     while (VexFreeEx() == 0) {
     }
     ASSERT_TRUE(
-        bench_.loadConfig("[Bus]\nMinBitrate=1000\nMaxBitrate=1000000\n"
+        bench_.LoadConfig("[Bus]\nMinBitrate=1000\nMaxBitrate=1000000\n"
                           "[Chip 80]\nModel=ram\nSubaddressBytes=1\nSize=256\nFill=0x00\n"));
     boxes_.Clear();
     Init();
