@@ -137,6 +137,20 @@ function(orvik_decorated_import_library name def)
     VERBATIM)
 endfunction()
 
+# The .def a DLL is linked with in this build (into `out_var`): the file itself on i686; on
+# x86-64, where functions carry no standard-call decoration, a copy whose internal names
+# (`Name = Name@N`) lose their argument size.  The exported names are the same in both.
+function(orvik_build_def out_var def)
+  if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+    get_filename_component(base ${def} NAME_WE)
+    file(READ ${def} text)
+    string(REGEX REPLACE "= ([A-Za-z_0-9]+)@[0-9]+" "= \\1" text "${text}")
+    set(def ${CMAKE_CURRENT_BINARY_DIR}/${base}.x64.def)
+    file(WRITE ${def} "${text}")
+  endif()
+  set(${out_var} ${def} PARENT_SCOPE)
+endfunction()
+
 function(orvik_unit_test name)
   if(ORVIK_FUZZ)
     return()
