@@ -9,53 +9,39 @@
 
 #include <map>
 #include <regex>
-#include <sstream>
 
 #include "control_ids.h"
 #include "engine_test_support.h"
+#include "front_end_servers.h"
 #include "fixture/hex_image.h"
 #include "fixture/rom_hex_image.h"
 #include "orvik_window.h"
 #include "program_bench.h"
 #include "resource_ids.h"
+#include "status_bar.h"
 
 namespace orvik::test {
 namespace {
 
 using namespace orvik::frontend;
 
-constexpr int kPanelStatus = 3;
 constexpr uint32_t kSelaAddress = 41;
 constexpr uint32_t kImageSeed = 1234;
 constexpr int kImagePercent = 3;
-constexpr int kLampComm = 0, kLampError = 1;
-constexpr int kLampGrey = 0, kLampGreen = 1, kLampRed = 2;
 
-class DevicePageEnvironment : public ::testing::Environment {
+// The servers, and the HEX image every test loads.
+class DevicePageEnvironment : public FrontEndServers {
  public:
   void SetUp() override {
-    ASSERT_EQ(RunProgram("regsvr32 /s \"" + InExeDir("Flash.dll") + "\""), 0u) << "regsvr32 Flash.dll";
-    ASSERT_EQ(RunProgram("regsvr32 /s \"" + InExeDir("VexScriptX.dll") + "\""), 0u)
-        << "regsvr32 VexScriptX.dll";
+    FrontEndServers::SetUp();
     const fixture::HexImage image = fixture::MakeHexImage(3, kImageSeed, kImagePercent);
     ASSERT_TRUE(fixture::WriteTextFile(InExeDir("image.hex"), image.hexText));
-  }
-  void TearDown() override {
-    RunProgram("regsvr32 /u /s \"" + InExeDir("VexScriptX.dll") + "\"");
-    RunProgram("regsvr32 /u /s \"" + InExeDir("Flash.dll") + "\"");
   }
 };
 const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new DevicePageEnvironment);
 
 std::vector<std::string> LogLinesOf(const OrvikWindow& window) {
-  std::vector<std::string> lines;
-  std::istringstream in(window.Text(kISPStatus0));
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-  }
-  return lines;
+  return Lines(window.Text(kISPStatus0));
 }
 
 int CountLines(const std::vector<std::string>& lines, const std::string& text) {
@@ -143,10 +129,10 @@ TEST(DevicePageTest, ManualSteps) {
   OrvikWindow window;
   StartWith(window, false);
   window.Click(kISPSelect0 + 2);
-  EXPECT_EQ(window.StatusPanel(kPanelStatus), "Load .hex file to program flashes.");
+  EXPECT_EQ(window.StatusPanel(StatusBar::kPanelStatus), "Load .hex file to program flashes.");
   EXPECT_FALSE(window.Enabled(kModeList));
   window.Click(kISPSend);
-  EXPECT_EQ(window.StatusPanel(kPanelStatus), "No data loaded.");
+  EXPECT_EQ(window.StatusPanel(StatusBar::kPanelStatus), "No data loaded.");
   EXPECT_TRUE(LogLinesOf(window).empty());
 
   LoadImage(window);
@@ -156,7 +142,7 @@ TEST(DevicePageTest, ManualSteps) {
   ASSERT_GE(lines.size(), 2u);
   EXPECT_EQ(lines[0], " Entering ISP mode...");
   EXPECT_EQ(lines.back(), " Ready.");
-  EXPECT_EQ(window.StatusPanel(kPanelStatus), "Ready.");
+  EXPECT_EQ(window.StatusPanel(StatusBar::kPanelStatus), "Ready.");
   EXPECT_NE(window.Text(kBusyTime).find(" sec."), std::string::npos);
   ExpectElapsedForm(window.Text(kBusyTime));
 
@@ -223,8 +209,8 @@ TEST(DevicePageTest, ManualSteps) {
   EXPECT_EQ(lines,
             (std::vector<std::string>{" Data is being verified...", " hex value 8000 is out of range"}));
   EXPECT_EQ(window.Text(kBusyTime), "");
-  EXPECT_EQ(window.Lamp(kLampError), kLampRed);
-  EXPECT_EQ(window.Lamp(kLampComm), kLampGreen);
+  EXPECT_EQ(window.Lamp(StatusBar::kPanelErrorLed), kLedRed);
+  EXPECT_EQ(window.Lamp(StatusBar::kPanelCommLed), kLedGreen);
   EXPECT_TRUE(window.Enabled(kISPSend));
   EXPECT_EQ(window.Exit(), 0u);
 }
@@ -250,7 +236,8 @@ TEST(DevicePageTest, AutomaticCycle) {
   EXPECT_FALSE(window.Enabled(kAutoExec));
   LoadImage(window);
   EXPECT_TRUE(window.Enabled(kAutoExec));
-  EXPECT_EQ(window.StatusPanel(kPanelStatus), "Press Auto Execute to start Erase / Write / Verify process");
+  EXPECT_EQ(window.StatusPanel(StatusBar::kPanelStatus),
+            "Press Auto Execute to start Erase / Write / Verify process");
   EXPECT_FALSE(window.Checked(kDelayAuto));
   EXPECT_EQ(window.Text(kDelayTime0 + 2), "5");
   window.Click(kAutoExec);
@@ -266,7 +253,7 @@ TEST(DevicePageTest, AutomaticCycle) {
   Append(expected, sectionLines);
   expected.push_back(" Ready.");
   ExpectLog(lines, expected);
-  EXPECT_EQ(window.StatusPanel(kPanelStatus), "Ready.");
+  EXPECT_EQ(window.StatusPanel(StatusBar::kPanelStatus), "Ready.");
   for (int label :
        {kRomStatus0 + 0, kRomStatus0 + 1, kRomStatus0 + 2, kRomStatus0 + 4, kRomStatus0 + 5, kRomStatus0 + 6})
     EXPECT_EQ(window.Text(label), "Ok") << label - kRomStatus0 << "\n" << window.Text(kISPStatus0);
@@ -304,7 +291,7 @@ TEST(DevicePageTest, AutomaticCycle) {
   Append(expected, MisrLines("Programmed ", "Character", true));
   Append(expected, {kMisrsNotEqual, " Ready.", " All ROM Writing was not successful.", kMisrsNotEqual});
   ExpectLog(LogLinesOf(window), expected);
-  EXPECT_EQ(window.StatusPanel(kPanelStatus), "All ROM Writing was not successful.");
+  EXPECT_EQ(window.StatusPanel(StatusBar::kPanelStatus), "All ROM Writing was not successful.");
   EXPECT_EQ(window.Text(kRomStatus0 + 0), "Failed");
   EXPECT_EQ(window.Text(kRomStatus0 + 1), "Ok");
   EXPECT_EQ(window.Text(kRomStatus0 + 2), "Ok");
@@ -330,11 +317,11 @@ TEST(DevicePageTest, AutomaticCycle) {
   ExpectLog(lines, expected);
   EXPECT_EQ(CountContaining(lines, "PK26"), 0);
   EXPECT_EQ(CountContaining(lines, "Character"), 0);
-  EXPECT_EQ(window.StatusPanel(kPanelStatus), "All ROM Verification was not successful.");
+  EXPECT_EQ(window.StatusPanel(StatusBar::kPanelStatus), "All ROM Verification was not successful.");
   EXPECT_EQ(window.Text(kRomStatus0 + 0), "Failed");
   for (int label : {kRomStatus0 + 1, kRomStatus0 + 2, kRomStatus0 + 3}) EXPECT_EQ(window.Text(label), " - ");
-  EXPECT_EQ(window.Lamp(kLampError), kLampRed);
-  EXPECT_EQ(window.Lamp(kLampComm), kLampGreen);
+  EXPECT_EQ(window.Lamp(StatusBar::kPanelErrorLed), kLedRed);
+  EXPECT_EQ(window.Lamp(StatusBar::kPanelCommLed), kLedGreen);
   ExpectElapsedForm(window.Text(kBusyTime));
 
   // The automatic layout again, now with the write delay of the box; the chip is still in
@@ -352,13 +339,13 @@ TEST(DevicePageTest, AutomaticCycle) {
   Append(expected, MisrLines("Programmed ", "Program", false));
   Append(expected, {" Ready.", " Auto Execute Failed", kMisrsNotEqual});
   ExpectLog(LogLinesOf(window), expected);
-  EXPECT_EQ(window.StatusPanel(kPanelStatus), "Auto Execute Failed");
+  EXPECT_EQ(window.StatusPanel(StatusBar::kPanelStatus), "Auto Execute Failed");
   for (int label : {kRomStatus0 + 4, kRomStatus0 + 5, kRomStatus0 + 6}) EXPECT_EQ(window.Text(label), "Ok");
   EXPECT_EQ(window.Text(kRomStatus0 + 0), "Failed");
   for (int label : {kRomStatus0 + 1, kRomStatus0 + 2}) EXPECT_EQ(window.Text(label), " - ");
   EXPECT_TRUE(window.Visible(kPicNG0));
   EXPECT_FALSE(window.Visible(kPicOK0));
-  EXPECT_EQ(window.Lamp(kLampError), kLampRed);
+  EXPECT_EQ(window.Lamp(StatusBar::kPanelErrorLed), kLedRed);
   EXPECT_TRUE(window.Enabled(kAutoExec));
   ExpectElapsedForm(window.Text(kBusyTime));
   EXPECT_EQ(window.Exit(), 0u);
@@ -404,9 +391,9 @@ TEST(DevicePageTest, BusFaultRetries) {
   EXPECT_EQ(CountLines(lines, " Retrying..."), 2) << window.Text(kISPStatus0);
   EXPECT_EQ(CountLines(lines, " Entering ISP mode..."), 3);
   EXPECT_EQ(CountContaining(lines, kBusWriteText), 3);
-  EXPECT_EQ(window.StatusPanel(kPanelStatus), "Entering ISP was not successful.");
-  EXPECT_EQ(window.Lamp(kLampComm), kLampRed);
-  EXPECT_EQ(window.Lamp(kLampError), kLampRed);
+  EXPECT_EQ(window.StatusPanel(StatusBar::kPanelStatus), "Entering ISP was not successful.");
+  EXPECT_EQ(window.Lamp(StatusBar::kPanelCommLed), kLedRed);
+  EXPECT_EQ(window.Lamp(StatusBar::kPanelErrorLed), kLedRed);
   EXPECT_TRUE(window.Enabled(kISPSend));
 
   // 0 and 1 both mean one attempt; the boxes stay suppressed.
@@ -432,8 +419,8 @@ TEST(DevicePageTest, BusFaultMidCycle) {
   ASSERT_EQ(boxes, 1) << window.Text(kISPStatus0);
   EXPECT_GE(CountContaining(lines, kBusWriteText), 1) << window.Text(kISPStatus0);
   EXPECT_EQ(CountLines(lines, " Verify Failed"), 1) << window.Text(kISPStatus0);
-  EXPECT_EQ(window.Lamp(kLampComm), kLampRed);
-  EXPECT_EQ(window.Lamp(kLampError), kLampRed);
+  EXPECT_EQ(window.Lamp(StatusBar::kPanelCommLed), kLedRed);
+  EXPECT_EQ(window.Lamp(StatusBar::kPanelErrorLed), kLedRed);
   EXPECT_TRUE(window.Enabled(kAutoExec));
   EXPECT_EQ(window.Exit(), 0u);
 }
@@ -447,27 +434,27 @@ TEST(DevicePageTest, DeviceTypeChoice) {
   OrvikWindow window;
   StartWith(window, false);
   window.Click(kISPSelect0 + 1);
-  EXPECT_EQ(window.StatusPanel(kPanelStatus), "Select flash ROM to erase. When ready press Send.");
+  EXPECT_EQ(window.StatusPanel(StatusBar::kPanelStatus), "Select flash ROM to erase. When ready press Send.");
   for (int romIndex : {17, 18}) {
     window.SelectListIndex(kMcmType, romIndex);
     window.Sync();
     EXPECT_FALSE(window.Visible(kISPSelect0 + 1)) << romIndex;
     EXPECT_TRUE(window.Visible(kISPSelect0 + 4)) << romIndex;
     EXPECT_EQ(window.Text(kMilliSecLabel), "usec") << romIndex;
-    EXPECT_EQ(window.StatusPanel(kPanelStatus), "Press Send to enter ISP Mode.") << romIndex;
+    EXPECT_EQ(window.StatusPanel(StatusBar::kPanelStatus), "Press Send to enter ISP Mode.") << romIndex;
     window.Click(kISPSelect0 + 3);
     for (int i = 0; i < window.ListCount(kModeList); ++i) {
       EXPECT_NE(window.ListText(kModeList, i), "Manual") << romIndex;
       EXPECT_NE(window.ListText(kModeList, i), "Test") << romIndex;
     }
     window.Click(kISPSelect0 + 4);
-    EXPECT_EQ(window.StatusPanel(kPanelStatus), "Press Send to leave ISP Mode.") << romIndex;
+    EXPECT_EQ(window.StatusPanel(StatusBar::kPanelStatus), "Press Send to leave ISP Mode.") << romIndex;
     window.SelectListIndex(kMcmType, 1);
     window.Sync();
     EXPECT_TRUE(window.Visible(kISPSelect0 + 1)) << romIndex;
     EXPECT_FALSE(window.Visible(kISPSelect0 + 4)) << romIndex;
     EXPECT_EQ(window.Text(kMilliSecLabel), "msec") << romIndex;
-    EXPECT_EQ(window.StatusPanel(kPanelStatus), "Press Send to enter ISP Mode.") << romIndex;
+    EXPECT_EQ(window.StatusPanel(StatusBar::kPanelStatus), "Press Send to enter ISP Mode.") << romIndex;
     window.Click(kISPSelect0 + 1);
   }
 
@@ -481,11 +468,12 @@ TEST(DevicePageTest, DeviceTypeChoice) {
     window.SelectListIndex(kMcmType, type.index);
     window.Sync();
     EXPECT_EQ(window.Text(kDelayTime0 + 2), type.writeDefault) << type.index;
-    EXPECT_EQ(window.StatusPanel(kPanelStatus), "Select flash ROM to erase. When ready press Send.")
+    EXPECT_EQ(window.StatusPanel(StatusBar::kPanelStatus),
+              "Select flash ROM to erase. When ready press Send.")
         << type.index;
     EXPECT_TRUE(LogLinesOf(window).empty()) << type.index << "\n" << window.Text(kISPStatus0);
-    EXPECT_EQ(window.Lamp(kLampComm), kLampGreen) << type.index;
-    EXPECT_EQ(window.Lamp(kLampError), kLampGrey) << type.index;
+    EXPECT_EQ(window.Lamp(StatusBar::kPanelCommLed), kLedGreen) << type.index;
+    EXPECT_EQ(window.Lamp(StatusBar::kPanelErrorLed), kLedGrey) << type.index;
   }
 
   // An image with more Program pages than the 128K type has does not fit it: 24.
@@ -495,11 +483,11 @@ TEST(DevicePageTest, DeviceTypeChoice) {
   window.SelectListIndex(kMcmType, 1);
   window.Sync();
   EXPECT_EQ(window.Text(kDelayTime0 + 2), "1");
-  EXPECT_EQ(window.StatusPanel(kPanelStatus), tooLarge);
+  EXPECT_EQ(window.StatusPanel(StatusBar::kPanelStatus), tooLarge);
   EXPECT_EQ(LogLinesOf(window), std::vector<std::string>{" " + tooLarge});
-  EXPECT_EQ(window.Lamp(kLampError), kLampRed);
+  EXPECT_EQ(window.Lamp(StatusBar::kPanelErrorLed), kLedRed);
   window.Click(kISPSelect0 + 2);
-  EXPECT_EQ(window.StatusPanel(kPanelStatus), "Load .hex file to program flashes.");
+  EXPECT_EQ(window.StatusPanel(StatusBar::kPanelStatus), "Load .hex file to program flashes.");
   EXPECT_EQ(window.Text(kDataLoaded), "No data loaded.");
 
   // No type (the list without a selection gives type 0): 67. The list and the engine go
@@ -514,9 +502,9 @@ TEST(DevicePageTest, DeviceTypeChoice) {
   window.Sync();
   EXPECT_EQ(window.ListIndex(kMcmType), 2);
   EXPECT_EQ(window.Text(kDelayTime0 + 2), "2");
-  EXPECT_EQ(window.StatusPanel(kPanelStatus), undefined);
+  EXPECT_EQ(window.StatusPanel(StatusBar::kPanelStatus), undefined);
   EXPECT_EQ(LogLinesOf(window), std::vector<std::string>{" " + undefined});
-  EXPECT_EQ(window.Lamp(kLampError), kLampRed);
+  EXPECT_EQ(window.Lamp(StatusBar::kPanelErrorLed), kLedRed);
   EXPECT_EQ(CountLogTexts(setType + "0)"), 1);
   EXPECT_EQ(CountLogTexts(setType + "3)"), typeThreeBefore + 1);
   window.Click(kISPSelect0);
@@ -530,7 +518,7 @@ TEST(DevicePageTest, DeviceTypeChoice) {
   window.SelectListIndex(kMcmType, -1);
   window.Sync();
   EXPECT_EQ(window.ListIndex(kMcmType), 2);
-  EXPECT_EQ(window.StatusPanel(kPanelStatus), undefined);
+  EXPECT_EQ(window.StatusPanel(StatusBar::kPanelStatus), undefined);
   for (int id : {kAutoExec, kAlwaysEnterISP, kQuickErase, kDelayAuto, kAutoExecCycles})
     EXPECT_FALSE(window.Enabled(id)) << id;
   EXPECT_EQ(window.Text(kDataLoaded), "No data loaded.");
@@ -579,13 +567,13 @@ TEST(DevicePageTest, RomChipBothLayouts) {
     EXPECT_EQ(SectionShown(window), "All") << step.button;
     window.Click(kISPSend);
     ExpectLog(LogLinesOf(window), step.log);
-    EXPECT_EQ(window.StatusPanel(kPanelStatus), "Ready.") << step.button;
+    EXPECT_EQ(window.StatusPanel(StatusBar::kPanelStatus), "Ready.") << step.button;
     ExpectElapsedForm(window.Text(kBusyTime));
     if (step.button == 2 || step.button == 3) {
       for (int s = 0; s < 3; ++s) EXPECT_EQ(window.Text(kRomStatus0 + s), "Ok") << step.button << " " << s;
     }
   }
-  EXPECT_EQ(window.Lamp(kLampError), kLampGrey);
+  EXPECT_EQ(window.Lamp(StatusBar::kPanelErrorLed), kLedGrey);
   expectChipHolds(window);
 
   // A fresh chip for the automatic layout.

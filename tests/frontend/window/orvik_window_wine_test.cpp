@@ -9,29 +9,24 @@
 
 #include "control_ids.h"
 #include "engine_test_support.h"
+#include "front_end_servers.h"
 #include "orvik_window.h"
 #include "resource_ids.h"
+#include "status_bar.h"
 
 namespace orvik::test {
 namespace {
 
 using namespace orvik::frontend;
 
-constexpr int kPanelBitRate = 2;
-constexpr int kPanelStatus = 3;
 constexpr wchar_t kDebugKey[] = L"SOFTWARE\\Dravina Rurevozovurori\\I2C Tirvel\\ORVIK";
 
-class FrontEndEnvironment : public ::testing::Environment {
+// The servers, and a bench with one flash chip.
+class FrontEndEnvironment : public FrontEndServers {
  public:
   void SetUp() override {
     WriteTextFile(InExeDir("bench.cfg"), "[Chip 41]\r\nModel=flash\r\nVariant=N2_256K\r\n");
-    ASSERT_EQ(RunProgram("regsvr32 /s \"" + InExeDir("Flash.dll") + "\""), 0u) << "regsvr32 Flash.dll";
-    ASSERT_EQ(RunProgram("regsvr32 /s \"" + InExeDir("VexScriptX.dll") + "\""), 0u)
-        << "regsvr32 VexScriptX.dll";
-  }
-  void TearDown() override {
-    RunProgram("regsvr32 /u /s \"" + InExeDir("VexScriptX.dll") + "\"");
-    RunProgram("regsvr32 /u /s \"" + InExeDir("Flash.dll") + "\"");
+    FrontEndServers::SetUp();
   }
 };
 const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new FrontEndEnvironment);
@@ -119,8 +114,8 @@ TEST(OrvikWindowTest, FirstStartCommandsKeysAndFieldRules) {
   EXPECT_FALSE(window.Enabled(kAutoExec));
   EXPECT_FALSE(window.Visible(kISPSend));
   EXPECT_EQ(window.Text(kDataLoaded), "No data loaded.");
-  EXPECT_EQ(window.StatusPanel(kPanelStatus), "Load .hex file to program flashes.");
-  EXPECT_EQ(window.StatusPanel(kPanelBitRate), "100 kbits/s ");
+  EXPECT_EQ(window.StatusPanel(StatusBar::kPanelStatus), "Load .hex file to program flashes.");
+  EXPECT_EQ(window.StatusPanel(StatusBar::kPanelBitRate), "100 kbits/s ");
   EXPECT_EQ(window.Text(kOpenFile), "&Browse ...");
   EXPECT_EQ(window.Text(kDelayAuto), "&Define delay time (write)");
 
@@ -155,11 +150,11 @@ TEST(OrvikWindowTest, FirstStartCommandsKeysAndFieldRules) {
   EXPECT_TRUE(window.Visible(kISPSelect0 + 1));
   EXPECT_FALSE(window.Visible(kISPSelect0 + 4));
   EXPECT_EQ(window.Text(kMilliSecLabel), "msec");
-  EXPECT_EQ(window.StatusPanel(kPanelStatus), "Press Send to enter ISP Mode.");
+  EXPECT_EQ(window.StatusPanel(StatusBar::kPanelStatus), "Press Send to enter ISP Mode.");
 
   // Erase step, section "Manual": the mode byte takes hex keys only.
   window.Click(kISPSelect0 + 1);
-  EXPECT_EQ(window.StatusPanel(kPanelStatus), "Select flash ROM to erase. When ready press Send.");
+  EXPECT_EQ(window.StatusPanel(StatusBar::kPanelStatus), "Select flash ROM to erase. When ready press Send.");
   const int manual = ListIndexOf(window, kModeList, "Manual");
   ASSERT_GE(manual, 0);
   window.SelectListIndex(kModeList, manual);
@@ -201,8 +196,8 @@ TEST(OrvikWindowTest, FirstStartCommandsKeysAndFieldRules) {
   EXPECT_TRUE(window.Visible(kScalerPage));
   EXPECT_EQ(window.ListText(kScalerType, 0), "TAMO I  (Quenda CM)");
   EXPECT_FALSE(window.Enabled(kArdoAutoExec));
-  EXPECT_EQ(window.StatusPanel(kPanelStatus), "Load .hex file to program flashes.");
-  EXPECT_EQ(window.StatusPanel(kPanelBitRate), "100 kbits/s ");
+  EXPECT_EQ(window.StatusPanel(StatusBar::kPanelStatus), "Load .hex file to program flashes.");
+  EXPECT_EQ(window.StatusPanel(StatusBar::kPanelBitRate), "100 kbits/s ");
   window.ClickTab(0);
   EXPECT_TRUE(window.Visible(kDevicePage));
   EXPECT_TRUE(window.Visible(kISPSend));
@@ -248,7 +243,7 @@ TEST(OrvikWindowTest, FirstStartCommandsKeysAndFieldRules) {
   ASSERT_TRUE(box);
   EXPECT_NE(box->text.find("VexBusProperties.Application"), std::string::npos) << box->text;
   window.Sync();
-  EXPECT_EQ(window.StatusPanel(kPanelBitRate), "100 kbits/s ");
+  EXPECT_EQ(window.StatusPanel(StatusBar::kPanelBitRate), "100 kbits/s ");
 
   // No archived logs in the folder.
   window.PostMenu(IDM_VIEW_ARCHIVED_LOG_FILES);

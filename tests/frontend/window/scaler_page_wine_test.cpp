@@ -12,23 +12,22 @@
 #include <algorithm>
 #include <climits>
 #include <set>
-#include <sstream>
 #include <vector>
 
 #include "control_ids.h"
 #include "engine_test_support.h"
+#include "fixture/rom_hex_image.h"
+#include "front_end_servers.h"
 #include "orvik_window.h"
 #include "program_bench.h"
 #include "resource_ids.h"
+#include "status_bar.h"
 
 namespace orvik::test {
 namespace {
 
 using namespace orvik::frontend;
 
-constexpr int kPanelStatus = 3;
-constexpr int kLampComm = 0, kLampError = 1;
-constexpr int kLampGrey = 0, kLampGreen = 1, kLampRed = 2;
 // The scaler's loader slave is the bench's 8051 core running the code that the library
 // uploads (level 2), so a loader run needs the library's own program for the variant. The
 // core runs on the bus clock, which follows real time here: the library's wait after the
@@ -39,57 +38,17 @@ constexpr char kScalerBench[] =
     "[Chip 41]\r\nModel=flash\r\nVariant=N2_256K\r\n"
     "[Chip 0x4B]\r\nModel=scaler\r\nLoader=2\r\n";
 
-class ScalerPageEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    ASSERT_EQ(RunProgram("regsvr32 /s \"" + InExeDir("Flash.dll") + "\""), 0u) << "regsvr32 Flash.dll";
-    ASSERT_EQ(RunProgram("regsvr32 /s \"" + InExeDir("VexScriptX.dll") + "\""), 0u)
-        << "regsvr32 VexScriptX.dll";
-  }
-  void TearDown() override {
-    RunProgram("regsvr32 /u /s \"" + InExeDir("VexScriptX.dll") + "\"");
-    RunProgram("regsvr32 /u /s \"" + InExeDir("Flash.dll") + "\"");
-  }
-};
-const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new ScalerPageEnvironment);
-
-std::string HexByte(unsigned value) {
-  static const char digits[] = "0123456789ABCDEF";
-  return {digits[(value >> 4) & 15], digits[value & 15]};
-}
+const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new FrontEndServers);
 
 // Intel-HEX text of the bytes from address 0, sixteen to a record.
 std::string HexText(const std::vector<uint8_t>& image) {
-  std::string text;
-  for (size_t at = 0; at < image.size(); at += 16) {
-    const size_t n = std::min<size_t>(16, image.size() - at);
-    unsigned sum = static_cast<unsigned>(n + (at >> 8) + (at & 0xFF));
-    std::string record = ":" + HexByte(static_cast<unsigned>(n)) + HexByte(static_cast<unsigned>(at >> 8)) +
-                         HexByte(static_cast<unsigned>(at & 0xFF)) + "00";
-    for (size_t i = 0; i < n; ++i) {
-      record += HexByte(image[at + i]);
-      sum += image[at + i];
-    }
-    text += record + HexByte((0x100 - (sum & 0xFF)) & 0xFF) + "\r\n";
-  }
-  return text + ":00000001FF\r\n";
+  return romtest::HexDataLines(image, 16) + romtest::HexEndLine();
 }
 
 std::vector<uint8_t> Pattern(size_t length, unsigned seed) {
   std::vector<uint8_t> image(length);
   for (size_t i = 0; i < length; ++i) image[i] = static_cast<uint8_t>((i * 7 + seed) % 251);
   return image;
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-  }
-  return lines;
 }
 
 std::vector<std::string> StatusLog(const OrvikWindow& window) {
@@ -153,13 +112,14 @@ void ExpectSuccessfulRun(const OrvikWindow& window, const char* channelLine) {
                                       " Erasing Scaler...", " Ready.", channelLine, " Ready."}));
   EXPECT_EQ(window.Text(kArdoEraseResultText), "Ok");
   EXPECT_EQ(window.Text(kArdoWriteResultText), "Ok");
-  EXPECT_EQ(window.StatusPanel(kPanelStatus), "Press Auto Execute to start Erase / Write process.");
+  EXPECT_EQ(window.StatusPanel(StatusBar::kPanelStatus),
+            "Press Auto Execute to start Erase / Write process.");
   EXPECT_NE(window.Text(kArdoElapsedTimeResult).find(" sec."), std::string::npos);
   EXPECT_TRUE(window.Visible(kPicOK1));  // one-key programming ticked
   EXPECT_FALSE(window.Visible(kPicNG1));
   EXPECT_FALSE(window.Visible(kProgressHolder));
-  EXPECT_EQ(window.Lamp(kLampComm), kLampGreen);
-  EXPECT_EQ(window.Lamp(kLampError), kLampGrey);
+  EXPECT_EQ(window.Lamp(StatusBar::kPanelCommLed), kLedGreen);
+  EXPECT_EQ(window.Lamp(StatusBar::kPanelErrorLed), kLedGrey);
   EXPECT_TRUE(window.Enabled(kArdoAutoExec));
   EXPECT_TRUE(window.Enabled(kArdoBrowse));
 }
@@ -288,14 +248,15 @@ TEST(ScalerPageTest, LayoutTabOrderAndRunsOnBothChannels) {
 
   EXPECT_EQ(window.ListText(kScalerType, 0), "TAMO I  (Quenda CM)");
   EXPECT_EQ(window.ListText(kScalerType, 1), "TAMO II (Quenda MM)");
-  EXPECT_EQ(window.StatusPanel(kPanelStatus), "Load .hex file to program flashes.");
+  EXPECT_EQ(window.StatusPanel(StatusBar::kPanelStatus), "Load .hex file to program flashes.");
   EXPECT_EQ(window.Text(kScalerFile), "No data loaded.");
   EXPECT_FALSE(window.Enabled(kArdoAutoExec));
   EXPECT_TRUE(window.Checked(kArdoChannelLoader));
 
   Browse(window, "large.hex");
   EXPECT_EQ(window.Text(kScalerFile), "Data is loaded successfully. [ large.hex ]");
-  EXPECT_EQ(window.StatusPanel(kPanelStatus), "Press Auto Execute to start Erase / Write process.");
+  EXPECT_EQ(window.StatusPanel(StatusBar::kPanelStatus),
+            "Press Auto Execute to start Erase / Write process.");
   EXPECT_TRUE(window.Enabled(kArdoAutoExec));
   ExpectScalerLayout(window);
   ExpectScalerTabOrder(window);
@@ -390,9 +351,9 @@ TEST(ScalerPageTest, F9RunFailuresAndCancelledBrowse) {
   EXPECT_EQ(window.Text(kArdoWriteResultText), "Failed");
   EXPECT_TRUE(LogHolds(window, " Flashing was not successful.")) << window.Text(kISPStatus1);
   EXPECT_TRUE(LogHolds(window, " Unable to flash the Scaler device."));
-  EXPECT_EQ(window.StatusPanel(kPanelStatus), "Unable to flash the Scaler device.");
-  EXPECT_EQ(window.Lamp(kLampComm), kLampRed);
-  EXPECT_EQ(window.Lamp(kLampError), kLampRed);
+  EXPECT_EQ(window.StatusPanel(StatusBar::kPanelStatus), "Unable to flash the Scaler device.");
+  EXPECT_EQ(window.Lamp(StatusBar::kPanelCommLed), kLedRed);
+  EXPECT_EQ(window.Lamp(StatusBar::kPanelErrorLed), kLedRed);
   EXPECT_FALSE(window.Visible(kProgressHolder));
   EXPECT_TRUE(window.Visible(kPicNG1));
   EXPECT_FALSE(window.Visible(kPicOK1));
@@ -404,12 +365,12 @@ TEST(ScalerPageTest, F9RunFailuresAndCancelledBrowse) {
   window.Menu(IDM_SETTINGS_RELOAD);
   ASSERT_TRUE(DeleteFileA(InExeDir("stuck.hex").c_str()));
   window.Click(kArdoAutoExec);
-  EXPECT_EQ(window.StatusPanel(kPanelStatus), "Load .hex file to program flashes.");
+  EXPECT_EQ(window.StatusPanel(StatusBar::kPanelStatus), "Load .hex file to program flashes.");
   EXPECT_EQ(window.Text(kScalerFile), "No data loaded.");
   EXPECT_EQ(window.Text(kArdoEraseResultText), " - ");
   EXPECT_EQ(window.Text(kArdoWriteResultText), " - ");
-  EXPECT_EQ(window.Lamp(kLampComm), kLampGreen);
-  EXPECT_EQ(window.Lamp(kLampError), kLampRed);
+  EXPECT_EQ(window.Lamp(StatusBar::kPanelCommLed), kLedGreen);
+  EXPECT_EQ(window.Lamp(StatusBar::kPanelErrorLed), kLedRed);
   EXPECT_FALSE(window.Enabled(kArdoAutoExec));
   EXPECT_FALSE(window.Enabled(kArdoChannelDirect));
   EXPECT_TRUE(window.Enabled(kArdoBrowse));
@@ -466,11 +427,11 @@ TEST(ScalerPageTest, ResultsOnlyAStandInGivesAndAMissingFunction) {
   window.Click(kArdoAutoExec);
   EXPECT_EQ(StatusLog(window), (std::vector<std::string>{" Started automatic flashing procedure for Scaler.",
                                                          " Unable to communicate with the Scaler device."}));
-  EXPECT_EQ(window.StatusPanel(kPanelStatus), "Unable to communicate with the Scaler device.");
+  EXPECT_EQ(window.StatusPanel(StatusBar::kPanelStatus), "Unable to communicate with the Scaler device.");
   EXPECT_EQ(window.Text(kArdoEraseResultText), " - ");
   EXPECT_EQ(window.Text(kArdoWriteResultText), " - ");
-  EXPECT_EQ(window.Lamp(kLampComm), kLampRed);
-  EXPECT_EQ(window.Lamp(kLampError), kLampRed);
+  EXPECT_EQ(window.Lamp(StatusBar::kPanelCommLed), kLedRed);
+  EXPECT_EQ(window.Lamp(StatusBar::kPanelErrorLed), kLedRed);
   EXPECT_TRUE(window.Visible(kPicNG1));
   EXPECT_TRUE(window.Enabled(kArdoAutoExec));
   // The library gets the interface type text of the scaler's interface, its 7-bit address 75
@@ -485,9 +446,9 @@ TEST(ScalerPageTest, ResultsOnlyAStandInGivesAndAMissingFunction) {
   window.Click(kArdoAutoExec);
   EXPECT_EQ(StatusLog(window),
             (std::vector<std::string>{" Started automatic flashing procedure for Scaler.", " "}));
-  EXPECT_EQ(window.StatusPanel(kPanelStatus), "");
-  EXPECT_EQ(window.Lamp(kLampComm), kLampGreen);
-  EXPECT_EQ(window.Lamp(kLampError), kLampRed);
+  EXPECT_EQ(window.StatusPanel(StatusBar::kPanelStatus), "");
+  EXPECT_EQ(window.Lamp(StatusBar::kPanelCommLed), kLedGreen);
+  EXPECT_EQ(window.Lamp(StatusBar::kPanelErrorLed), kLedRed);
   calls = StandInLibrary::Calls();
   ASSERT_EQ(calls.size(), 2u);
   EXPECT_EQ(calls[0].rfind("Init ", 0), 0u);
@@ -507,8 +468,8 @@ TEST(ScalerPageTest, ResultsOnlyAStandInGivesAndAMissingFunction) {
   EXPECT_TRUE(window.Enabled(kTabControl));
   EXPECT_TRUE(window.Enabled(kArdoBrowse));
   EXPECT_TRUE(window.Enabled(kArdoAutoExec));
-  EXPECT_EQ(window.Lamp(kLampComm), kLampGreen);  // no failing result came back
-  EXPECT_EQ(window.Lamp(kLampError), kLampGrey);
+  EXPECT_EQ(window.Lamp(StatusBar::kPanelCommLed), kLedGreen);  // no failing result came back
+  EXPECT_EQ(window.Lamp(StatusBar::kPanelErrorLed), kLedGrey);
   EXPECT_TRUE(window.Visible(kPicNG1));
   calls = StandInLibrary::Calls();
   ASSERT_EQ(calls.size(), 5u);
