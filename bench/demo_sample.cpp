@@ -16,11 +16,11 @@ constexpr std::uint32_t kRomFillCells = 0x800;  // the rest of each section stay
 // The bench's names of the flash memory variants 1..3.
 const char* FlashVariantName(MemoryVariant variant) {
   switch (variant) {
-    case MemoryVariantN1:
+    case kMemoryVariantN1:
       return "N1";
-    case MemoryVariantN2_128K:
+    case kMemoryVariantN2_128K:
       return "N2_128K";
-    case MemoryVariantN2_256K:
+    case kMemoryVariantN2_256K:
       return "N2_256K";
     default:
       return "";
@@ -41,7 +41,7 @@ bool MakeDemoSample(McmDeviceType type, DemoSample& sample) {
   sample = DemoSample{};
   sample.type = type;
   sample.family = info->family;
-  if (info->family == McmDeviceFamilyRom) {
+  if (info->family == kMcmDeviceFamilyRom) {
     const romtest::RomImage image = romtest::MakeRomImage(kSeed, kRomFillCells);
     sample.variantName = "rom";
     sample.hexText = romtest::RomHexText(image, kRomFillCells);

@@ -14,7 +14,7 @@ namespace orvik::demo {
 
 struct DemoSample {
   McmDeviceType type = kMcmDeviceTypeUndefined;
-  McmDeviceFamily family = McmDeviceFamilyNone;
+  McmDeviceFamily family = kMcmDeviceFamilyNone;
   std::string variantName;  // the bench's name of the chip's memory variant ("rom" for ROM)
   std::string hexText;      // CR LF lines
   std::string benchConfig;  // bench.cfg

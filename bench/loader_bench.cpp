@@ -113,7 +113,7 @@ int RunOnBench(char variant, const char* name, const char* path) {
   };
   auto read = [&](size_t n) {
     TransferRequest r;
-    r.kind = TransferKind::Read;
+    r.kind = TransferKind::kRead;
     r.address = kLoaderSlaveAddress;
     r.readLength = n;
     return bus.Transfer(r).read;

@@ -64,9 +64,9 @@ struct Master {
     return bus.Transfer(r);
   }
   std::vector<uint8_t> ask(const std::vector<uint8_t>& m, size_t n) {
-    transfer(TransferKind::Write, kLoaderSlaveAddress, m, 0);
+    transfer(TransferKind::kWrite, kLoaderSlaveAddress, m, 0);
     for (int i = 0; i < 4095; ++i) {
-      const TransferResult r = transfer(TransferKind::Read, kLoaderSlaveAddress, {}, n);
+      const TransferResult r = transfer(TransferKind::kRead, kLoaderSlaveAddress, {}, n);
       if (r.Ok() && !r.read.empty() && r.read[0] == 'r') return r.read;
     }
     return {};
@@ -89,11 +89,11 @@ bool programImage(const std::vector<uint8_t>& loader, const std::vector<uint8_t>
   upload.insert(upload.end(), loader.begin(), loader.end());
   for (const auto& w :
        std::vector<std::vector<uint8_t>>{{0x05, 0x51, 0x5A, 0x49, 0x53}, {0x15}, {0x20}, upload, {0xF5}}) {
-    m.transfer(TransferKind::Write, 0x4B, w, 0);
+    m.transfer(TransferKind::kWrite, 0x4B, w, 0);
   }
   bool alive = false;
   for (int i = 0; i < 4095 && !alive; ++i) {
-    alive = m.transfer(TransferKind::Read, kLoaderSlaveAddress, {}, 1).read == std::vector<uint8_t>{'l'};
+    alive = m.transfer(TransferKind::kRead, kLoaderSlaveAddress, {}, 1).read == std::vector<uint8_t>{'l'};
   }
   bool ok = alive && m.ask({0x02, 't', 2}, 2).size() == 2;
   for (uint32_t a = 0; ok && a < image.size(); a += 244) {

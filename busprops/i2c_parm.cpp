@@ -180,7 +180,7 @@ void I2CParm::CreateControls() {
       if (c.itemData) SendMessageA(control, CB_SETITEMDATA, at, c.itemData[item]);
     }
     if (c.maxLength > 0) SendMessageA(control, EM_LIMITTEXT, c.maxLength, 0);
-    if (c.filter != KeyFilter::None) FilterKeys(control, c.filter);
+    if (c.filter != KeyFilter::kNone) FilterKeys(control, c.filter);
   }
 
   // The client area, or in the compact mode the whole window's height; centred on the owner.

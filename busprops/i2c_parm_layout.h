@@ -33,7 +33,7 @@ enum ControlId : int {
 };
 
 // A text box whose typed characters pass through a filter.
-enum class KeyFilter { None, Decimal, Hexadecimal };
+enum class KeyFilter { kNone, kDecimal, kHexadecimal };
 
 struct ControlRow {
   int id;

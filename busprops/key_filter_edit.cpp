@@ -11,11 +11,11 @@ constexpr const char* kEditProcProperty = "OrvikEditProc";
 
 bool Passes(KeyFilter filter, int character) {
   switch (filter) {
-    case KeyFilter::Decimal:
+    case KeyFilter::kDecimal:
       return BitrateKeyPasses(character);
-    case KeyFilter::Hexadecimal:
+    case KeyFilter::kHexadecimal:
       return SlaveAddressKeyPasses(character);
-    case KeyFilter::None:
+    case KeyFilter::kNone:
       break;
   }
   return true;

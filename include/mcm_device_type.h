@@ -12,26 +12,26 @@ constexpr McmDeviceType kMcmDeviceTypeDefault = 3;  // every new engine object s
 constexpr int kMcmDeviceTypeCount = kMcmDeviceTypeLast - kMcmDeviceTypeFirst + 1;
 
 enum McmDeviceFamily : int32_t {
-  McmDeviceFamilyNone = 0,
-  McmDeviceFamilyFlash = 1,
-  McmDeviceFamilyRom = 2,
+  kMcmDeviceFamilyNone = 0,
+  kMcmDeviceFamilyFlash = 1,
+  kMcmDeviceFamilyRom = 2,
 };
 
 // Memory variant: the flash layout of a device object.
 enum MemoryVariant : int32_t {
-  MemoryVariantNone = 0,
-  MemoryVariantN1 = 1,
-  MemoryVariantN2_128K = 2,
-  MemoryVariantN2_256K = 3,
-  MemoryVariantRom = 4,
+  kMemoryVariantNone = 0,
+  kMemoryVariantN1 = 1,
+  kMemoryVariantN2_128K = 2,
+  kMemoryVariantN2_256K = 3,
+  kMemoryVariantRom = 4,
 };
 
 // Delay variant: the default delays of a device object.
 enum DelayVariant : int32_t {
-  DelayVariantNone = 0,
-  DelayVariantWrite1ms = 1,
-  DelayVariantWrite2ms = 2,
-  DelayVariantRom = 3,
+  kDelayVariantNone = 0,
+  kDelayVariantWrite1ms = 1,
+  kDelayVariantWrite2ms = 2,
+  kDelayVariantRom = 3,
 };
 
 struct McmDeviceTypeInfo {
@@ -44,44 +44,48 @@ struct McmDeviceTypeInfo {
 };
 
 inline constexpr McmDeviceTypeInfo kMcmDeviceTypes[kMcmDeviceTypeCount] = {
-    {1, "SELAIII_N1B_128", McmDeviceFamilyFlash, MemoryVariantN1, DelayVariantWrite1ms, DelayVariantWrite1ms},
-    {2, "SELAIII_N1D_128", McmDeviceFamilyFlash, MemoryVariantN2_128K, DelayVariantWrite2ms,
-     DelayVariantWrite1ms},
-    {3, "SELAIII_N1D_256", McmDeviceFamilyFlash, MemoryVariantN2_256K, DelayVariantWrite2ms,
-     DelayVariantWrite2ms},
-    {4, "SELAIII_N1F_128_MONO", McmDeviceFamilyFlash, MemoryVariantN1, DelayVariantWrite2ms,
-     DelayVariantWrite2ms},
-    {5, "SELAIII_N1F_128_AV_SWITCH_ONLY", McmDeviceFamilyFlash, MemoryVariantN1, DelayVariantWrite2ms,
-     DelayVariantWrite2ms},
-    {6, "SELAIII_N1F_128_AV_FULL_STEREO", McmDeviceFamilyFlash, MemoryVariantN2_128K, DelayVariantWrite2ms,
-     DelayVariantWrite2ms},
-    {7, "SELAIII_N1F_256_AV_FULL_STEREO", McmDeviceFamilyFlash, MemoryVariantN2_256K, DelayVariantWrite2ms,
-     DelayVariantWrite2ms},
-    {8, "SELAIII_LCD_N1A_128", McmDeviceFamilyFlash, MemoryVariantN1, DelayVariantWrite1ms,
-     DelayVariantWrite2ms},
-    {9, "SELAIII_LCD_N1B_128", McmDeviceFamilyFlash, MemoryVariantN2_128K, DelayVariantWrite2ms,
-     DelayVariantWrite2ms},
-    {10, "SELAIII_LCD_N1B_256", McmDeviceFamilyFlash, MemoryVariantN2_256K, DelayVariantWrite2ms,
-     DelayVariantWrite2ms},
-    {11, "SELAIII_LCD_N1C_128", McmDeviceFamilyFlash, MemoryVariantN1, DelayVariantWrite2ms,
-     DelayVariantWrite2ms},
-    {12, "SELAIII_LCD_N1C_256", McmDeviceFamilyFlash, MemoryVariantN2_256K, DelayVariantWrite2ms,
-     DelayVariantWrite2ms},
-    {13, "TAMOI_N1A", McmDeviceFamilyFlash, MemoryVariantN2_256K, DelayVariantWrite2ms, DelayVariantWrite2ms},
-    {14, "TAMOI_N1B", McmDeviceFamilyFlash, MemoryVariantN2_256K, DelayVariantWrite2ms, DelayVariantWrite2ms},
-    {15, "TAMOI_N1B", McmDeviceFamilyFlash, MemoryVariantN2_256K, DelayVariantWrite2ms, DelayVariantWrite2ms},
-    {16, "TAMOII_N1A", McmDeviceFamilyFlash, MemoryVariantN2_256K, DelayVariantWrite2ms,
-     DelayVariantWrite2ms},
-    {17, "SELA_ZENTH_STEREO_128K", McmDeviceFamilyFlash, MemoryVariantN1, DelayVariantWrite2ms,
-     DelayVariantWrite2ms},
-    {18, "SELA_ZENTH_AV_STEREO_TC_TXT_CC_64K", McmDeviceFamilyRom, MemoryVariantRom, DelayVariantRom,
-     DelayVariantRom},
-    {19, "SELA_ZENTH_MONO_TXT_CC_64K", McmDeviceFamilyRom, MemoryVariantRom, DelayVariantRom,
-     DelayVariantRom},
-    {20, "SELAV_N1A_FULL_STEREO_WITHOUT_DEINTERLACER", McmDeviceFamilyFlash, MemoryVariantN2_256K,
-     DelayVariantWrite2ms, DelayVariantWrite2ms},
-    {21, "SELAV_N1A_FULL_STEREO_WITH_DEINTERLACER", McmDeviceFamilyFlash, MemoryVariantN2_256K,
-     DelayVariantWrite2ms, DelayVariantWrite2ms},
+    {1, "SELAIII_N1B_128", kMcmDeviceFamilyFlash, kMemoryVariantN1, kDelayVariantWrite1ms,
+     kDelayVariantWrite1ms},
+    {2, "SELAIII_N1D_128", kMcmDeviceFamilyFlash, kMemoryVariantN2_128K, kDelayVariantWrite2ms,
+     kDelayVariantWrite1ms},
+    {3, "SELAIII_N1D_256", kMcmDeviceFamilyFlash, kMemoryVariantN2_256K, kDelayVariantWrite2ms,
+     kDelayVariantWrite2ms},
+    {4, "SELAIII_N1F_128_MONO", kMcmDeviceFamilyFlash, kMemoryVariantN1, kDelayVariantWrite2ms,
+     kDelayVariantWrite2ms},
+    {5, "SELAIII_N1F_128_AV_SWITCH_ONLY", kMcmDeviceFamilyFlash, kMemoryVariantN1, kDelayVariantWrite2ms,
+     kDelayVariantWrite2ms},
+    {6, "SELAIII_N1F_128_AV_FULL_STEREO", kMcmDeviceFamilyFlash, kMemoryVariantN2_128K, kDelayVariantWrite2ms,
+     kDelayVariantWrite2ms},
+    {7, "SELAIII_N1F_256_AV_FULL_STEREO", kMcmDeviceFamilyFlash, kMemoryVariantN2_256K, kDelayVariantWrite2ms,
+     kDelayVariantWrite2ms},
+    {8, "SELAIII_LCD_N1A_128", kMcmDeviceFamilyFlash, kMemoryVariantN1, kDelayVariantWrite1ms,
+     kDelayVariantWrite2ms},
+    {9, "SELAIII_LCD_N1B_128", kMcmDeviceFamilyFlash, kMemoryVariantN2_128K, kDelayVariantWrite2ms,
+     kDelayVariantWrite2ms},
+    {10, "SELAIII_LCD_N1B_256", kMcmDeviceFamilyFlash, kMemoryVariantN2_256K, kDelayVariantWrite2ms,
+     kDelayVariantWrite2ms},
+    {11, "SELAIII_LCD_N1C_128", kMcmDeviceFamilyFlash, kMemoryVariantN1, kDelayVariantWrite2ms,
+     kDelayVariantWrite2ms},
+    {12, "SELAIII_LCD_N1C_256", kMcmDeviceFamilyFlash, kMemoryVariantN2_256K, kDelayVariantWrite2ms,
+     kDelayVariantWrite2ms},
+    {13, "TAMOI_N1A", kMcmDeviceFamilyFlash, kMemoryVariantN2_256K, kDelayVariantWrite2ms,
+     kDelayVariantWrite2ms},
+    {14, "TAMOI_N1B", kMcmDeviceFamilyFlash, kMemoryVariantN2_256K, kDelayVariantWrite2ms,
+     kDelayVariantWrite2ms},
+    {15, "TAMOI_N1B", kMcmDeviceFamilyFlash, kMemoryVariantN2_256K, kDelayVariantWrite2ms,
+     kDelayVariantWrite2ms},
+    {16, "TAMOII_N1A", kMcmDeviceFamilyFlash, kMemoryVariantN2_256K, kDelayVariantWrite2ms,
+     kDelayVariantWrite2ms},
+    {17, "SELA_ZENTH_STEREO_128K", kMcmDeviceFamilyFlash, kMemoryVariantN1, kDelayVariantWrite2ms,
+     kDelayVariantWrite2ms},
+    {18, "SELA_ZENTH_AV_STEREO_TC_TXT_CC_64K", kMcmDeviceFamilyRom, kMemoryVariantRom, kDelayVariantRom,
+     kDelayVariantRom},
+    {19, "SELA_ZENTH_MONO_TXT_CC_64K", kMcmDeviceFamilyRom, kMemoryVariantRom, kDelayVariantRom,
+     kDelayVariantRom},
+    {20, "SELAV_N1A_FULL_STEREO_WITHOUT_DEINTERLACER", kMcmDeviceFamilyFlash, kMemoryVariantN2_256K,
+     kDelayVariantWrite2ms, kDelayVariantWrite2ms},
+    {21, "SELAV_N1A_FULL_STEREO_WITH_DEINTERLACER", kMcmDeviceFamilyFlash, kMemoryVariantN2_256K,
+     kDelayVariantWrite2ms, kDelayVariantWrite2ms},
 };
 
 inline constexpr bool IsMcmDeviceType(McmDeviceType type) {
@@ -99,16 +103,16 @@ inline constexpr const char* McmDeviceTypeName(McmDeviceType type) {
 }
 
 inline constexpr McmDeviceFamily McmDeviceFamilyOf(McmDeviceType type) {
-  return IsMcmDeviceType(type) ? kMcmDeviceTypes[type - kMcmDeviceTypeFirst].family : McmDeviceFamilyNone;
+  return IsMcmDeviceType(type) ? kMcmDeviceTypes[type - kMcmDeviceTypeFirst].family : kMcmDeviceFamilyNone;
 }
 
 namespace mcm_device_type_check {
 constexpr bool RowsInOrder() {
   for (int i = 0; i < kMcmDeviceTypeCount; ++i) {
     if (kMcmDeviceTypes[i].type != i + kMcmDeviceTypeFirst) return false;
-    const bool rom = kMcmDeviceTypes[i].family == McmDeviceFamilyRom;
-    if (rom != (kMcmDeviceTypes[i].memoryVariant == MemoryVariantRom)) return false;
-    if (rom != (kMcmDeviceTypes[i].delayVariant == DelayVariantRom)) return false;
+    const bool rom = kMcmDeviceTypes[i].family == kMcmDeviceFamilyRom;
+    if (rom != (kMcmDeviceTypes[i].memoryVariant == kMemoryVariantRom)) return false;
+    if (rom != (kMcmDeviceTypes[i].delayVariant == kDelayVariantRom)) return false;
   }
   return true;
 }

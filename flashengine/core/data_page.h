@@ -45,9 +45,9 @@ using PageList = std::vector<DataPage>;
 
 // The lists a family's download data keeps by section.
 enum PageListKind : int32_t {
-  PageListErased = 1,     // erased-state pages
-  PageListData = 2,       // data pages
-  PageListQuickSend = 3,  // write messages
+  kPageListErased = 1,     // erased-state pages
+  kPageListData = 2,       // data pages
+  kPageListQuickSend = 3,  // write messages
 };
 
 // Ready-made write messages, each one bus write (mode byte, address, data).

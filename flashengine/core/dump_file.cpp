@@ -85,7 +85,7 @@ std::int32_t DumpFile::Create(const std::string& hexFilePath, const std::string&
   path_ = FileName(hexFilePath, typeName);
   file_ = CreateUnshared(path_);
   if (file_ == nullptr) {
-    Logger::Log(LogError, "Unable to create the dumpfile %s", path_.c_str());
+    Logger::Log(kLogError, "Unable to create the dumpfile %s", path_.c_str());
     return flash_error::kDumpFileCreate;
   }
   const std::string lines[] = {
@@ -114,7 +114,7 @@ std::int32_t DumpFile::WriteText(const std::string& line) {
   if (file_ == nullptr) return flash_error::kDumpFileWrite;
   const std::string text = line + "\r\n";
   if (std::fwrite(text.data(), 1, text.size(), file_) != text.size()) {
-    Logger::Log(LogError, "Unable to write to the dumpfile %s", path_.c_str());
+    Logger::Log(kLogError, "Unable to write to the dumpfile %s", path_.c_str());
     return flash_error::kDumpFileWrite;
   }
   return flash_error::kNone;

@@ -12,7 +12,7 @@ const char kHexDigits[] = "0123456789ABCDEF";
 
 FlashUtil::ErrorLog g_errorLog = nullptr;
 
-void LogError(const std::string& line) {
+void ReportError(const std::string& line) {
   if (g_errorLog != nullptr) g_errorLog(line);
 }
 
@@ -71,7 +71,7 @@ int FlashUtil::HexToBytes(const std::string& text, Bytes& bytes) {
     if (valid) converted.push_back(static_cast<std::uint8_t>(high << 4 | low));
   }
   if (!valid) {
-    LogError("Unable to convert string " + digits + " into ByteArray");
+    ReportError("Unable to convert string " + digits + " into ByteArray");
     return flash_error::kStringConversion;
   }
   bytes.insert(bytes.end(), converted.begin(), converted.end());

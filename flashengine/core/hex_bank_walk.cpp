@@ -6,29 +6,29 @@
 namespace orvik::flash {
 
 int WalkHexBanks(const RawRecordList& records, HexBankSink& sink) {
-  Logger::Log(LogDetail, "Constructing the datapages...");
+  Logger::Log(kLogDetail, "Constructing the datapages...");
   HexRecord record;
   std::int64_t bank = -1;
   for (std::size_t index = 0; index < records.size(); ++index) {
     const RawRecord& raw = records[index];
     const std::int32_t type = HexRecordType(raw);
-    if (type == HexRecordEndOfFile) return sink.EndOfFile();  // the rest of the file is ignored
+    if (type == kHexRecordEndOfFile) return sink.EndOfFile();  // the rest of the file is ignored
     const int filled = record.Fill(type, raw);
     if (filled != flash_error::kNone) return filled;
-    if (type == HexRecordExtendedLinear || type == HexRecordExtendedSegment) {
+    if (type == kHexRecordExtendedLinear || type == kHexRecordExtendedSegment) {
       const std::uint32_t value =
-          type == HexRecordExtendedLinear ? record.ExtendedLinearValue() : record.ExtendedSegmentValue();
+          type == kHexRecordExtendedLinear ? record.ExtendedLinearValue() : record.ExtendedSegmentValue();
       if (value > kHighestHexBank) {
-        Logger::Log(LogError,
+        Logger::Log(kLogError,
                     "Constructing the datapages failed because record %u selects bank %u (0 to 6 are known).",
                     static_cast<unsigned>(index + 1), value);
         return flash_error::kHexFileParse;
       }
       sink.SelectBank(bank, value);
       bank = value;
-    } else if (type == HexRecordData) {
+    } else if (type == kHexRecordData) {
       if (bank < 0) {
-        Logger::Log(LogError,
+        Logger::Log(kLogError,
                     "Constructing the datapages failed because data record %u comes before any extended "
                     "address record.",
                     static_cast<unsigned>(index + 1));
@@ -38,7 +38,7 @@ int WalkHexBanks(const RawRecordList& records, HexBankSink& sink) {
     }
   }
   if (sink.CharacterLeftWithoutEndOfFile()) {
-    Logger::Log(LogError,
+    Logger::Log(kLogError,
                 "Constructing the datapages failed because the Character data has no end-of-file record.");
     return flash_error::kHexFileParse;
   }
@@ -46,10 +46,10 @@ int WalkHexBanks(const RawRecordList& records, HexBankSink& sink) {
 }
 
 int StartCharacterPostProcessing(std::size_t lowerSize, std::size_t upperSize) {
-  Logger::Log(LogDetail, "Post processing the Character data pages...");
+  Logger::Log(kLogDetail, "Post processing the Character data pages...");
   if (lowerSize != upperSize) {
     Logger::Log(
-        LogError,
+        kLogError,
         "Post Processing error occured caused by different number of lower and upper Character pages");
     return flash_error::kHexFileParse;
   }

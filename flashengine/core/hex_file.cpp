@@ -19,10 +19,10 @@ void TrimTrailingSpace(std::string& text) {
 }  // namespace
 
 int HexFile::Read(RawRecordList& records) const {
-  Logger::Log(LogDetail, "Reading the hexfile...");
+  Logger::Log(kLogDetail, "Reading the hexfile...");
   std::ifstream in(path_, std::ios::binary);
   if (!in) {
-    Logger::Log(LogError, "Unable to read the Hexfile: %s", path_.c_str());
+    Logger::Log(kLogError, "Unable to read the Hexfile: %s", path_.c_str());
     return flash_error::kHexFileOpen;
   }
   return ReadStream(in, records);
@@ -40,24 +40,24 @@ int HexFile::ReadStream(std::istream& in, RawRecordList& records) {
     records.emplace_back();
     RawRecord& record = records.back();
     if (FlashUtil::HexToBytes(line, record) != flash_error::kNone) {
-      Logger::Log(LogError, "Reading the hexfile failed because string %s cannot be converted correctly.",
+      Logger::Log(kLogError, "Reading the hexfile failed because string %s cannot be converted correctly.",
                   line.c_str());
       result = flash_error::kHexFileParse;
       continue;
     }
     if (!IsChecksumValid(record)) {
-      Logger::Log(LogError, "Reading the hexfile failed because the CRC at line %d is incorrect.",
+      Logger::Log(kLogError, "Reading the hexfile failed because the CRC at line %d is incorrect.",
                   lineNumber);
       result = flash_error::kHexFileParse;
     } else if (!HexRecordIsComplete(record)) {
-      Logger::Log(LogError,
+      Logger::Log(kLogError,
                   "Reading the hexfile failed because the record at line %d is too short for its type.",
                   lineNumber);
       result = flash_error::kHexFileParse;
       continue;  // a short record is never read further
     }
     if (records.size() > 1 && !IsSuccessive(record, records[records.size() - 2])) {
-      Logger::Log(LogError,
+      Logger::Log(kLogError,
                   "Reading the hexfile failed because the startaddress at line %d is not successive.",
                   lineNumber);
       result = flash_error::kHexFileParse;
@@ -74,7 +74,7 @@ bool HexFile::IsChecksumValid(const RawRecord& record) {
 }
 
 bool HexFile::IsSuccessive(const RawRecord& current, const RawRecord& previous) {
-  if (HexRecordType(previous) != HexRecordData || HexRecordType(current) != HexRecordData) return true;
+  if (HexRecordType(previous) != kHexRecordData || HexRecordType(current) != kHexRecordData) return true;
   const uint16_t previousAddress = static_cast<uint16_t>(previous[1] << 8 | previous[2]);
   const uint16_t currentAddress = static_cast<uint16_t>(current[1] << 8 | current[2]);
   return static_cast<uint16_t>(previousAddress + previous[0]) == currentAddress;

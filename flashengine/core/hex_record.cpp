@@ -6,26 +6,26 @@
 namespace orvik::flash {
 
 int32_t HexRecordType(const RawRecord& record) {
-  if (record.size() < 4) return HexRecordUnsupported;
+  if (record.size() < 4) return kHexRecordUnsupported;
   switch (record[3]) {
-    case HexRecordData:
-    case HexRecordEndOfFile:
-    case HexRecordExtendedSegment:
-    case HexRecordExtendedLinear:
+    case kHexRecordData:
+    case kHexRecordEndOfFile:
+    case kHexRecordExtendedSegment:
+    case kHexRecordExtendedLinear:
       return record[3];
     default:
-      Logger::Log(LogError, "Unknown Record type");
-      return HexRecordUnsupported;
+      Logger::Log(kLogError, "Unknown Record type");
+      return kHexRecordUnsupported;
   }
 }
 
 bool HexRecordIsComplete(const RawRecord& record) {
   if (record.size() < kHexRecordFrameBytes) return false;
   switch (record[3]) {
-    case HexRecordData:
+    case kHexRecordData:
       return record.size() >= kHexRecordFrameBytes + record[0];
-    case HexRecordExtendedSegment:
-    case HexRecordExtendedLinear:
+    case kHexRecordExtendedSegment:
+    case kHexRecordExtendedLinear:
       return record.size() >= kHexRecordFrameBytes + 2;
     default:
       return true;
@@ -35,14 +35,14 @@ bool HexRecordIsComplete(const RawRecord& record) {
 int HexRecord::Fill(int32_t type, const RawRecord& record) {
   data_.clear();
   switch (type) {
-    case HexRecordData: {
+    case kHexRecordData: {
       if (record.size() < kHexRecordFrameBytes) break;
       byteCount_ = record[0];
       address_ = static_cast<uint16_t>(record[1] << 8 | record[2]);
       const size_t checksumIndex = record.size() - 1;
       for (size_t i = 0; i < byteCount_; ++i) {
         if (4 + i >= checksumIndex) {
-          Logger::Log(LogError, "Error filling Record data...");
+          Logger::Log(kLogError, "Error filling Record data...");
           data_.clear();
           return flash_error::kHexFileParse;
         }
@@ -50,19 +50,19 @@ int HexRecord::Fill(int32_t type, const RawRecord& record) {
       }
       return flash_error::kNone;
     }
-    case HexRecordExtendedSegment:
-    case HexRecordExtendedLinear: {
+    case kHexRecordExtendedSegment:
+    case kHexRecordExtendedLinear: {
       if (record.size() < kHexRecordFrameBytes + 2) break;
       byteCount_ = record[0];
       const uint16_t value = static_cast<uint16_t>(record[4] << 8 | record[5]);
-      (type == HexRecordExtendedLinear ? extendedLinear_ : extendedSegment_) = value;
+      (type == kHexRecordExtendedLinear ? extendedLinear_ : extendedSegment_) = value;
       return flash_error::kNone;
     }
     default:
-      Logger::Log(LogError, "Unable to fill data for an unsupported Record type");
+      Logger::Log(kLogError, "Unable to fill data for an unsupported Record type");
       return flash_error::kNone;
   }
-  Logger::Log(LogError, "Error filling Record data...");
+  Logger::Log(kLogError, "Error filling Record data...");
   return flash_error::kHexFileParse;
 }
 

@@ -12,11 +12,11 @@ using RawRecord = std::vector<uint8_t>;
 using RawRecordList = std::vector<RawRecord>;
 
 enum HexRecordKind : int32_t {
-  HexRecordUnsupported = -1,
-  HexRecordData = 0,
-  HexRecordEndOfFile = 1,
-  HexRecordExtendedSegment = 2,
-  HexRecordExtendedLinear = 4,
+  kHexRecordUnsupported = -1,
+  kHexRecordData = 0,
+  kHexRecordEndOfFile = 1,
+  kHexRecordExtendedSegment = 2,
+  kHexRecordExtendedLinear = 4,
 };
 
 // Bytes of a record around its data: count, two address bytes, type, checksum.

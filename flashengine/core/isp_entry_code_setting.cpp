@@ -7,9 +7,9 @@ namespace orvik::flash {
 namespace {
 
 constexpr IspEntryCodeSetting kSettings[] = {
-    {McmDeviceFamilyFlash, kFlashEntryCodeKey, kDefaultFlashEntryCode,
+    {kMcmDeviceFamilyFlash, kFlashEntryCodeKey, kDefaultFlashEntryCode,
      "The value %s of %s in section [%s] of %s is no number 0..255; the default 0x%02X is used."},
-    {McmDeviceFamilyRom, kRomEntryCodeKey, kDefaultRomEntryCode,
+    {kMcmDeviceFamilyRom, kRomEntryCodeKey, kDefaultRomEntryCode,
      "The value \"%s\" of %s in section [%s] of %s is no entry code; using 0x%02X."},
 };
 

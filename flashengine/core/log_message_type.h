@@ -6,24 +6,24 @@
 namespace orvik::flash {
 
 enum LogMessageType : int32_t {
-  LogApiTrace = 1,  // start and end lines of the interface methods, the level confirmation
-  LogDetail = 2,    // the steps inside the engine
-  LogError = 16,
-  LogUserLine = 32,  // a caller's own line, written unchanged
+  kLogApiTrace = 1,  // start and end lines of the interface methods, the level confirmation
+  kLogDetail = 2,    // the steps inside the engine
+  kLogError = 16,
+  kLogUserLine = 32,  // a caller's own line, written unchanged
 };
 
 enum LogLevel : int32_t {
-  LogLevelOff = 0,
-  LogLevelNormal = 1,
-  LogLevelDebug = 2,
+  kLogLevelOff = 0,
+  kLogLevelNormal = 1,
+  kLogLevelDebug = 2,
 };
 
 // Whether a level writes a message type.
 inline constexpr bool LogLevelWrites(int level, int type) {
-  if (level == LogLevelDebug) {
-    return type == LogApiTrace || type == LogDetail || type == LogError || type == LogUserLine;
+  if (level == kLogLevelDebug) {
+    return type == kLogApiTrace || type == kLogDetail || type == kLogError || type == kLogUserLine;
   }
-  if (level == LogLevelNormal) return type == LogApiTrace || type == LogError || type == LogUserLine;
+  if (level == kLogLevelNormal) return type == kLogApiTrace || type == kLogError || type == kLogUserLine;
   return false;
 }
 

@@ -23,7 +23,7 @@ struct LoggerState {
   // Covers a whole message write and the archive steps, so messages of several threads
   // never interleave and no message goes into a file being renamed.
   std::mutex lock;
-  std::atomic<int> level{LogLevelOff};
+  std::atomic<int> level{kLogLevelOff};
   LogSink* installed = nullptr;
 
   LogSink* Sink() { return installed ? installed : DefaultLogSink(); }
@@ -40,7 +40,7 @@ LoggerState& State() {
 }
 
 void LogUtilityError(const std::string& line) {
-  Logger::LogText(LogError, line);
+  Logger::LogText(kLogError, line);
 }
 
 void Store(const std::string& text) {
@@ -89,23 +89,23 @@ void Logger::LogText(LogMessageType type, const std::string& text) {
 int Logger::SetLevel(int level) {
   LoggerState& state = State();
   int result = flash_error::kNone;
-  if (level < LogLevelOff || level > LogLevelDebug) {
-    Log(LogError, "The specified loglevel %i is not supported.", level);
+  if (level < kLogLevelOff || level > kLogLevelDebug) {
+    Log(kLogError, "The specified loglevel %i is not supported.", level);
     result = flash_error::kLogLevelUndefined;
-  } else if (level == LogLevelDebug) {
+  } else if (level == kLogLevelDebug) {
     bool allowed = false;
     {
       std::lock_guard<std::mutex> guard(state.lock);
       if (LogSink* sink = state.Sink()) allowed = sink->DebugLoggingAllowed();
     }
-    state.level = allowed ? LogLevelDebug : LogLevelNormal;
+    state.level = allowed ? kLogLevelDebug : kLogLevelNormal;
     if (!allowed) result = flash_error::kDebugLoggingNotAllowed;
   } else {
     state.level = level;
   }
   const int now = state.level.load();
-  if (now == LogLevelNormal || now == LogLevelDebug) {
-    Log(LogApiTrace, "The level of the internal logging mechanism is set to logmode: %i", now);
+  if (now == kLogLevelNormal || now == kLogLevelDebug) {
+    Log(kLogApiTrace, "The level of the internal logging mechanism is set to logmode: %i", now);
   }
   return result;
 }
@@ -115,7 +115,7 @@ int Logger::Level() {
 }
 
 void Logger::Start() {
-  SetLevel(LogLevelOff);
+  SetLevel(kLogLevelOff);
   LoggerState& state = State();
   std::lock_guard<std::mutex> guard(state.lock);
   if (LogSink* sink = state.Sink()) sink->Start();

@@ -1,7 +1,7 @@
 #pragma once
 // The engine's operation log, one per process, shared by every engine object.
 //
-//   Logger::Log(LogError, "Unable to read the Hexfile: %s", path.c_str());
+//   Logger::Log(kLogError, "Unable to read the Hexfile: %s", path.c_str());
 //
 // Messages whose type the process-wide level does not write are dropped before they are
 // formatted.  A text is cut to its first 1000 characters.  Nothing of the log is reported

@@ -27,7 +27,7 @@ int DeleteCrcFile(const std::string& path) {
   const DWORD error = GetLastError();
   if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return flash_error::kNone;
   // A CRC file that stays although its HEX file changed would give false references.
-  Logger::Log(LogError, "Unable to delete the MISR file: permission denied");
+  Logger::Log(kLogError, "Unable to delete the MISR file: permission denied");
   return flash_error::kCrcFileRemove;
 }
 
@@ -35,16 +35,16 @@ int DeleteCrcFile(const std::string& path) {
 
 int CrcFileName(const std::string& hexFileName, int32_t state, std::string& crcFileName) {
   int result = flash_error::kNone;
-  if (state == ReferenceWritten) {
+  if (state == kReferenceWritten) {
     crcFileName = hexFileName.empty() ? std::string() : CrcFileNameOfHexPath(AbsolutePath(hexFileName));
-  } else if (state == ReferenceErased) {
+  } else if (state == kReferenceErased) {
     crcFileName = FlashUtil::ExeDirectory() + "\\" + kErasedCrcFileName;
   } else {
-    Logger::Log(LogError, "Unable to create CRC filename for an unsupported Flash State");
+    Logger::Log(kLogError, "Unable to create CRC filename for an unsupported Flash State");
     crcFileName.clear();
     result = flash_error::kFlashStateUndefined;
   }
-  Logger::Log(LogDetail, "Constructed the CRC filename: %s", crcFileName.c_str());
+  Logger::Log(kLogDetail, "Constructed the CRC filename: %s", crcFileName.c_str());
   return result;
 }
 
@@ -52,15 +52,15 @@ int ReadCrcMisr(std::vector<uint8_t>& bytes, int32_t section, const std::string&
                 const std::string& crcFileName) {
   const char* key = CrcSectionKey(section);
   if (key == nullptr) {
-    Logger::Log(LogError, "Unable to read the MISR from the CRC file for an unsupported Flash section");
+    Logger::Log(kLogError, "Unable to read the MISR from the CRC file for an unsupported Flash section");
   }
   if (typeName.empty()) {
-    Logger::Log(LogError, "Unable to read the MISR from the CRC file for an unsupported MCM device");
-    Logger::Log(LogError, "Unable to read the MISR from the CRC file %s", crcFileName.c_str());
+    Logger::Log(kLogError, "Unable to read the MISR from the CRC file for an unsupported MCM device");
+    Logger::Log(kLogError, "Unable to read the MISR from the CRC file %s", crcFileName.c_str());
     return flash_error::kDeviceTypeUndefined;
   }
   if (key == nullptr) {
-    Logger::Log(LogError, "Unable to read the MISR from the CRC file %s", crcFileName.c_str());
+    Logger::Log(kLogError, "Unable to read the MISR from the CRC file %s", crcFileName.c_str());
     return flash_error::kSectionUndefined;
   }
   if (crcFileName.empty()) return flash_error::kNone;
@@ -70,7 +70,7 @@ int ReadCrcMisr(std::vector<uint8_t>& bytes, int32_t section, const std::string&
   if (length == 0) return flash_error::kCrcFileRead;
   const int result = FlashUtil::HexToBytes(std::string(value, length), bytes);
   if (result != flash_error::kNone) {
-    Logger::Log(LogError, "Unable to read the MISR from the CRC file %s", crcFileName.c_str());
+    Logger::Log(kLogError, "Unable to read the MISR from the CRC file %s", crcFileName.c_str());
   }
   return result;
 }
@@ -80,23 +80,23 @@ int WriteCrcMisr(const std::vector<uint8_t>& bytes, int32_t section, const std::
   int result = flash_error::kNone;
   const char* key = CrcSectionKey(section);
   if (key == nullptr) {
-    Logger::Log(LogError, "Unable to write the MISR into the CRC file for an unsupported Flash section");
+    Logger::Log(kLogError, "Unable to write the MISR into the CRC file for an unsupported Flash section");
     result = flash_error::kSectionUndefined;
   }
   if (typeName.empty()) {
-    Logger::Log(LogError, "Unable to write the MISR into the CRC file for an unsupported MCM device");
+    Logger::Log(kLogError, "Unable to write the MISR into the CRC file for an unsupported MCM device");
     result = flash_error::kDeviceTypeUndefined;
   }
   const std::string value = SpacedHex(bytes);
   if (result != flash_error::kNone) {
-    Logger::Log(LogError, "Unable to write the MISR to the CRC-file.");
+    Logger::Log(kLogError, "Unable to write the MISR to the CRC-file.");
   } else if (!crcFileName.empty()) {
     if (!WritePrivateProfileStringA(typeName.c_str(), key, value.c_str(), crcFileName.c_str())) {
       if (GetLastError() == ERROR_ACCESS_DENIED) {
-        Logger::Log(LogError, "Access is denied for the CRC file: %s", crcFileName.c_str());
+        Logger::Log(kLogError, "Access is denied for the CRC file: %s", crcFileName.c_str());
         result = flash_error::kCrcFileAccessDenied;
       } else {
-        Logger::Log(LogError, "Error when writing the MISR into the CRC file: %s", crcFileName.c_str());
+        Logger::Log(kLogError, "Error when writing the MISR into the CRC file: %s", crcFileName.c_str());
         result = flash_error::kCrcFileWrite;
       }
     }
@@ -107,7 +107,7 @@ int WriteCrcMisr(const std::vector<uint8_t>& bytes, int32_t section, const std::
 
 int RemoveStaleCrcFile(const std::string& hexFileName, bool always) {
   std::string crcName;
-  CrcFileName(hexFileName, ReferenceWritten, crcName);
+  CrcFileName(hexFileName, kReferenceWritten, crcName);
   if (crcName.empty()) return flash_error::kNone;  // no CRC file belongs to this name
   if (always) return DeleteCrcFile(crcName);
   WIN32_FILE_ATTRIBUTE_DATA crc;

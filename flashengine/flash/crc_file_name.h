@@ -9,8 +9,8 @@ namespace orvik::flash {
 
 // Page state of a reference: the flash state the pages stand for.
 enum ReferenceState : int32_t {
-  ReferenceWritten = 0,  // the data pages and the HEX file's CRC file
-  ReferenceErased = 1,   // the erased-state pages and "Erased.crc"
+  kReferenceWritten = 0,  // the data pages and the HEX file's CRC file
+  kReferenceErased = 1,   // the erased-state pages and "Erased.crc"
 };
 
 constexpr const char* kErasedCrcFileName = "Erased.crc";

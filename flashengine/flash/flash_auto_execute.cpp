@@ -14,16 +14,16 @@ std::int32_t FlashMcmDevice::AutoExecute(const std::string& typeName, std::int32
   SectionResults erased;
   SectionResults written;
 
-  std::int32_t eraseSteps = SectorCount(FlashSectionCharacter);
+  std::int32_t eraseSteps = SectorCount(kFlashSectionCharacter);
   if (quickErase) {
-    eraseSteps += SectorCount(FlashSectionLargeFlash);
+    eraseSteps += SectorCount(kFlashSectionLargeFlash);
   } else {
-    eraseSteps += SectorCount(FlashSectionProgram) + SectorCount(FlashSectionPacket26);
-    if (includeTest) eraseSteps += SectorCount(FlashSectionTest);
+    eraseSteps += SectorCount(kFlashSectionProgram) + SectorCount(kFlashSectionPacket26);
+    if (includeTest) eraseSteps += SectorCount(kFlashSectionTest);
   }
-  std::int32_t writeSteps = MessageCount(FlashSectionCharacter) + MessageCount(FlashSectionPacket26) +
-                            MessageCount(FlashSectionProgram);
-  if (includeTest) writeSteps += MessageCount(FlashSectionTest);
+  std::int32_t writeSteps = MessageCount(kFlashSectionCharacter) + MessageCount(kFlashSectionPacket26) +
+                            MessageCount(kFlashSectionProgram);
+  if (includeTest) writeSteps += MessageCount(kFlashSectionTest);
   ProgressTracker::Instance().Init(writeSteps, eraseSteps, 0);
 
   std::int32_t result = enterIsp ? EnterISP(0) : 0;
@@ -32,14 +32,14 @@ std::int32_t FlashMcmDevice::AutoExecute(const std::string& typeName, std::int32
     if (quickErase) {
       result = QuickErase(0, typeName, blankCheck, includeTest, erased);
       if (result == 0) {
-        erased.code[FlashSectionCharacter] = EraseSection(FlashSectionCharacter, 0, typeName, blankCheck,
-                                                          erased.misr[FlashSectionCharacter], false);
-        result = erased.code[FlashSectionCharacter];
+        erased.code[kFlashSectionCharacter] = EraseSection(kFlashSectionCharacter, 0, typeName, blankCheck,
+                                                           erased.misr[kFlashSectionCharacter], false);
+        result = erased.code[kFlashSectionCharacter];
       }
     } else {
       for (std::int32_t s :
-           {FlashSectionTest, FlashSectionProgram, FlashSectionPacket26, FlashSectionCharacter}) {
-        if (s == FlashSectionTest && !includeTest) continue;
+           {kFlashSectionTest, kFlashSectionProgram, kFlashSectionPacket26, kFlashSectionCharacter}) {
+        if (s == kFlashSectionTest && !includeTest) continue;
         erased.code[s] = EraseSection(s, 0, typeName, blankCheck, erased.misr[s], false);
         result = erased.code[s];
         if (result != 0) break;
@@ -49,8 +49,8 @@ std::int32_t FlashMcmDevice::AutoExecute(const std::string& typeName, std::int32
 
   if (result == 0) {
     for (std::int32_t s :
-         {FlashSectionTest, FlashSectionProgram, FlashSectionPacket26, FlashSectionCharacter}) {
-      if (s == FlashSectionTest && !includeTest) continue;
+         {kFlashSectionTest, kFlashSectionProgram, kFlashSectionPacket26, kFlashSectionCharacter}) {
+      if (s == kFlashSectionTest && !includeTest) continue;
       written.code[s] = WriteAndVerifySection(s, writeDelay, typeName, written.misr[s], false);
       result = written.code[s];
       if (result != 0) break;

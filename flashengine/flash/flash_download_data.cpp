@@ -13,11 +13,11 @@ namespace orvik::flash {
 namespace {
 
 // Sections in the order the empty pages are built and padded.
-constexpr int kPaddingOrder[kFlashSectionCount] = {FlashSectionProgram, FlashSectionCharacter,
-                                                   FlashSectionPacket26, FlashSectionTest};
+constexpr int kPaddingOrder[kFlashSectionCount] = {kFlashSectionProgram, kFlashSectionCharacter,
+                                                   kFlashSectionPacket26, kFlashSectionTest};
 
 int AppendEmptyPages(PageList& list, int32_t count, int32_t state, uint16_t firstLine) {
-  Logger::Log(LogDetail, "Adding Empty pages...");
+  Logger::Log(kLogDetail, "Adding Empty pages...");
   if (count < 0) return flash_error::kHexFileTooLarge;
   list.reserve(list.size() + static_cast<size_t>(count));
   for (int32_t i = 0; i < count; ++i) {
@@ -39,7 +39,7 @@ SectionGeometries SectionGeometriesOf(const FlashLayout& layout) {
 }
 
 int FlashDownloadData::Clear() {
-  Logger::Log(LogDetail, "Clearing download data");
+  Logger::Log(kLogDetail, "Clearing download data");
   for (int s = 0; s < kFlashSectionCount; ++s) {
     erased_[s].clear();
     data_[s].clear();
@@ -59,11 +59,11 @@ int FlashDownloadData::ReleaseData() {
 }
 
 int FlashDownloadData::ConstructEmptyPages(const SectionGeometries& sections) {
-  Logger::Log(LogDetail, "Constructing Empty pages... ");
+  Logger::Log(kLogDetail, "Constructing Empty pages... ");
   for (int s : kPaddingOrder) {
     const int result = AppendEmptyPages(erased_[s], sections[s].pageCount, s, sections[s].firstLine);
     if (result != flash_error::kNone) {
-      Logger::Log(LogError, "Error occured when constructing Empty pages");
+      Logger::Log(kLogError, "Error occured when constructing Empty pages");
       return result;
     }
   }
@@ -76,15 +76,15 @@ int FlashDownloadData::ConstructPages(const RawRecordList& records, uint16_t pro
   FlashDataPages pages;
   const FlashPageStarts starts{programFirstLine, characterFirstLine, packet26FirstLine, testFirstLine};
   const int result = BuildFlashDataPages(records, starts, pages);
-  data_[FlashSectionProgram] = std::move(pages.program);
-  data_[FlashSectionPacket26] = std::move(pages.packet26);
-  data_[FlashSectionCharacter] = std::move(pages.character);
-  data_[FlashSectionTest] = std::move(pages.test);
+  data_[kFlashSectionProgram] = std::move(pages.program);
+  data_[kFlashSectionPacket26] = std::move(pages.packet26);
+  data_[kFlashSectionCharacter] = std::move(pages.character);
+  data_[kFlashSectionTest] = std::move(pages.test);
   return result;
 }
 
 int FlashDownloadData::AddEmptyPages(const SectionGeometries& sections) {
-  Logger::Log(LogDetail, "Adding empty pages to make the hexfile content fit into MCM device...");
+  Logger::Log(kLogDetail, "Adding empty pages to make the hexfile content fit into MCM device...");
   for (int s : kPaddingOrder) {
     PageList& list = data_[s];
     const uint16_t start =
@@ -93,7 +93,7 @@ int FlashDownloadData::AddEmptyPages(const SectionGeometries& sections) {
     const int result = missing < 0 ? flash_error::kHexFileTooLarge
                                    : AppendEmptyPages(list, static_cast<int32_t>(missing), s, start);
     if (result != flash_error::kNone) {
-      Logger::Log(LogError, "The hexfile content does not fit into the MCM device");
+      Logger::Log(kLogError, "The hexfile content does not fit into the MCM device");
       return result;
     }
   }
@@ -106,12 +106,12 @@ int FlashDownloadData::PrepareQuickSend(uint8_t programModeByte, uint8_t testMod
   const struct {
     int section;
     uint8_t modeByte;
-  } order[] = {{FlashSectionProgram, programModeByte},
-               {FlashSectionTest, testModeByte},
-               {FlashSectionPacket26, packet26ModeByte},
-               {FlashSectionCharacter, characterModeByte}};
+  } order[] = {{kFlashSectionProgram, programModeByte},
+               {kFlashSectionTest, testModeByte},
+               {kFlashSectionPacket26, packet26ModeByte},
+               {kFlashSectionCharacter, characterModeByte}};
   for (const auto& entry : order) {
-    Logger::Log(LogDetail, "Preparing the data pages for Quick Send...");
+    Logger::Log(kLogDetail, "Preparing the data pages for Quick Send...");
     MessageList& messages = quickSend_[entry.section];
     messages.clear();
     for (const DataPage& page : data_[entry.section]) {
@@ -129,8 +129,8 @@ int FlashDownloadData::PrepareQuickSend(uint8_t programModeByte, uint8_t testMod
 
 const PageList* FlashDownloadData::Pages(int32_t kind, int32_t section) const {
   if (!IsPageSection(section)) return nullptr;
-  if (kind == PageListErased) return &erased_[section];
-  if (kind == PageListData) return &data_[section];
+  if (kind == kPageListErased) return &erased_[section];
+  if (kind == kPageListData) return &data_[section];
   return nullptr;
 }
 
@@ -139,7 +139,7 @@ const MessageList* FlashDownloadData::QuickSendMessages(int32_t section) const {
 }
 
 int32_t FlashDownloadData::PageCount(int32_t kind, int32_t section) const {
-  if (kind == PageListQuickSend) {
+  if (kind == kPageListQuickSend) {
     const MessageList* messages = QuickSendMessages(section);
     return messages ? static_cast<int32_t>(messages->size()) : 0;
   }
@@ -151,8 +151,8 @@ int BuildFlashDownloadData(FlashDownloadData& download, const RawRecordList& rec
                            const FlashLayout& layout) {
   const SectionGeometries sections = SectionGeometriesOf(layout);
   int result = download.ConstructPages(
-      records, sections[FlashSectionProgram].firstLine, sections[FlashSectionCharacter].firstLine,
-      sections[FlashSectionPacket26].firstLine, sections[FlashSectionTest].firstLine);
+      records, sections[kFlashSectionProgram].firstLine, sections[kFlashSectionCharacter].firstLine,
+      sections[kFlashSectionPacket26].firstLine, sections[kFlashSectionTest].firstLine);
   if (result == flash_error::kNone) result = download.AddEmptyPages(sections);
   uint8_t modeBytes[kFlashSectionCount] = {};
   for (int s = 0; s < kFlashSectionCount && result == flash_error::kNone; ++s) {
@@ -163,25 +163,25 @@ int BuildFlashDownloadData(FlashDownloadData& download, const RawRecordList& rec
     return result;
   }
   download.SetParsed(true);
-  return download.PrepareQuickSend(modeBytes[FlashSectionProgram], modeBytes[FlashSectionTest],
-                                   modeBytes[FlashSectionPacket26], modeBytes[FlashSectionCharacter]);
+  return download.PrepareQuickSend(modeBytes[kFlashSectionProgram], modeBytes[kFlashSectionTest],
+                                   modeBytes[kFlashSectionPacket26], modeBytes[kFlashSectionCharacter]);
 }
 
 int ParseFlashHexFile(FlashDownloadData& download, const HexFile& hexFile, const FlashLayout& layout) {
-  Logger::Log(LogDetail, "Parsing the hexfile...");
+  Logger::Log(kLogDetail, "Parsing the hexfile...");
   int result = flash_error::kNone;
   try {
     download.Clear();
     result = download.ConstructEmptyPages(SectionGeometriesOf(layout));
     if (result == flash_error::kNone && hexFile.Path().empty()) {
-      Logger::Log(LogError, "The Hexfile name is empty");
+      Logger::Log(kLogError, "The Hexfile name is empty");
       result = flash_error::kNoFileName;
     }
     RawRecordList records;
     if (result == flash_error::kNone) result = hexFile.Read(records);
     if (result == flash_error::kNone) return BuildFlashDownloadData(download, records, layout);
   } catch (const std::exception&) {
-    Logger::Log(LogError, "Errors occured when parsing the hexfile: %s.", hexFile.Path().c_str());
+    Logger::Log(kLogError, "Errors occured when parsing the hexfile: %s.", hexFile.Path().c_str());
     result = flash_error::kHexFileParse;
   }
   download.ReleaseData();

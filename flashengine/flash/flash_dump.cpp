@@ -12,7 +12,7 @@ namespace {
 constexpr std::int32_t kPageStateWritten = 0;
 constexpr std::int32_t kPageStateErased = 1;
 // The order in which the dump lists the sections.
-constexpr std::int32_t kDumpOrder[] = {FlashSectionProgram, FlashSectionCharacter, FlashSectionPacket26};
+constexpr std::int32_t kDumpOrder[] = {kFlashSectionProgram, kFlashSectionCharacter, kFlashSectionPacket26};
 
 struct DelayBlock {
   const char* key;
@@ -27,20 +27,20 @@ struct MisrBlock {
   std::int32_t state;
 };
 constexpr MisrBlock kMisrBlocks[] = {
-    {"MISR_WRITTEN_PROGRAM", FlashSectionProgram, kPageStateWritten},
-    {"MISR_WRITTEN_CHARACTER", FlashSectionCharacter, kPageStateWritten},
-    {"MISR_WRITTEN_PK26", FlashSectionPacket26, kPageStateWritten},
-    {"MISR_ERASED_PROGRAM", FlashSectionProgram, kPageStateErased},
-    {"MISR_ERASED_CHARACTER", FlashSectionCharacter, kPageStateErased},
-    {"MISR_ERASED_PK26", FlashSectionPacket26, kPageStateErased},
+    {"MISR_WRITTEN_PROGRAM", kFlashSectionProgram, kPageStateWritten},
+    {"MISR_WRITTEN_CHARACTER", kFlashSectionCharacter, kPageStateWritten},
+    {"MISR_WRITTEN_PK26", kFlashSectionPacket26, kPageStateWritten},
+    {"MISR_ERASED_PROGRAM", kFlashSectionProgram, kPageStateErased},
+    {"MISR_ERASED_CHARACTER", kFlashSectionCharacter, kPageStateErased},
+    {"MISR_ERASED_PK26", kFlashSectionPacket26, kPageStateErased},
 };
 
 // IspTasks of each section: erase, verify.
 std::int32_t EraseTask(std::int32_t section) {
   switch (section) {
-    case FlashSectionProgram:
+    case kFlashSectionProgram:
       return 7;
-    case FlashSectionPacket26:
+    case kFlashSectionPacket26:
       return 4;
     default:
       return 3;
@@ -48,9 +48,9 @@ std::int32_t EraseTask(std::int32_t section) {
 }
 std::int32_t VerifyTask(std::int32_t section) {
   switch (section) {
-    case FlashSectionProgram:
+    case kFlashSectionProgram:
       return 12;
-    case FlashSectionPacket26:
+    case kFlashSectionPacket26:
       return 14;
     default:
       return 13;

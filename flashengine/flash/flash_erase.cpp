@@ -20,7 +20,7 @@ std::int32_t FlashMcmDevice::EraseFlashManual(std::int32_t delay, std::int32_t m
                                               std::int32_t firstSector, std::int32_t lastSector,
                                               bool progressStart) {
   Logger::Log(
-      LogDetail,
+      kLogDetail,
       "Start erasing the device in manual mode... (Delay: %i, ModeByte: %x, StartSector: %x, EndSector: %x)",
       delay, static_cast<unsigned>(modeByte), static_cast<unsigned>(firstSector),
       static_cast<unsigned>(lastSector));
@@ -35,7 +35,7 @@ std::int32_t FlashMcmDevice::EraseFlashManual(std::int32_t delay, std::int32_t m
       if (result != 0) break;
     }
   }
-  if (result != 0) Logger::Log(LogError, "Erasing the device in manual mode failed.");
+  if (result != 0) Logger::Log(kLogError, "Erasing the device in manual mode failed.");
   return result;
 }
 
@@ -57,36 +57,36 @@ std::int32_t FlashMcmDevice::EraseSection(std::int32_t section, std::int32_t del
 
 std::int32_t FlashMcmDevice::EraseFlashProgram(std::int32_t delay, const std::string& typeName,
                                                bool blankCheck, std::string& misr, bool progressStart) {
-  return EraseSection(FlashSectionProgram, delay, typeName, blankCheck, misr, progressStart);
+  return EraseSection(kFlashSectionProgram, delay, typeName, blankCheck, misr, progressStart);
 }
 
 std::int32_t FlashMcmDevice::EraseFlashPacket26(std::int32_t delay, const std::string& typeName,
                                                 bool blankCheck, std::string& misr, bool progressStart) {
-  return EraseSection(FlashSectionPacket26, delay, typeName, blankCheck, misr, progressStart);
+  return EraseSection(kFlashSectionPacket26, delay, typeName, blankCheck, misr, progressStart);
 }
 
 std::int32_t FlashMcmDevice::EraseFlashCharacter(std::int32_t delay, const std::string& typeName,
                                                  bool blankCheck, std::string& misr, bool progressStart) {
-  return EraseSection(FlashSectionCharacter, delay, typeName, blankCheck, misr, progressStart);
+  return EraseSection(kFlashSectionCharacter, delay, typeName, blankCheck, misr, progressStart);
 }
 
 std::int32_t FlashMcmDevice::EraseFlashTest(std::int32_t delay, const std::string& typeName, bool blankCheck,
                                             std::string& misr, bool progressStart) {
-  return EraseSection(FlashSectionTest, delay, typeName, blankCheck, misr, progressStart);
+  return EraseSection(kFlashSectionTest, delay, typeName, blankCheck, misr, progressStart);
 }
 
 std::int32_t FlashMcmDevice::EraseFlash(std::int32_t delay, const std::string& typeName, bool blankCheck,
                                         bool includeTest, std::string& results, std::string& misrs) {
-  const std::int32_t total = SectorCount(FlashSectionProgram) + SectorCount(FlashSectionCharacter) +
-                             SectorCount(FlashSectionPacket26);
+  const std::int32_t total = SectorCount(kFlashSectionProgram) + SectorCount(kFlashSectionCharacter) +
+                             SectorCount(kFlashSectionPacket26);
   ProgressTracker::Instance().Init(0, total, 0);
-  if (includeTest) ProgressTracker::Instance().Init(0, total + SectorCount(FlashSectionTest), 0);
+  if (includeTest) ProgressTracker::Instance().Init(0, total + SectorCount(kFlashSectionTest), 0);
 
   SectionResults r;
   if (includeTest) {
-    r.code[FlashSectionTest] = EraseFlashTest(delay, typeName, blankCheck, r.misr[FlashSectionTest], false);
+    r.code[kFlashSectionTest] = EraseFlashTest(delay, typeName, blankCheck, r.misr[kFlashSectionTest], false);
   }
-  for (std::int32_t s : {FlashSectionProgram, FlashSectionPacket26, FlashSectionCharacter}) {
+  for (std::int32_t s : {kFlashSectionProgram, kFlashSectionPacket26, kFlashSectionCharacter}) {
     r.code[s] = EraseSection(s, delay, typeName, blankCheck, r.misr[s], false);
   }
   results = r.CombinedResults();
@@ -98,24 +98,24 @@ std::int32_t FlashMcmDevice::QuickErase(std::int32_t delay, const std::string& t
                                         bool includeTest, SectionResults& erased) {
   auto& code = erased.code;
   auto& misr = erased.misr;
-  code[FlashSectionTest] = 0;
+  code[kFlashSectionTest] = 0;
   Logger::Log(
-      LogDetail,
+      kLogDetail,
       "Start erasing the Large Flash of the device at once... (Delay: %i, BlankCheck: %s, IncludeTest: %s)",
       delay, BoolText(blankCheck), BoolText(includeTest));
   auto verifyAll = [&] {
-    code[FlashSectionProgram] =
-        VerifySection(0, typeName, misr[FlashSectionProgram], FlashSectionProgram, kPageStateErased);
+    code[kFlashSectionProgram] =
+        VerifySection(0, typeName, misr[kFlashSectionProgram], kFlashSectionProgram, kPageStateErased);
     if (includeTest) {
-      code[FlashSectionTest] =
-          VerifySection(0, typeName, misr[FlashSectionTest], FlashSectionTest, kPageStateErased);
+      code[kFlashSectionTest] =
+          VerifySection(0, typeName, misr[kFlashSectionTest], kFlashSectionTest, kPageStateErased);
     }
-    code[FlashSectionPacket26] =
-        VerifySection(0, typeName, misr[FlashSectionPacket26], FlashSectionPacket26, kPageStateErased);
+    code[kFlashSectionPacket26] =
+        VerifySection(0, typeName, misr[kFlashSectionPacket26], kFlashSectionPacket26, kPageStateErased);
   };
   if (blankCheck) {
     verifyAll();
-    if (code[FlashSectionProgram] == 0 && code[FlashSectionTest] == 0 && code[FlashSectionPacket26] == 0) {
+    if (code[kFlashSectionProgram] == 0 && code[kFlashSectionTest] == 0 && code[kFlashSectionPacket26] == 0) {
       return 0;
     }
   }
@@ -123,10 +123,10 @@ std::int32_t FlashMcmDevice::QuickErase(std::int32_t delay, const std::string& t
   delay = DefaultDelay(kActivityErase, delay);
   std::int32_t first = 0;
   std::int32_t last = 0;
-  std::int32_t result = layout_.GetSectorRange(FlashSectionLargeFlash, first, last);
+  std::int32_t result = layout_.GetSectorRange(kFlashSectionLargeFlash, first, last);
   if (result == 0 && last < first) result = flash_error::kSectorRange;
   std::uint8_t modeByte = 0;
-  if (result == 0) result = layout_.GetModeByte(IspTaskEraseLargeFlash, modeByte);
+  if (result == 0) result = layout_.GetModeByte(kIspTaskEraseLargeFlash, modeByte);
   if (result == 0) result = layout_.ValidateModeByte(modeByte);
   if (result == 0) {
     result = WriteMessage(WholeFlashEraseMessage(modeByte, first, last));
@@ -136,7 +136,7 @@ std::int32_t FlashMcmDevice::QuickErase(std::int32_t delay, const std::string& t
     }
   }
   verifyAll();
-  if (result != 0) Logger::Log(LogError, "Erasing the Large Flash of the device failed.");
+  if (result != 0) Logger::Log(kLogError, "Erasing the Large Flash of the device failed.");
   return result;
 }
 

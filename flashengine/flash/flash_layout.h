@@ -40,7 +40,7 @@ class FlashLayout {
   // 0, 67 or 78; the delay is set to 0 and the power to -3 before anything else.
   int GetDelayDefault(int32_t activity, int16_t& delay, int16_t& powerOfTen) const;
 
-  // The section that wholly holds the line range, FlashSectionNone when none does.
+  // The section that wholly holds the line range, kFlashSectionNone when none does.
   int32_t ExtractSection(int32_t modeByte, int32_t firstLine, int32_t lastLine) const;
   // 0, 67 or 69 (outside 0..255 or bit 3 set).
   int ValidateModeByte(int32_t modeByte) const;

@@ -31,17 +31,17 @@ struct FlashMemoryLayout {
 };
 
 inline constexpr FlashMemoryLayout kFlashMemoryLayouts[] = {
-    {MemoryVariantN1,
+    {kMemoryVariantN1,
      "MCM N1",
      "M3 N1.",
      {{0, 3}, {5, 5}, {0, 0}, {4, 4}, {0, 5}},
      {{0x0000, 0x1FFF}, {0x2100, 0x21FF}, {0x0000, 0x07FF}, {0x2000, 0x20FF}}},
-    {MemoryVariantN2_128K,
+    {kMemoryVariantN2_128K,
      "MCM N2 128K",
      "M3 N2 128K.",
      {{0, 3}, {9, 9}, {0, 0}, {8, 8}, {0, 9}},
      {{0x0000, 0x1FFF}, {0x4100, 0x41FF}, {0x0000, 0x07FF}, {0x4000, 0x40FF}}},
-    {MemoryVariantN2_256K,
+    {kMemoryVariantN2_256K,
      "MCM N2 256K",
      "M3 N2 256K.",
      {{0, 7}, {9, 9}, {0, 0}, {8, 8}, {0, 9}},
@@ -50,44 +50,53 @@ inline constexpr FlashMemoryLayout kFlashMemoryLayouts[] = {
 
 // ISP tasks (`IspTask`) whose mode byte a flash-family device gives.
 enum IspTask : int32_t {
-  IspTaskEnter = 0,
-  IspTaskLeave = 1,
-  IspTaskPlain = 2,
-  IspTaskEraseCharacter = 3,
-  IspTaskErasePacket26 = 4,
-  IspTaskEraseTest = 5,
-  IspTaskEraseLargeFlash = 6,
-  IspTaskEraseProgram = 7,
-  IspTaskWriteProgram = 8,
-  IspTaskWriteCharacter = 9,
-  IspTaskWritePacket26 = 10,
-  IspTaskWriteTest = 11,
-  IspTaskVerifyProgram = 12,
-  IspTaskVerifyCharacter = 13,
-  IspTaskVerifyPacket26 = 14,
-  IspTaskVerifyTest = 15,
-  IspTaskRom17 = 17,
-  IspTaskRom18 = 18,
+  kIspTaskEnter = 0,
+  kIspTaskLeave = 1,
+  kIspTaskPlain = 2,
+  kIspTaskEraseCharacter = 3,
+  kIspTaskErasePacket26 = 4,
+  kIspTaskEraseTest = 5,
+  kIspTaskEraseLargeFlash = 6,
+  kIspTaskEraseProgram = 7,
+  kIspTaskWriteProgram = 8,
+  kIspTaskWriteCharacter = 9,
+  kIspTaskWritePacket26 = 10,
+  kIspTaskWriteTest = 11,
+  kIspTaskVerifyProgram = 12,
+  kIspTaskVerifyCharacter = 13,
+  kIspTaskVerifyPacket26 = 14,
+  kIspTaskVerifyTest = 15,
+  kIspTaskRom17 = 17,
+  kIspTaskRom18 = 18,
 };
 
-enum class ModeByteKind { Byte, EntryCode, NotSupported };
+enum class ModeByteKind { kByte, kEntryCode, kNotSupported };
 
 struct ModeByteRow {
   IspTask task;
   ModeByteKind kind;
-  uint8_t byte;  // for ModeByteKind::Byte
+  uint8_t byte;  // for ModeByteKind::kByte
 };
 
 inline constexpr ModeByteRow kFlashModeBytes[] = {
-    {IspTaskEnter, ModeByteKind::EntryCode, 0},         {IspTaskLeave, ModeByteKind::NotSupported, 0},
-    {IspTaskPlain, ModeByteKind::Byte, 0x40},           {IspTaskEraseCharacter, ModeByteKind::Byte, 0x53},
-    {IspTaskErasePacket26, ModeByteKind::Byte, 0x42},   {IspTaskEraseTest, ModeByteKind::Byte, 0x41},
-    {IspTaskEraseLargeFlash, ModeByteKind::Byte, 0x45}, {IspTaskEraseProgram, ModeByteKind::Byte, 0x44},
-    {IspTaskWriteProgram, ModeByteKind::Byte, 0x80},    {IspTaskWriteCharacter, ModeByteKind::Byte, 0x93},
-    {IspTaskWritePacket26, ModeByteKind::Byte, 0x82},   {IspTaskWriteTest, ModeByteKind::Byte, 0x81},
-    {IspTaskVerifyProgram, ModeByteKind::Byte, 0xC0},   {IspTaskVerifyCharacter, ModeByteKind::Byte, 0xD3},
-    {IspTaskVerifyPacket26, ModeByteKind::Byte, 0xC2},  {IspTaskVerifyTest, ModeByteKind::Byte, 0xC1},
-    {IspTaskRom17, ModeByteKind::NotSupported, 0},      {IspTaskRom18, ModeByteKind::NotSupported, 0},
+    {kIspTaskEnter, ModeByteKind::kEntryCode, 0},
+    {kIspTaskLeave, ModeByteKind::kNotSupported, 0},
+    {kIspTaskPlain, ModeByteKind::kByte, 0x40},
+    {kIspTaskEraseCharacter, ModeByteKind::kByte, 0x53},
+    {kIspTaskErasePacket26, ModeByteKind::kByte, 0x42},
+    {kIspTaskEraseTest, ModeByteKind::kByte, 0x41},
+    {kIspTaskEraseLargeFlash, ModeByteKind::kByte, 0x45},
+    {kIspTaskEraseProgram, ModeByteKind::kByte, 0x44},
+    {kIspTaskWriteProgram, ModeByteKind::kByte, 0x80},
+    {kIspTaskWriteCharacter, ModeByteKind::kByte, 0x93},
+    {kIspTaskWritePacket26, ModeByteKind::kByte, 0x82},
+    {kIspTaskWriteTest, ModeByteKind::kByte, 0x81},
+    {kIspTaskVerifyProgram, ModeByteKind::kByte, 0xC0},
+    {kIspTaskVerifyCharacter, ModeByteKind::kByte, 0xD3},
+    {kIspTaskVerifyPacket26, ModeByteKind::kByte, 0xC2},
+    {kIspTaskVerifyTest, ModeByteKind::kByte, 0xC1},
+    {kIspTaskRom17, ModeByteKind::kNotSupported, 0},
+    {kIspTaskRom18, ModeByteKind::kNotSupported, 0},
 };
 
 constexpr uint8_t kModeByteCharacterBit = 0x10;  // the Character flash
@@ -101,10 +110,10 @@ struct SectionTaskRow {
 };
 
 inline constexpr SectionTaskRow kSectionTaskTable[kFlashSectionCount] = {
-    {IspTaskEraseProgram, IspTaskWriteProgram, IspTaskVerifyProgram},
-    {IspTaskErasePacket26, IspTaskWritePacket26, IspTaskVerifyPacket26},
-    {IspTaskEraseCharacter, IspTaskWriteCharacter, IspTaskVerifyCharacter},
-    {IspTaskEraseTest, IspTaskWriteTest, IspTaskVerifyTest},
+    {kIspTaskEraseProgram, kIspTaskWriteProgram, kIspTaskVerifyProgram},
+    {kIspTaskErasePacket26, kIspTaskWritePacket26, kIspTaskVerifyPacket26},
+    {kIspTaskEraseCharacter, kIspTaskWriteCharacter, kIspTaskVerifyCharacter},
+    {kIspTaskEraseTest, kIspTaskWriteTest, kIspTaskVerifyTest},
 };
 
 // Activities (`EActivity`) with a default delay: 0 enter ISP, 1 erase, 2 verify, 3 write
@@ -134,33 +143,34 @@ constexpr const char* CheckFlashLayoutTables() {
       }
     }
     // The large flash (sectors of section 4) holds Program, Test and Packet26 exactly.
-    const SectorSpan whole = l.sectors[FlashSectionLargeFlash];
-    const int inLarge[] = {FlashSectionProgram, FlashSectionTest, FlashSectionPacket26};
+    const SectorSpan whole = l.sectors[kFlashSectionLargeFlash];
+    const int inLarge[] = {kFlashSectionProgram, kFlashSectionTest, kFlashSectionPacket26};
     int32_t next = whole.first;
     for (int s : inLarge) {
       if (l.sectors[s].first < next) return "large-flash sectors overlap or are out of order";
       next = l.sectors[s].last + 1;
       if (l.lines[s].first % kLinesPerPage != 0) return "misaligned section";
     }
-    if (l.sectors[FlashSectionProgram].first != whole.first) return "Program does not start the large flash";
-    if (l.sectors[FlashSectionPacket26].last != whole.last) return "Packet26 does not end the large flash";
+    if (l.sectors[kFlashSectionProgram].first != whole.first) return "Program does not start the large flash";
+    if (l.sectors[kFlashSectionPacket26].last != whole.last) return "Packet26 does not end the large flash";
     // Line ranges of the large flash are disjoint and ascend in the same order as sectors.
-    if (!(l.lines[FlashSectionProgram].last < l.lines[FlashSectionTest].first &&
-          l.lines[FlashSectionTest].last < l.lines[FlashSectionPacket26].first)) {
+    if (!(l.lines[kFlashSectionProgram].last < l.lines[kFlashSectionTest].first &&
+          l.lines[kFlashSectionTest].last < l.lines[kFlashSectionPacket26].first)) {
       return "large-flash line ranges overlap or are out of order";
     }
     // Program sectors are of equal size; Test and Packet26 fill one sector each.
-    const int programLines = l.lines[FlashSectionProgram].last - l.lines[FlashSectionProgram].first + 1;
-    const int programSectors = l.sectors[FlashSectionProgram].last - l.sectors[FlashSectionProgram].first + 1;
+    const int programLines = l.lines[kFlashSectionProgram].last - l.lines[kFlashSectionProgram].first + 1;
+    const int programSectors =
+        l.sectors[kFlashSectionProgram].last - l.sectors[kFlashSectionProgram].first + 1;
     if (programLines % programSectors != 0) return "Program sectors are not of equal size";
     // Character is one sector of its own flash starting at line 0.
-    if (l.sectors[FlashSectionCharacter].first != 0 || l.lines[FlashSectionCharacter].first != 0) {
+    if (l.sectors[kFlashSectionCharacter].first != 0 || l.lines[kFlashSectionCharacter].first != 0) {
       return "Character does not start its own flash";
     }
   }
   for (int i = 0; i < static_cast<int>(sizeof kFlashModeBytes / sizeof kFlashModeBytes[0]); ++i) {
     const ModeByteRow& row = kFlashModeBytes[i];
-    if (row.kind != ModeByteKind::Byte) continue;
+    if (row.kind != ModeByteKind::kByte) continue;
     if (row.byte & kModeByteInvalidBit) return "a mode byte has bit 3 set";
     for (int j = 0; j < i; ++j) {
       if (kFlashModeBytes[j].task == row.task) return "a task has two mode bytes";
@@ -170,10 +180,10 @@ constexpr const char* CheckFlashLayoutTables() {
     for (IspTask t : {kSectionTaskTable[s].erase, kSectionTaskTable[s].write, kSectionTaskTable[s].verify}) {
       bool found = false;
       for (const ModeByteRow& row : kFlashModeBytes) {
-        if (row.task == t && row.kind == ModeByteKind::Byte) {
+        if (row.task == t && row.kind == ModeByteKind::kByte) {
           found = true;
           // Bit 4 marks exactly the Character flash.
-          if (((row.byte & kModeByteCharacterBit) != 0) != (s == FlashSectionCharacter)) {
+          if (((row.byte & kModeByteCharacterBit) != 0) != (s == kFlashSectionCharacter)) {
             return "the Character bit does not match the section";
           }
         }

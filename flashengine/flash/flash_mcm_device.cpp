@@ -11,7 +11,7 @@ namespace orvik::flash {
 
 FlashMcmDevice::FlashMcmDevice(DeviceHost& host, std::unique_ptr<ReferenceMisrs> references)
     : host_(host), data_(std::make_unique<FlashDownloadData>()), misr_(std::move(references)) {
-  layout_.SetIspEntryCode(host.IspEntryCode(McmDeviceFamilyFlash));
+  layout_.SetIspEntryCode(host.IspEntryCode(kMcmDeviceFamilyFlash));
 }
 
 FlashMcmDevice::~FlashMcmDevice() = default;

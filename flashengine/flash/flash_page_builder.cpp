@@ -65,7 +65,7 @@ int PostProcessCharacter(const PageList& lower, const PageList& upper, uint16_t 
       bytes.push_back(even[i]);
       bytes.push_back(odd[i]);
       if (bytes.size() == static_cast<size_t>(kPageBytes)) {
-        character.emplace_back(FlashSectionCharacter, line, std::move(bytes));
+        character.emplace_back(kFlashSectionCharacter, line, std::move(bytes));
         bytes.clear();
         line = static_cast<uint16_t>(line + kLinesPerPage);
       }
@@ -75,9 +75,9 @@ int PostProcessCharacter(const PageList& lower, const PageList& upper, uint16_t 
 }
 
 void AddTestRomData(const PageList& packet26, uint16_t firstLine, PageList& test) {
-  Logger::Log(LogDetail, "Adding Test ROM data...");
+  Logger::Log(kLogDetail, "Adding Test ROM data...");
   for (size_t i = 0; i < packet26.size(); ++i) {
-    test.emplace_back(FlashSectionTest, static_cast<uint16_t>(firstLine + kLinesPerPage * i),
+    test.emplace_back(kFlashSectionTest, static_cast<uint16_t>(firstLine + kLinesPerPage * i),
                       packet26[i].Bytes());
   }
 }
@@ -115,10 +115,10 @@ class FlashBanks final : public HexBankSink {
   FlashDataPages& pages_;
   PageList lower_;
   PageList upper_;
-  PageStream program_{FlashSectionProgram, starts_.program, pages_.program};
-  PageStream characterEven_{FlashSectionCharacter, starts_.character, lower_};
-  PageStream characterOdd_{FlashSectionCharacter, starts_.character, upper_};
-  PageStream packet26_{FlashSectionPacket26, starts_.packet26, pages_.packet26};
+  PageStream program_{kFlashSectionProgram, starts_.program, pages_.program};
+  PageStream characterEven_{kFlashSectionCharacter, starts_.character, lower_};
+  PageStream characterOdd_{kFlashSectionCharacter, starts_.character, upper_};
+  PageStream packet26_{kFlashSectionPacket26, starts_.packet26, pages_.packet26};
   PageStream* const byBank_[kHighestHexBank + 1] = {&program_,       &program_,      &program_, &program_,
                                                     &characterEven_, &characterOdd_, &packet26_};
   PageStream* target_ = nullptr;

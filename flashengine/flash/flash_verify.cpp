@@ -21,7 +21,7 @@ std::int32_t FlashMcmDevice::VerifySection(std::int32_t delay, const std::string
   std::uint16_t last = 0;
   result = layout_.GetAddressRange(section, first, last);
   if (result != 0) return result;
-  Logger::Log(LogDetail, "Verifying Flash section %i (ModeByte: %x, StartAddress: %x, EndAddress: %x)",
+  Logger::Log(kLogDetail, "Verifying Flash section %i (ModeByte: %x, StartAddress: %x, EndAddress: %x)",
               section, static_cast<unsigned>(modeByte), static_cast<unsigned>(first),
               static_cast<unsigned>(last));
 
@@ -73,36 +73,36 @@ std::int32_t FlashMcmDevice::VerifyWrittenFlashManual(std::int32_t delay, std::i
 
 std::int32_t FlashMcmDevice::VerifyErasedFlashProgram(std::int32_t delay, const std::string& typeName,
                                                       std::string& misr) {
-  return VerifySection(delay, typeName, misr, FlashSectionProgram, kPageStateErased);
+  return VerifySection(delay, typeName, misr, kFlashSectionProgram, kPageStateErased);
 }
 std::int32_t FlashMcmDevice::VerifyErasedFlashPacket26(std::int32_t delay, const std::string& typeName,
                                                        std::string& misr) {
-  return VerifySection(delay, typeName, misr, FlashSectionPacket26, kPageStateErased);
+  return VerifySection(delay, typeName, misr, kFlashSectionPacket26, kPageStateErased);
 }
 std::int32_t FlashMcmDevice::VerifyErasedFlashCharacter(std::int32_t delay, const std::string& typeName,
                                                         std::string& misr) {
-  return VerifySection(delay, typeName, misr, FlashSectionCharacter, kPageStateErased);
+  return VerifySection(delay, typeName, misr, kFlashSectionCharacter, kPageStateErased);
 }
 std::int32_t FlashMcmDevice::VerifyErasedFlashTest(std::int32_t delay, const std::string& typeName,
                                                    std::string& misr) {
-  return VerifySection(delay, typeName, misr, FlashSectionTest, kPageStateErased);
+  return VerifySection(delay, typeName, misr, kFlashSectionTest, kPageStateErased);
 }
 
 std::int32_t FlashMcmDevice::VerifyWrittenFlashProgram(std::int32_t delay, const std::string& typeName,
                                                        std::string& misr, bool) {
-  return VerifySection(delay, typeName, misr, FlashSectionProgram, kPageStateWritten);
+  return VerifySection(delay, typeName, misr, kFlashSectionProgram, kPageStateWritten);
 }
 std::int32_t FlashMcmDevice::VerifyWrittenFlashPacket26(std::int32_t delay, const std::string& typeName,
                                                         std::string& misr, bool) {
-  return VerifySection(delay, typeName, misr, FlashSectionPacket26, kPageStateWritten);
+  return VerifySection(delay, typeName, misr, kFlashSectionPacket26, kPageStateWritten);
 }
 std::int32_t FlashMcmDevice::VerifyWrittenFlashCharacter(std::int32_t delay, const std::string& typeName,
                                                          std::string& misr, bool) {
-  return VerifySection(delay, typeName, misr, FlashSectionCharacter, kPageStateWritten);
+  return VerifySection(delay, typeName, misr, kFlashSectionCharacter, kPageStateWritten);
 }
 std::int32_t FlashMcmDevice::VerifyWrittenFlashTest(std::int32_t delay, const std::string& typeName,
                                                     std::string& misr, bool) {
-  return VerifySection(delay, typeName, misr, FlashSectionTest, kPageStateWritten);
+  return VerifySection(delay, typeName, misr, kFlashSectionTest, kPageStateWritten);
 }
 
 namespace {
@@ -112,8 +112,8 @@ std::int32_t VerifyAll(bool includeTest, std::string& results, std::string& misr
                        Verify verify) {
   SectionResults r;
   for (std::int32_t s :
-       {FlashSectionProgram, FlashSectionTest, FlashSectionPacket26, FlashSectionCharacter}) {
-    if (s == FlashSectionTest && !includeTest) continue;
+       {kFlashSectionProgram, kFlashSectionTest, kFlashSectionPacket26, kFlashSectionCharacter}) {
+    if (s == kFlashSectionTest && !includeTest) continue;
     r.code[s] = verify(s, r.misr[s]);
   }
   results = r.CombinedResults();

@@ -10,14 +10,14 @@
 namespace orvik::flash {
 
 std::int32_t FlashMcmDevice::MessageCount(std::int32_t section) const {
-  return data_->PageCount(PageListQuickSend, section);
+  return data_->PageCount(kPageListQuickSend, section);
 }
 
 std::int32_t FlashMcmDevice::WriteSection(std::int32_t delay, std::int32_t section) {
   delay = DefaultDelay(kActivityWrite, delay);
   if (!data_->IsParsed()) {
-    Logger::Log(LogError, "The hexfile is not parsed correctly");
-    Logger::Log(LogError, "Write errors occured");
+    Logger::Log(kLogError, "The hexfile is not parsed correctly");
+    Logger::Log(kLogError, "Write errors occured");
     return flash_error::kNoParsedData;
   }
   const MessageList* messages = data_->QuickSendMessages(section);
@@ -27,7 +27,7 @@ std::int32_t FlashMcmDevice::WriteSection(std::int32_t delay, std::int32_t secti
     if (result == 0) Wait(delay);
     ProgressTracker::Instance().StepWrite();
     if (result != 0) {
-      Logger::Log(LogError, "Write errors occured");
+      Logger::Log(kLogError, "Write errors occured");
       return result;
     }
   }
@@ -45,38 +45,39 @@ std::int32_t FlashMcmDevice::WriteAndVerifySection(std::int32_t section, std::in
 
 std::int32_t FlashMcmDevice::WriteFlashProgram(std::int32_t delay, const std::string& typeName,
                                                std::string& misr, bool progressStart) {
-  return WriteAndVerifySection(FlashSectionProgram, delay, typeName, misr, progressStart);
+  return WriteAndVerifySection(kFlashSectionProgram, delay, typeName, misr, progressStart);
 }
 std::int32_t FlashMcmDevice::WriteFlashPacket26(std::int32_t delay, const std::string& typeName,
                                                 std::string& misr, bool progressStart) {
-  return WriteAndVerifySection(FlashSectionPacket26, delay, typeName, misr, progressStart);
+  return WriteAndVerifySection(kFlashSectionPacket26, delay, typeName, misr, progressStart);
 }
 std::int32_t FlashMcmDevice::WriteFlashCharacter(std::int32_t delay, const std::string& typeName,
                                                  std::string& misr, bool progressStart) {
-  return WriteAndVerifySection(FlashSectionCharacter, delay, typeName, misr, progressStart);
+  return WriteAndVerifySection(kFlashSectionCharacter, delay, typeName, misr, progressStart);
 }
 std::int32_t FlashMcmDevice::WriteFlashTest(std::int32_t delay, const std::string& typeName,
                                             std::string& misr, bool progressStart) {
-  return WriteAndVerifySection(FlashSectionTest, delay, typeName, misr, progressStart);
+  return WriteAndVerifySection(kFlashSectionTest, delay, typeName, misr, progressStart);
 }
 
 std::int32_t FlashMcmDevice::WriteFlash(std::int32_t delay, const std::string& typeName, bool includeTest,
                                         std::string& results, std::string& misrs) {
-  const std::int32_t total = MessageCount(FlashSectionCharacter) + MessageCount(FlashSectionPacket26) +
-                             MessageCount(FlashSectionProgram);
+  const std::int32_t total = MessageCount(kFlashSectionCharacter) + MessageCount(kFlashSectionPacket26) +
+                             MessageCount(kFlashSectionProgram);
   ProgressTracker::Instance().Init(total, 0, 0);
-  if (includeTest) ProgressTracker::Instance().Init(total + MessageCount(FlashSectionTest), 0, 0);
+  if (includeTest) ProgressTracker::Instance().Init(total + MessageCount(kFlashSectionTest), 0, 0);
 
   SectionResults r;
   for (std::int32_t s :
-       {FlashSectionTest, FlashSectionProgram, FlashSectionPacket26, FlashSectionCharacter}) {
-    if (s == FlashSectionTest && !includeTest) continue;
+       {kFlashSectionTest, kFlashSectionProgram, kFlashSectionPacket26, kFlashSectionCharacter}) {
+    if (s == kFlashSectionTest && !includeTest) continue;
     WriteSection(delay, s);  // the section's result is that of its verification
     r.code[s] = VerifySection(0, typeName, r.misr[s], s, kPageStateWritten);
   }
   results = r.CombinedResults();
   misrs = r.CombinedMisrs();
-  return r.FirstFailure({FlashSectionTest, FlashSectionProgram, FlashSectionPacket26, FlashSectionCharacter});
+  return r.FirstFailure(
+      {kFlashSectionTest, kFlashSectionProgram, kFlashSectionPacket26, kFlashSectionCharacter});
 }
 
 }  // namespace orvik::flash

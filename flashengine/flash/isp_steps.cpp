@@ -28,9 +28,9 @@ std::int32_t FlashMcmDevice::DefaultDelay(std::int32_t activity, std::int32_t de
 
 std::int32_t FlashMcmDevice::EnterISP(std::int32_t delay) {
   std::uint8_t entry = 0;
-  std::int32_t result = layout_.GetModeByte(IspTaskEnter, entry);
+  std::int32_t result = layout_.GetModeByte(kIspTaskEnter, entry);
   if (result != 0) return result;
-  Logger::Log(LogDetail, "Entering the ISP mode of the device...");
+  Logger::Log(kLogDetail, "Entering the ISP mode of the device...");
   result = WriteMessage(EnterIspMessage(entry));
   if (result != 0) return result;
   Wait(DefaultDelay(kActivityEnterIsp, delay));

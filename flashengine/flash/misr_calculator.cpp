@@ -31,9 +31,9 @@ bool MisrCalculator::Load() {
     }
   }
   if (IsLoaded()) {
-    Logger::Log(LogDetail, "MISR.DLL is loaded.");
+    Logger::Log(kLogDetail, "MISR.DLL is loaded.");
   } else {
-    Logger::Log(LogError, "Unable to load %s", path.c_str());
+    Logger::Log(kLogError, "Unable to load %s", path.c_str());
   }
   return IsLoaded();
 }
@@ -46,24 +46,24 @@ void MisrCalculator::Unload() {
 
 int MisrCalculator::Calculate(const FlashDownloadData& data, int32_t firstLine, int32_t lastLine,
                               int32_t section, int32_t state, std::vector<uint8_t>& out) {
-  Logger::Log(LogDetail, "Calculating MISR...");
+  Logger::Log(kLogDetail, "Calculating MISR...");
   if (!IsPageSection(section)) {
-    Logger::Log(LogError, "Unable to calculate MISR for an unsupported Flash section");
+    Logger::Log(kLogError, "Unable to calculate MISR for an unsupported Flash section");
     return flash_error::kSectionUndefined;
   }
-  if (state != ReferenceWritten && state != ReferenceErased) {
-    Logger::Log(LogError, "Unable to calculate the MISR for an unsupported Flash State");
-    Logger::Log(LogError, "The MISR cannot be calculated due to previous errors.");
+  if (state != kReferenceWritten && state != kReferenceErased) {
+    Logger::Log(kLogError, "Unable to calculate the MISR for an unsupported Flash State");
+    Logger::Log(kLogError, "The MISR cannot be calculated due to previous errors.");
     return flash_error::kFlashStateUndefined;
   }
-  if (state == ReferenceWritten && !data.IsParsed()) {
+  if (state == kReferenceWritten && !data.IsParsed()) {
     // Without parsed data there are no data pages: a reference of nothing is no reference.
-    Logger::Log(LogError, "Unable to calculate the MISR of the written flash: the hexfile is not parsed");
+    Logger::Log(kLogError, "Unable to calculate the MISR of the written flash: the hexfile is not parsed");
     return flash_error::kMisrNotCalculated;
   }
-  const PageList* pages = data.Pages(state == ReferenceErased ? PageListErased : PageListData, section);
+  const PageList* pages = data.Pages(state == kReferenceErased ? kPageListErased : kPageListData, section);
   if (!IsLoaded()) {
-    Logger::Log(LogError, "Unable to calculate MISR when MISR.DLL is not loaded correctly");
+    Logger::Log(kLogError, "Unable to calculate MISR when MISR.DLL is not loaded correctly");
     return flash_error::kMisrLibraryNotLoaded;
   }
   MisrPageArray array(*pages);
@@ -72,14 +72,14 @@ int MisrCalculator::Calculate(const FlashDownloadData& data, int32_t firstLine, 
   const INT32 ok = calcMisr_(kCalcMisrRowWidth, kCalcMisrRowIndexBits, firstLine, lastLine, kCalcMisrWidth,
                              lastLine, section, array.Address(), text);
   if (ok == 0) {
-    Logger::Log(LogError, "Error calculating the MISR");
+    Logger::Log(kLogError, "Error calculating the MISR");
     return flash_error::kMisrNotCalculated;
   }
   text[sizeof text - 1] = '\0';
   std::vector<uint8_t> bytes;
   int result = FlashUtil::HexToBytes(text, bytes);
   if (result == flash_error::kNone && bytes.size() != kMisrByteCount) {
-    Logger::Log(LogError, "Error calculating the MISR");
+    Logger::Log(kLogError, "Error calculating the MISR");
     result = flash_error::kMisrNotCalculated;
   }
   if (result == flash_error::kNone) out.insert(out.end(), bytes.begin(), bytes.end());
@@ -94,7 +94,7 @@ int MisrCalculator::GetReferenceMisr(const std::string& hexFileName, const Flash
   if (CrcFileName(hexFileName, state, crcName) == flash_error::kNone) {
     const int read = ReadCrcMisr(out, section, typeName, crcName);
     if (out.size() == kMisrByteCount) {
-      Logger::Log(LogDetail, "The MISR is read from the file %s: %s", crcName.c_str(),
+      Logger::Log(kLogDetail, "The MISR is read from the file %s: %s", crcName.c_str(),
                   SpacedHex(out).c_str());
       return read;
     }
@@ -102,7 +102,7 @@ int MisrCalculator::GetReferenceMisr(const std::string& hexFileName, const Flash
   out.clear();
   const int calculated = Calculate(data, firstLine, lastLine, section, state, out);
   if (calculated != flash_error::kNone) return calculated;
-  Logger::Log(LogDetail, "The MISR is calculated: %s", SpacedHex(out).c_str());
+  Logger::Log(kLogDetail, "The MISR is calculated: %s", SpacedHex(out).c_str());
   return WriteCrcMisr(out, section, typeName, crcName);
 }
 

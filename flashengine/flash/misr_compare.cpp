@@ -19,9 +19,9 @@ int CompareMisrs(const std::vector<uint8_t>& chip, const std::vector<uint8_t>& r
     result = flash_error::kMisrsNotEqual;
   }
   if (result == flash_error::kNone) {
-    Logger::Log(LogDetail, "The Calculated MISR is equal to the MCM MISR: %s", SpacedHex(chip).c_str());
+    Logger::Log(kLogDetail, "The Calculated MISR is equal to the MCM MISR: %s", SpacedHex(chip).c_str());
   } else {
-    Logger::Log(LogError, "The Calculated MISR %s is not equal to the MCM MISR %s",
+    Logger::Log(kLogError, "The Calculated MISR %s is not equal to the MCM MISR %s",
                 SpacedHex(reference).c_str(), SpacedHex(chip).c_str());
   }
   return result;

@@ -30,12 +30,12 @@ MisrPageArray::MisrPageArray(const PageList& pages) {
   bound.cElements = static_cast<ULONG>(pages.size());
   array_ = SafeArrayCreate(VT_VARIANT, 1, &bound);
   if (array_ == nullptr) {
-    Logger::Log(LogError, "Error creating SAFEARRAY");
+    Logger::Log(kLogError, "Error creating SAFEARRAY");
     return;
   }
   void* data = nullptr;
   if (FAILED(SafeArrayAccessData(array_, &data))) {
-    Logger::Log(LogError, "Error creating SAFEARRAY");
+    Logger::Log(kLogError, "Error creating SAFEARRAY");
     SafeArrayDestroy(array_);
     array_ = nullptr;
     return;
@@ -53,7 +53,7 @@ MisrPageArray::MisrPageArray(const PageList& pages) {
   }
   SafeArrayUnaccessData(array_);
   if (!complete) {
-    Logger::Log(LogError, "Error creating SAFEARRAY");
+    Logger::Log(kLogError, "Error creating SAFEARRAY");
     Destroy();
   }
 }

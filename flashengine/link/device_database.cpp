@@ -46,13 +46,13 @@ void DeviceDatabase::OpenOrCreate() const {
     std::fclose(f);
     return;
   }
-  Logger::Log(LogDetail, "The device database file %s cannot be opened", path_.c_str());
+  Logger::Log(kLogDetail, "The device database file %s cannot be opened", path_.c_str());
   // Create when missing, never truncate.
   HANDLE h = CreateFileA(path_.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                          nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
-    Logger::Log(LogError, "Unable to create the device database: %s", path_.c_str());
-    Logger::Log(LogError, "Unable to create device database: %s", path_.c_str());
+    Logger::Log(kLogError, "Unable to create the device database: %s", path_.c_str());
+    Logger::Log(kLogError, "Unable to create device database: %s", path_.c_str());
     return;
   }
   CloseHandle(h);
@@ -78,12 +78,12 @@ bool DeviceDatabase::HasSection(const char* section) const {
 std::int32_t DeviceDatabase::CheckEntries() const {
   for (const DefaultEntry& e : kDeviceEntries) {
     if (!HasValue(e.section, e.key)) {
-      Logger::Log(LogDetail, "Unable to read the entry: %s, %s", e.section, e.key);
+      Logger::Log(kLogDetail, "Unable to read the entry: %s, %s", e.section, e.key);
       return flash_error::kDatabaseEntriesMissing;
     }
   }
   if (!HasSection(DeviceName())) {
-    Logger::Log(LogDetail, "Unable to read the section: %s", DeviceName());
+    Logger::Log(kLogDetail, "Unable to read the section: %s", DeviceName());
     return flash_error::kDatabaseEntriesMissing;
   }
   return 0;
@@ -92,10 +92,10 @@ std::int32_t DeviceDatabase::CheckEntries() const {
 std::int32_t DeviceDatabase::WriteValue(const char* section, const char* key, const char* value) const {
   if (WritePrivateProfileStringA(section, key, value, path_.c_str())) return 0;
   if (GetLastError() == ERROR_ACCESS_DENIED) {
-    Logger::Log(LogError, "Access is denied for the file: %s", path_.c_str());
+    Logger::Log(kLogError, "Access is denied for the file: %s", path_.c_str());
     return flash_error::kDatabaseAccessDenied;
   }
-  Logger::Log(LogError, "Error writing into the file: %s", path_.c_str());
+  Logger::Log(kLogError, "Error writing into the file: %s", path_.c_str());
   return flash_error::kDatabaseWriteFailed;
 }
 
@@ -118,7 +118,7 @@ std::int32_t DeviceDatabase::WriteDefaults() const {
 std::int32_t DeviceDatabase::EnsureDefaults() const {
   if (CheckEntries() == 0) return 0;
   const std::int32_t rc = WriteDefaults();
-  if (rc != 0) Logger::Log(LogError, "Unable to create default device settings for device SELA");
+  if (rc != 0) Logger::Log(kLogError, "Unable to create default device settings for device SELA");
   return rc;
 }
 

@@ -60,10 +60,10 @@ std::int32_t VexLink::Load(const char* libraryName) {
   module_ = LoadLibraryA(libraryName);
   if (module_ && BindVexApi(module_, &api_)) {
     loaded_ = true;
-    Logger::Log(LogDetail, "vexapi32.dll is loaded.");
+    Logger::Log(kLogDetail, "vexapi32.dll is loaded.");
     return 0;
   }
-  Logger::Log(LogError, "Unable to load %s", kLibraryName);
+  Logger::Log(kLogError, "Unable to load %s", kLibraryName);
   return flash_error::kVexNotLoaded;
 }
 
@@ -74,51 +74,51 @@ std::string VexLink::ErrorText(std::int32_t code) const {
 
 std::int32_t VexLink::Init() {
   device_ = 0;
-  Logger::Log(LogDetail, "Loading VEX using the Device Database %s...", database_.Path().c_str());
+  Logger::Log(kLogDetail, "Loading VEX using the Device Database %s...", database_.Path().c_str());
   const std::int32_t rc = api_.VexInitializeEx(1, database_.Path().c_str());
   if (rc != 0) {
-    Logger::Log(LogError, "Loading VEX failed: %s", ErrorText(rc).c_str());
+    Logger::Log(kLogError, "Loading VEX failed: %s", ErrorText(rc).c_str());
     // The library keeps its instance even when it cannot open the database; give it back.
     api_.VexFreeEx();
     return flash_error::kVexInitFailed;
   }
   initialised_ = true;
   api_.VexLoadValues();
-  Logger::Log(LogDetail, "VEX is loaded succesfully.");
+  Logger::Log(kLogDetail, "VEX is loaded succesfully.");
   std::int32_t error = 0;
   device_ = api_.GetDeviceHandle(database_.DeviceName(), &error);
-  Logger::Log(LogDetail, "Loading the device settings for %s", database_.DeviceName());
+  Logger::Log(kLogDetail, "Loading the device settings for %s", database_.DeviceName());
   if (error != 0) {
-    Logger::Log(LogError, "Error loading device settings for %s: %s", database_.DeviceName(),
+    Logger::Log(kLogError, "Error loading device settings for %s: %s", database_.DeviceName(),
                 ErrorText(error).c_str());
     return flash_error::kDeviceSettingsFailed;
   }
-  Logger::Log(LogDetail, "Device settings loaded succesfully");
+  Logger::Log(kLogDetail, "Device settings loaded succesfully");
   api_.MessageBoxOnErrors(device_, 1);
   return 0;
 }
 
 std::int32_t VexLink::Unload() {
-  Logger::Log(LogDetail, "Unloading VEX...");
+  Logger::Log(kLogDetail, "Unloading VEX...");
   const std::int32_t rc = api_.VexFreeEx();
   initialised_ = false;
   if (rc != 0) {
-    Logger::Log(LogError, "Unloading VEX failed: %s", ErrorText(rc).c_str());
+    Logger::Log(kLogError, "Unloading VEX failed: %s", ErrorText(rc).c_str());
     return flash_error::kVexFreeFailed;
   }
-  Logger::Log(LogDetail, "VEX is unloaded succesfully.");
+  Logger::Log(kLogDetail, "VEX is unloaded succesfully.");
   return 0;
 }
 
 std::int32_t VexLink::Write(const ByteSeq& bytes) {
   if (bytes.empty()) return 0;
-  Logger::Log(LogDetail, "Writing ByteArray %s to device", SpacedHex(bytes).c_str());
+  Logger::Log(kLogDetail, "Writing ByteArray %s to device", SpacedHex(bytes).c_str());
   if (!loaded_) {
-    Logger::Log(LogError, "Only %i bytes are written to the device", 0);
+    Logger::Log(kLogError, "Only %i bytes are written to the device", 0);
     return flash_error::kBusWrite;
   }
   if (bytes.size() > static_cast<size_t>(kMaxWriteLength)) {
-    Logger::Log(LogError, "Unable to write %u bytes to the device in one transfer (at most %i).",
+    Logger::Log(kLogError, "Unable to write %u bytes to the device in one transfer (at most %i).",
                 static_cast<unsigned>(bytes.size()), kMaxWriteLength);
     return flash_error::kBusWrite;
   }
@@ -129,12 +129,12 @@ std::int32_t VexLink::Write(const ByteSeq& bytes) {
     written = api_.VexWrite(device_, bytes.data(), length);
   }
   if (static_cast<std::uint16_t>(written) == static_cast<std::uint16_t>(length)) return 0;
-  Logger::Log(LogError, "Only %i bytes are written to the device", static_cast<int>(written));
+  Logger::Log(kLogError, "Only %i bytes are written to the device", static_cast<int>(written));
   return flash_error::kBusWrite;
 }
 
 std::int32_t VexLink::Read(ByteSeq& out) {
-  Logger::Log(LogDetail, "Reading data from device...");
+  Logger::Log(kLogDetail, "Reading data from device...");
   std::uint8_t buffer[kReadLength] = {};
   std::int16_t n = 0;
   if (loaded_) {
@@ -143,21 +143,21 @@ std::int32_t VexLink::Read(ByteSeq& out) {
   }
   out.assign(kReadLength, 0);
   if (n <= 0) {
-    Logger::Log(LogError, "Error occured when reading data from the device");
+    Logger::Log(kLogError, "Error occured when reading data from the device");
     return flash_error::kBusRead;
   }
   StoreReversed(buffer, std::min<std::int32_t>(n, kReadLength), out);
-  Logger::Log(LogDetail, "Data read from the device: %s", SpacedHex(out).c_str());
+  Logger::Log(kLogDetail, "Data read from the device: %s", SpacedHex(out).c_str());
   return 0;
 }
 
 std::int32_t VexLink::WriteRead(const ByteSeq& send, ByteSeq& out, std::int32_t count) {
-  Logger::Log(LogDetail, "Writing ByteArray %s to device", SpacedHex(send).c_str());
-  Logger::Log(LogDetail, "Reading data from device after restart...");
+  Logger::Log(kLogDetail, "Writing ByteArray %s to device", SpacedHex(send).c_str());
+  Logger::Log(kLogDetail, "Reading data from device after restart...");
   if (count < 1 || count > kMaxReadLength || send.size() > static_cast<size_t>(kMaxReadLength)) {
-    Logger::Log(LogError, "Unable to read %i bytes after writing %u bytes in one transfer.", count,
+    Logger::Log(kLogError, "Unable to read %i bytes after writing %u bytes in one transfer.", count,
                 static_cast<unsigned>(send.size()));
-    Logger::Log(LogError, "Error occured when reading data from the device");
+    Logger::Log(kLogError, "Error occured when reading data from the device");
     return flash_error::kBusRead;
   }
   ByteSeq buffer(static_cast<size_t>(count), 0);
@@ -170,11 +170,11 @@ std::int32_t VexLink::WriteRead(const ByteSeq& send, ByteSeq& out, std::int32_t 
   }
   out.assign(static_cast<size_t>(count), 0);
   if (n <= 0) {
-    Logger::Log(LogError, "Error occured when reading data from the device");
+    Logger::Log(kLogError, "Error occured when reading data from the device");
     return flash_error::kBusRead;
   }
   StoreReversed(buffer.data(), std::min<std::int32_t>(n, count), out);
-  Logger::Log(LogDetail, "Data read from the device: %s", SpacedHex(out).c_str());
+  Logger::Log(kLogDetail, "Data read from the device: %s", SpacedHex(out).c_str());
   return 0;
 }
 
@@ -196,7 +196,7 @@ std::string VexLink::GuidOfInterface(const std::string& name) const {
       }
     }
   }
-  Logger::Log(LogDetail, "Converted Interfacename %s into GUID %s", name.c_str(), guid.c_str());
+  Logger::Log(kLogDetail, "Converted Interfacename %s into GUID %s", name.c_str(), guid.c_str());
   return guid;
 }
 
@@ -206,7 +206,7 @@ std::string VexLink::InterfaceOfGuid(const std::string& guid) const {
     api_.GetInterfaceTypeStr(guid.c_str(), type);
     type[kTextBufferSize - 1] = '\0';
   }
-  Logger::Log(LogDetail, "Converted GUID %s into Interfacename %s", guid.c_str(), type);
+  Logger::Log(kLogDetail, "Converted GUID %s into Interfacename %s", guid.c_str(), type);
   return type;
 }
 
@@ -218,7 +218,7 @@ std::int32_t VexLink::GetNextInterface(std::string& name) {
   buffer[kTextBufferSize - 1] = '\0';
   name = InterfaceOfGuid(buffer);
   if (name.empty()) {
-    Logger::Log(LogDetail, "No Next Interface exist.");
+    Logger::Log(kLogDetail, "No Next Interface exist.");
     return flash_error::kNoNextInterface;
   }
   return 0;
@@ -232,21 +232,21 @@ std::int32_t VexLink::SetI2CConfiguration(const std::string& interfaceName, std:
   std::int32_t result = 0;
   bool haveParameters = api_.GetDeviceParameters(device_, &saved) != 0;
   if (!haveParameters) {
-    Logger::Log(LogError, "Unable to retrieve the I2C Device paramaters");
+    Logger::Log(kLogError, "Unable to retrieve the I2C Device paramaters");
   }
   DeviceParameters working = saved;
   std::string guid;
 
   if (!IsPcPort(pcPort)) {
-    Logger::Log(LogError, "Unable to set the I2C Configuration using an unsupported PC Port: %i", pcPort);
+    Logger::Log(kLogError, "Unable to set the I2C Configuration using an unsupported PC Port: %i", pcPort);
     result = flash_error::kUnsupportedPcPort;
   } else if ((guid = GuidOfInterface(interfaceName)).empty()) {
-    Logger::Log(LogError, "Unable to set the I2C Configuration using an unsupported I2C Interface.");
+    Logger::Log(kLogError, "Unable to set the I2C Configuration using an unsupported I2C Interface.");
     result = flash_error::kUnsupportedInterface;
   } else if (!haveParameters) {
     result = flash_error::kGetParametersFailed;
   } else if (!IsAllowedI2CCombination(interfaceName, pcPort, kbit)) {
-    Logger::Log(LogError,
+    Logger::Log(kLogError,
                 "The combination of Interface, PC Port and bitrate is invalid. (Interface: %s, PC Port: %i, "
                 "Bitrate: %i",
                 interfaceName.c_str(), pcPort, kbit);
@@ -256,12 +256,12 @@ std::int32_t VexLink::SetI2CConfiguration(const std::string& interfaceName, std:
     working.printerPort = static_cast<std::uint16_t>(PrinterPortOfPcPort(pcPort));
     working.interfaceGuid = const_cast<char*>(guid.c_str());
     if (!api_.SetDeviceParameters(device_, &working)) {
-      Logger::Log(LogError, "Unable to set the new I2C Device Parameters");
+      Logger::Log(kLogError, "Unable to set the new I2C Device Parameters");
       api_.SetDeviceParameters(device_, &saved);
       result = flash_error::kSetParametersFailed;
     }
   }
-  if (result != 0) Logger::Log(LogError, "Error setting the I2C Configuration");
+  if (result != 0) Logger::Log(kLogError, "Error setting the I2C Configuration");
   // The GUID text that GetDeviceParameters handed out is an OLE string the caller owns.
   if (haveParameters && saved.interfaceGuid) SysFreeString(reinterpret_cast<BSTR>(saved.interfaceGuid));
   return result;

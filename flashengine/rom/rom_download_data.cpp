@@ -20,7 +20,7 @@ bool ValidSection(std::int32_t section) {
 }  // namespace
 
 int RomDownloadData::Clear() {
-  Logger::Log(LogDetail, "Clearing download data");
+  Logger::Log(kLogDetail, "Clearing download data");
   for (PageList& list : pages_) list.clear();
   for (MessageList& list : messages_) list.clear();
   parsed_ = false;
@@ -31,9 +31,9 @@ int RomDownloadData::Clear() {
 int RomDownloadData::ConstructPages(const RawRecordList& records) {
   RomDataPages built;
   const int result = BuildRomDataPages(records, built);
-  pages_[FlashSectionProgram] = std::move(built.program);
-  pages_[FlashSectionPacket26] = std::move(built.packet26);
-  pages_[FlashSectionCharacter] = std::move(built.character);
+  pages_[kFlashSectionProgram] = std::move(built.program);
+  pages_[kFlashSectionPacket26] = std::move(built.packet26);
+  pages_[kFlashSectionCharacter] = std::move(built.character);
   programBeyondEnd_ = built.programBeyondEnd;
   return result;
 }
@@ -44,10 +44,10 @@ namespace {
 template <typename CountOf, typename StartOf>
 int PadSections(std::array<PageList, kRomSectionCount>& pages, bool programBeyondEnd, CountOf countOf,
                 StartOf startOf) {
-  Logger::Log(LogDetail, "Adding empty pages to make the hexfile content fit into MCM device...");
+  Logger::Log(kLogDetail, "Adding empty pages to make the hexfile content fit into MCM device...");
   int result = flash_error::kNone;
   if (programBeyondEnd) result = flash_error::kHexFileTooLarge;
-  for (std::int32_t section : {FlashSectionProgram, FlashSectionCharacter, FlashSectionPacket26}) {
+  for (std::int32_t section : {kFlashSectionProgram, kFlashSectionCharacter, kFlashSectionPacket26}) {
     if (result != flash_error::kNone) break;
     const RomSectionLayout& row = kRomSections[section];
     PageList& list = pages[section];
@@ -67,7 +67,7 @@ int PadSections(std::array<PageList, kRomSectionCount>& pages, bool programBeyon
     }
   }
   if (result != flash_error::kNone) {
-    Logger::Log(LogError, "The hexfile content does not fit into the MCM device");
+    Logger::Log(kLogError, "The hexfile content does not fit into the MCM device");
   }
   return result;
 }
@@ -126,18 +126,18 @@ MessageList BuildRomWriteMessages(const PageList& pages, const RomSectionLayout&
 int RomDownloadData::PrepareQuickSend(std::uint8_t programModeByte, std::uint8_t packet26ModeByte,
                                       std::uint8_t characterModeByte) {
   if (!parsed_) return flash_error::kNone;
-  const std::pair<std::int32_t, std::uint8_t> order[] = {{FlashSectionProgram, programModeByte},
-                                                         {FlashSectionPacket26, packet26ModeByte},
-                                                         {FlashSectionCharacter, characterModeByte}};
+  const std::pair<std::int32_t, std::uint8_t> order[] = {{kFlashSectionProgram, programModeByte},
+                                                         {kFlashSectionPacket26, packet26ModeByte},
+                                                         {kFlashSectionCharacter, characterModeByte}};
   for (const auto& [section, modeByte] : order) {
-    Logger::Log(LogDetail, "Preparing the data pages for Quick Send...");
+    Logger::Log(kLogDetail, "Preparing the data pages for Quick Send...");
     messages_[section] = BuildRomWriteMessages(pages_[section], kRomSections[section], modeByte);
   }
   return flash_error::kNone;
 }
 
 const PageList* RomDownloadData::Pages(std::int32_t kind, std::int32_t section) const {
-  if (kind != PageListData || !ValidSection(section)) return nullptr;
+  if (kind != kPageListData || !ValidSection(section)) return nullptr;
   return &pages_[section];
 }
 
@@ -148,19 +148,19 @@ const MessageList* RomDownloadData::Messages(std::int32_t section) const {
 
 std::int32_t RomDownloadData::PageCount(std::int32_t kind, std::int32_t section) const {
   if (!ValidSection(section)) return 0;
-  if (kind == PageListData) return static_cast<std::int32_t>(pages_[section].size());
-  if (kind == PageListQuickSend) return static_cast<std::int32_t>(messages_[section].size());
+  if (kind == kPageListData) return static_cast<std::int32_t>(pages_[section].size());
+  if (kind == kPageListQuickSend) return static_cast<std::int32_t>(messages_[section].size());
   return 0;
 }
 
 int ParseRomHexFile(RomDownloadData& download, const HexFile& hexFile, const RomLayout& layout,
                     const std::array<std::uint8_t, kRomSectionCount>& writeModeBytes) {
-  Logger::Log(LogDetail, "Parsing the hexfile...");
+  Logger::Log(kLogDetail, "Parsing the hexfile...");
   download.Clear();
   int result = flash_error::kNone;
   try {
     if (hexFile.Path().empty()) {
-      Logger::Log(LogError, "The Hexfile name is empty");
+      Logger::Log(kLogError, "The Hexfile name is empty");
       result = flash_error::kNoFileName;
     } else {
       RawRecordList records;
@@ -169,13 +169,13 @@ int ParseRomHexFile(RomDownloadData& download, const HexFile& hexFile, const Rom
       if (result == flash_error::kNone) result = download.AddEmptyPages(layout);
       if (result == flash_error::kNone) {
         download.SetParsed(true);
-        result = download.PrepareQuickSend(writeModeBytes[FlashSectionProgram],
-                                           writeModeBytes[FlashSectionPacket26],
-                                           writeModeBytes[FlashSectionCharacter]);
+        result = download.PrepareQuickSend(writeModeBytes[kFlashSectionProgram],
+                                           writeModeBytes[kFlashSectionPacket26],
+                                           writeModeBytes[kFlashSectionCharacter]);
       }
     }
   } catch (const std::exception&) {
-    Logger::Log(LogError, "Errors occured when parsing the hexfile: %s.", hexFile.Path().c_str());
+    Logger::Log(kLogError, "Errors occured when parsing the hexfile: %s.", hexFile.Path().c_str());
     result = flash_error::kHexFileParse;
   }
   if (result != flash_error::kNone) download.Clear();

@@ -11,7 +11,7 @@ namespace {
 constexpr std::uint8_t kStatusInIsp = 0x80;
 constexpr std::uint8_t kStatusLeft = 0x00;
 constexpr std::uint8_t kCharacterAnswerMark = 0xF0;
-constexpr std::int32_t kDumpOrder[] = {FlashSectionProgram, FlashSectionCharacter, FlashSectionPacket26};
+constexpr std::int32_t kDumpOrder[] = {kFlashSectionProgram, kFlashSectionCharacter, kFlashSectionPacket26};
 
 std::int32_t WriteBlocks(DumpFile& dump, const RomDumpSource& source) {
   std::int32_t result = dump.WriteSlaveAddress(DumpSlaveAddressText());

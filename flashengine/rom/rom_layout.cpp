@@ -15,12 +15,12 @@ const RomSectionLayout* RomLayout::Section(std::int32_t section) {
 int RomLayout::GetAddressRange(std::int32_t section, std::uint32_t& firstCell,
                                std::uint32_t& lastCell) const {
   if (memoryVariant_ != kRomMemoryVariant) {
-    Logger::Log(LogError, "Unable to retrieve the address range for an unsupported MCM device");
+    Logger::Log(kLogError, "Unable to retrieve the address range for an unsupported MCM device");
     return flash_error::kDeviceTypeUndefined;
   }
   const RomSectionLayout* row = Section(section);
   if (row == nullptr) {
-    Logger::Log(LogError,
+    Logger::Log(kLogError,
                 "Unable to retrieve the address range for an unsupported Flash section in M1 Zenth 64K.");
     return flash_error::kSectionUndefined;
   }
@@ -32,7 +32,7 @@ int RomLayout::GetAddressRange(std::int32_t section, std::uint32_t& firstCell,
 std::int32_t RomLayout::SectionPageCount(std::int32_t section) const {
   const RomSectionLayout* row = Section(section);
   if (row == nullptr) {
-    Logger::Log(LogError, "Unable to calculate the number of pages in an unsupported section.");
+    Logger::Log(kLogError, "Unable to calculate the number of pages in an unsupported section.");
     return 0;
   }
   std::uint32_t first = 0;
@@ -44,7 +44,7 @@ std::int32_t RomLayout::SectionPageCount(std::int32_t section) const {
 std::int32_t RomLayout::SectionPageCells(std::int32_t section) const {
   const RomSectionLayout* row = Section(section);
   if (row == nullptr) {
-    Logger::Log(LogError, "Unable to retrieve the number of page lines of an unsupported section.");
+    Logger::Log(kLogError, "Unable to retrieve the number of page lines of an unsupported section.");
     return flash_error::kSectionUndefined;
   }
   return row->pageCells;
@@ -52,12 +52,12 @@ std::int32_t RomLayout::SectionPageCells(std::int32_t section) const {
 
 std::uint32_t RomLayout::SectionStart(std::int32_t section) const {
   if (memoryVariant_ != kRomMemoryVariant) {
-    Logger::Log(LogError, "Unable to retrieve the start address of a section for an unsupported MCM device");
+    Logger::Log(kLogError, "Unable to retrieve the start address of a section for an unsupported MCM device");
     return 0;
   }
   const RomSectionLayout* row = Section(section);
   if (row == nullptr) {
-    Logger::Log(LogError, "Unable to retrieve the start address of an unsupported section.");
+    Logger::Log(kLogError, "Unable to retrieve the start address of an unsupported section.");
     return 0;
   }
   return row->firstCell;
@@ -65,7 +65,7 @@ std::uint32_t RomLayout::SectionStart(std::int32_t section) const {
 
 int RomLayout::GetModeByte(std::int32_t task, std::uint8_t entryCode, std::uint8_t& modeByte) const {
   if (!IsSupported()) {
-    Logger::Log(LogError, "Unable to retrieve ModeByte for unsupported MCM device");
+    Logger::Log(kLogError, "Unable to retrieve ModeByte for unsupported MCM device");
     return flash_error::kDeviceTypeUndefined;
   }
   if (task == kRomPulseWidthModeByte.task) {
@@ -78,7 +78,7 @@ int RomLayout::GetModeByte(std::int32_t task, std::uint8_t entryCode, std::uint8
     modeByte = row.byte == kRomEntryCodeByte ? entryCode : static_cast<std::uint8_t>(row.byte);
     return flash_error::kNone;
   }
-  Logger::Log(LogError, "No ModeByte avaiable for the specified ISP task.");
+  Logger::Log(kLogError, "No ModeByte avaiable for the specified ISP task.");
   return flash_error::kTaskUndefined;
 }
 
@@ -86,7 +86,7 @@ int RomLayout::GetDelayDefault(std::int32_t activity, std::int16_t& delay, std::
   powerOfTen = -6;
   delay = 0;
   if (delayVariant_ != kRomDelayVariant) {
-    Logger::Log(LogError, "Unable to retrieve delay time for unsupported MCM device");
+    Logger::Log(kLogError, "Unable to retrieve delay time for unsupported MCM device");
     return flash_error::kDeviceTypeUndefined;
   }
   switch (activity) {
@@ -99,7 +99,7 @@ int RomLayout::GetDelayDefault(std::int32_t activity, std::int16_t& delay, std::
     case 4:
       return flash_error::kNotSupportedByDevice;
     default:
-      Logger::Log(LogDetail, "Unable to retrieve delay time for undefined activity.");
+      Logger::Log(kLogDetail, "Unable to retrieve delay time for undefined activity.");
       return flash_error::kActivityUndefined;
   }
 }

@@ -22,7 +22,8 @@ constexpr std::uint8_t kStatusBusy = 0x20;
 constexpr std::uint8_t kCharacterAnswerMark = 0xF0;
 
 // ROM sections in the order of every operation and of the results text.
-constexpr std::int32_t kSectionOrder[] = {FlashSectionProgram, FlashSectionPacket26, FlashSectionCharacter};
+constexpr std::int32_t kSectionOrder[] = {kFlashSectionProgram, kFlashSectionPacket26,
+                                          kFlashSectionCharacter};
 
 // The ROM form of CombinedResults: Program, Packet26, Character.
 std::string CombinedRomResults(const std::int32_t (&results)[3]) {
@@ -61,7 +62,7 @@ void RomMcmDevice::SetHexFileName(const std::string& name) {
 std::int32_t RomMcmDevice::GetModeByte(std::int32_t task, std::uint8_t& modeByte) {
   // The entry code is asked only for task 0: it is a setting the host reads.
   const std::uint8_t entry =
-      task == kTaskEnterIsp && layout_.IsSupported() ? host_.IspEntryCode(McmDeviceFamilyRom) : 0;
+      task == kTaskEnterIsp && layout_.IsSupported() ? host_.IspEntryCode(kMcmDeviceFamilyRom) : 0;
   return layout_.GetModeByte(task, entry, modeByte);
 }
 
@@ -86,18 +87,18 @@ std::int32_t RomMcmDevice::ParseHexFile() {
 }
 
 std::int32_t RomMcmDevice::SectionMessageCount(std::int32_t section) const {
-  return data_.PageCount(PageListQuickSend, section);
+  return data_.PageCount(kPageListQuickSend, section);
 }
 std::int32_t RomMcmDevice::SectionPageCount(std::int32_t section) const {
-  return data_.PageCount(PageListData, section);
+  return data_.PageCount(kPageListData, section);
 }
 std::int32_t RomMcmDevice::AllMessages() const {
-  return SectionMessageCount(FlashSectionCharacter) + SectionMessageCount(FlashSectionPacket26) +
-         SectionMessageCount(FlashSectionProgram);
+  return SectionMessageCount(kFlashSectionCharacter) + SectionMessageCount(kFlashSectionPacket26) +
+         SectionMessageCount(kFlashSectionProgram);
 }
 std::int32_t RomMcmDevice::AllPages() const {
-  return SectionPageCount(FlashSectionCharacter) + SectionPageCount(FlashSectionPacket26) +
-         SectionPageCount(FlashSectionProgram);
+  return SectionPageCount(kFlashSectionCharacter) + SectionPageCount(kFlashSectionPacket26) +
+         SectionPageCount(kFlashSectionProgram);
 }
 
 // ---------------------------------------------------------------- ISP
@@ -118,14 +119,14 @@ std::int32_t RomMcmDevice::EnterISP(std::int32_t) {
   std::uint8_t entry = 0;
   std::int32_t result = GetModeByte(kTaskEnterIsp, entry);
   if (result != flash_error::kNone) return result;
-  Logger::Log(LogDetail, "Entering the ISP mode of the device...");
+  Logger::Log(kLogDetail, "Entering the ISP mode of the device...");
   result = host_.Bus().Write({entry});
   if (result != flash_error::kNone) return result;
   std::uint8_t status = 0;
   result = ReadStatus(status);
   if (result != flash_error::kNone) return result;
   if ((status & kStatusInIsp) == 0 || (status & (kStatusRefused | kStatusBusy)) != 0) {
-    Logger::Log(LogError, "The device did not enter ISP mode (ISP status: %02X)", status);
+    Logger::Log(kLogError, "The device did not enter ISP mode (ISP status: %02X)", status);
     return flash_error::kEnterIspFailed;
   }
   return flash_error::kNone;
@@ -136,13 +137,13 @@ std::int32_t RomMcmDevice::LeaveISP() {
   std::int32_t result = GetModeByte(kTaskLeaveIsp, leave);
   if (result != flash_error::kNone) return result;
   result = host_.Bus().Write({leave});
-  Logger::Log(LogDetail, "Entering ISP mode using pincode: %i", static_cast<int>(leave));
+  Logger::Log(kLogDetail, "Entering ISP mode using pincode: %i", static_cast<int>(leave));
   if (result != flash_error::kNone) return result;
   std::uint8_t status = 0;
   result = ReadStatus(status);
   if (result != flash_error::kNone) return result;
   if ((status & (kStatusInIsp | kStatusRefused | kStatusBusy)) != 0) {
-    Logger::Log(LogError, "The device did not leave ISP mode (ISP status: %02X)", status);
+    Logger::Log(kLogError, "The device did not leave ISP mode (ISP status: %02X)", status);
     return flash_error::kLeaveIspFailed;
   }
   return flash_error::kNone;
@@ -158,13 +159,13 @@ std::int32_t RomMcmDevice::SetPulseWidth(std::int32_t delayUs) {
   std::int32_t result = GetModeByte(kRomTaskPulseWidth, mode);
   if (result != flash_error::kNone) return result;
   result = host_.Bus().Write({mode, static_cast<std::uint8_t>(value & 0xFF)});
-  Logger::Log(LogDetail, "Setting programming pulse width to: %i", static_cast<int>(value));
+  Logger::Log(kLogDetail, "Setting programming pulse width to: %i", static_cast<int>(value));
   if (result != flash_error::kNone) return result;
   ByteSeq answer;
   result = host_.Bus().WriteRead({mode}, answer, 1);
   if (result != flash_error::kNone) return result;
   if (answer.empty() || static_cast<std::int64_t>(answer[0]) != value) {
-    Logger::Log(LogError, "The programming pulse width read back (%i) differs from %i",
+    Logger::Log(kLogError, "The programming pulse width read back (%i) differs from %i",
                 answer.empty() ? -1 : static_cast<int>(answer[0]), static_cast<int>(value));
     return flash_error::kPulseWidth;
   }
@@ -181,13 +182,13 @@ std::int32_t RomMcmDevice::RomWriteSection(std::int32_t delay, std::int32_t sect
     delay = value;
   }
   if (!data_.IsParsed()) {
-    Logger::Log(LogError, "The hexfile is not parsed correctly");
-    Logger::Log(LogError, "Write errors occured");
+    Logger::Log(kLogError, "The hexfile is not parsed correctly");
+    Logger::Log(kLogError, "Write errors occured");
     return flash_error::kNoParsedData;
   }
   std::int32_t result = SetPulseWidth(delay);
   if (result != flash_error::kNone) {
-    Logger::Log(LogError, "Write errors occured");
+    Logger::Log(kLogError, "Write errors occured");
     return result;
   }
   const MessageList* messages = data_.Messages(section);
@@ -196,7 +197,7 @@ std::int32_t RomMcmDevice::RomWriteSection(std::int32_t delay, std::int32_t sect
     result = host_.Bus().Write(message);
     ProgressTracker::Instance().StepWrite();
     if (result != flash_error::kNone) {
-      Logger::Log(LogError, "Write errors occured");
+      Logger::Log(kLogError, "Write errors occured");
       return result;
     }
   }
@@ -208,9 +209,9 @@ std::int32_t RomMcmDevice::RomVerifySection(std::int32_t verifyTask, std::int32_
   std::uint8_t mode = 0;
   std::int32_t result = GetModeByte(verifyTask, mode);
   if (result != flash_error::kNone) return result;
-  Logger::Log(LogDetail, "Verifying Flash section %i (ModeByte: %x)", static_cast<int>(section),
+  Logger::Log(kLogDetail, "Verifying Flash section %i (ModeByte: %x)", static_cast<int>(section),
               static_cast<unsigned>(mode));
-  const PageList* pages = data_.Pages(PageListData, section);
+  const PageList* pages = data_.Pages(kPageListData, section);
   const RomSectionLayout* row = RomLayout::Section(section);
   if (pages == nullptr || row == nullptr) return flash_error::kSectionUndefined;
   const std::size_t cellBytes = static_cast<std::size_t>(row->bytesPerCell);
@@ -230,7 +231,7 @@ std::int32_t RomMcmDevice::RomVerifySection(std::int32_t verifyTask, std::int32_
         equal = answer[0] == bytes[2 * c] && answer[1] == (bytes[2 * c + 1] | kCharacterAnswerMark);
       }
       if (!equal) {
-        Logger::Log(LogError, "Verifying Flash section %i failed at cell %04X: expected %02X, read %02X",
+        Logger::Log(kLogError, "Verifying Flash section %i failed at cell %04X: expected %02X, read %02X",
                     static_cast<int>(section), static_cast<unsigned>(cell), bytes[c * cellBytes],
                     answer.empty() ? 0u : static_cast<unsigned>(answer[0]));
         result = flash_error::kVerifyNotPossible;
@@ -259,28 +260,28 @@ std::int32_t RomMcmDevice::WriteSectionAndVerify(std::int32_t section, std::int3
 
 std::int32_t RomMcmDevice::VerifyWrittenFlashProgram(std::int32_t, const std::string&, std::string&,
                                                      bool progressStart) {
-  return VerifyWrittenSection(FlashSectionProgram, progressStart);
+  return VerifyWrittenSection(kFlashSectionProgram, progressStart);
 }
 std::int32_t RomMcmDevice::VerifyWrittenFlashPacket26(std::int32_t, const std::string&, std::string&,
                                                       bool progressStart) {
-  return VerifyWrittenSection(FlashSectionPacket26, progressStart);
+  return VerifyWrittenSection(kFlashSectionPacket26, progressStart);
 }
 std::int32_t RomMcmDevice::VerifyWrittenFlashCharacter(std::int32_t, const std::string&, std::string&,
                                                        bool progressStart) {
-  return VerifyWrittenSection(FlashSectionCharacter, progressStart);
+  return VerifyWrittenSection(kFlashSectionCharacter, progressStart);
 }
 
 std::int32_t RomMcmDevice::WriteFlashProgram(std::int32_t delay, const std::string&, std::string&,
                                              bool progressStart) {
-  return WriteSectionAndVerify(FlashSectionProgram, delay, progressStart);
+  return WriteSectionAndVerify(kFlashSectionProgram, delay, progressStart);
 }
 std::int32_t RomMcmDevice::WriteFlashPacket26(std::int32_t delay, const std::string&, std::string&,
                                               bool progressStart) {
-  return WriteSectionAndVerify(FlashSectionPacket26, delay, progressStart);
+  return WriteSectionAndVerify(kFlashSectionPacket26, delay, progressStart);
 }
 std::int32_t RomMcmDevice::WriteFlashCharacter(std::int32_t delay, const std::string&, std::string&,
                                                bool progressStart) {
-  return WriteSectionAndVerify(FlashSectionCharacter, delay, progressStart);
+  return WriteSectionAndVerify(kFlashSectionCharacter, delay, progressStart);
 }
 
 std::int32_t RomMcmDevice::VerifyWrittenFlash(std::int32_t, const std::string&, bool, std::string& results,
@@ -341,7 +342,7 @@ std::int32_t RomMcmDevice::CreateDumpFile(const std::string& hexFileName, const 
   for (std::int32_t section : kSectionOrder) {
     if (result != flash_error::kNone) break;
     result = GetModeByte(kRomSections[section].verifyTask, source.verifyModeBytes[section]);
-    source.pages[section] = data_.Pages(PageListData, section);
+    source.pages[section] = data_.Pages(kPageListData, section);
     source.messages[section] = data_.Messages(section);
     source.bytesPerCell[section] = kRomSections[section].bytesPerCell;
   }

@@ -73,7 +73,7 @@ int PostProcessCharacter(const PageList& lower, const PageList& upper, PageList&
   for (const DataPage& p : upper) high.insert(high.end(), p.Bytes().begin(), p.Bytes().end());
   const int checked = StartCharacterPostProcessing(low.size(), high.size());
   if (checked != flash_error::kNone) return checked;
-  const RomSectionLayout& layout = kRomSections[FlashSectionCharacter];
+  const RomSectionLayout& layout = kRomSections[kFlashSectionCharacter];
   const std::size_t pageBytes = static_cast<std::size_t>(layout.pageCells * layout.bytesPerCell);
   std::vector<std::uint8_t> bytes;
   std::uint32_t cell = layout.firstCell;
@@ -81,7 +81,7 @@ int PostProcessCharacter(const PageList& lower, const PageList& upper, PageList&
     bytes.push_back(low[i]);
     bytes.push_back(high[i]);
     if (bytes.size() == pageBytes) {
-      character.emplace_back(FlashSectionCharacter, static_cast<std::uint16_t>(cell), std::move(bytes));
+      character.emplace_back(kFlashSectionCharacter, static_cast<std::uint16_t>(cell), std::move(bytes));
       bytes.clear();
       cell += static_cast<std::uint32_t>(layout.pageCells);
     }
@@ -120,16 +120,16 @@ class RomBanks final : public HexBankSink {
 
  private:
   static constexpr std::size_t kHalfPageBytes =
-      static_cast<std::size_t>(kRomSections[FlashSectionCharacter].pageCells * 2);
+      static_cast<std::size_t>(kRomSections[kFlashSectionCharacter].pageCells * 2);
 
   RomDataPages& pages_;
   PageList lower_;
   PageList upper_;
-  PageStream program_{FlashSectionProgram, PageBytesOf(FlashSectionProgram),
-                      kRomSections[FlashSectionProgram].lastCell, pages_.program, &pages_.programBeyondEnd};
-  PageStream characterLower_{FlashSectionCharacter, kHalfPageBytes, UINT32_MAX, lower_, nullptr};
-  PageStream characterUpper_{FlashSectionCharacter, kHalfPageBytes, UINT32_MAX, upper_, nullptr};
-  PageStream packet26_{FlashSectionPacket26, PageBytesOf(FlashSectionPacket26), UINT32_MAX, pages_.packet26,
+  PageStream program_{kFlashSectionProgram, PageBytesOf(kFlashSectionProgram),
+                      kRomSections[kFlashSectionProgram].lastCell, pages_.program, &pages_.programBeyondEnd};
+  PageStream characterLower_{kFlashSectionCharacter, kHalfPageBytes, UINT32_MAX, lower_, nullptr};
+  PageStream characterUpper_{kFlashSectionCharacter, kHalfPageBytes, UINT32_MAX, upper_, nullptr};
+  PageStream packet26_{kFlashSectionPacket26, PageBytesOf(kFlashSectionPacket26), UINT32_MAX, pages_.packet26,
                        nullptr};
   PageStream* const byBank_[kHighestHexBank + 1] = {&program_,        &program_,        &program_, &program_,
                                                     &characterLower_, &characterUpper_, &packet26_};

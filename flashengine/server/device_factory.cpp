@@ -8,9 +8,9 @@ namespace orvik::flash {
 
 std::unique_ptr<McmDevice> MakeMcmDevice(McmDeviceFamily family, DeviceHost& host) {
   switch (family) {
-    case McmDeviceFamilyFlash:
+    case kMcmDeviceFamilyFlash:
       return std::make_unique<FlashMcmDevice>(host, std::make_unique<MisrCalculator>());
-    case McmDeviceFamilyRom:
+    case kMcmDeviceFamilyRom:
       return std::make_unique<RomMcmDevice>(host);
     default:
       return nullptr;

@@ -21,7 +21,7 @@ constexpr std::int32_t kFirstActivity = 0;
 constexpr std::int32_t kLastActivity = 4;
 
 void LogNoDeviceObject(McmDeviceType type) {
-  Logger::Log(LogError, "No device object can be built for the MCM device type %i.", type);
+  Logger::Log(kLogError, "No device object can be built for the MCM device type %i.", type);
 }
 
 }  // namespace
@@ -40,7 +40,7 @@ std::int32_t FlashContext::SetMcmTypeCore(McmDeviceType type) {
   const McmDeviceTypeInfo* info = FindMcmDeviceType(type);
   if (!info) {
     type_ = kMcmDeviceTypeUndefined;
-    Logger::Log(LogError, "Unable to set an unsupported MCM type.");
+    Logger::Log(kLogError, "Unable to set an unsupported MCM type.");
     return flash_error::kDeviceTypeUndefined;
   }
   std::unique_ptr<McmDevice> device = MakeMcmDevice(info->family, *this);
@@ -67,7 +67,7 @@ std::int32_t FlashContext::SetMcmType(McmDeviceType type, bool reparse) {
 std::int32_t FlashContext::SetMirellType(std::int32_t mirellType) {
   if (mirellType < 1 || mirellType > 3) {
     type_ = kMcmDeviceTypeUndefined;
-    Logger::Log(LogError, "Unable to convert an unsupported Mirell type into a MCM device type.");
+    Logger::Log(kLogError, "Unable to convert an unsupported Mirell type into a MCM device type.");
     return flash_error::kMirellTypeUndefined;
   }
   // Mirell types 1, 2 and 3 are the device types of the same numbers.
@@ -78,7 +78,7 @@ std::int32_t FlashContext::SetMirellType(std::int32_t mirellType) {
 
 std::int32_t FlashContext::ParseHexFile() {
   if (!IsMcmDeviceType(type_) || !device_) {
-    Logger::Log(LogError, "Unable to clear the download data for an unsupported MCM device");
+    Logger::Log(kLogError, "Unable to clear the download data for an unsupported MCM device");
     return flash_error::kDeviceTypeUndefined;
   }
   return device_->ParseHexFile();
@@ -86,7 +86,7 @@ std::int32_t FlashContext::ParseHexFile() {
 
 std::int32_t FlashContext::SelectHexFile(const std::string& name, bool removeAlways) {
   if (name.empty()) {
-    Logger::Log(LogDetail, "The new filename of the hex file is empty.");
+    Logger::Log(kLogDetail, "The new filename of the hex file is empty.");
     return flash_error::kNoFileName;
   }
   if (!device_) return ParseHexFile();
@@ -108,7 +108,7 @@ std::int32_t FlashContext::DelayDefaultGet(McmDeviceType type, std::int32_t acti
                                            std::int16_t& powerOfTen) {
   const McmDeviceTypeInfo* info = FindMcmDeviceType(type);
   if (!info) {
-    Logger::Log(LogError, "Unable to retrieve delay time for unsupported MCM device.");
+    Logger::Log(kLogError, "Unable to retrieve delay time for unsupported MCM device.");
     return flash_error::kDeviceTypeUndefined;
   }
   // A device object of its own: the selected type and its device stay untouched.
@@ -119,7 +119,7 @@ std::int32_t FlashContext::DelayDefaultGet(McmDeviceType type, std::int32_t acti
   }
   device->SetDelayVariant(info->delayDefaultVariant);
   if (activity < kFirstActivity || activity > kLastActivity) {
-    Logger::Log(LogDetail, "Error casting to EActivity.");
+    Logger::Log(kLogDetail, "Error casting to EActivity.");
     return flash_error::kActivityUndefined;
   }
   return device->GetDelayDefault(activity, delay, powerOfTen);
@@ -127,16 +127,16 @@ std::int32_t FlashContext::DelayDefaultGet(McmDeviceType type, std::int32_t acti
 
 bool FlashContext::IsInterfaceAllowed(int kind) const {
   switch (static_cast<InterfaceKind>(kind)) {
-    case InterfaceKind::Generic:
+    case InterfaceKind::kGeneric:
       return true;
-    case InterfaceKind::Isp:
-    case InterfaceKind::IspExtended:
-    case InterfaceKind::SelaIII:
-      return DeviceFamily() == McmDeviceFamilyFlash;
-    case InterfaceKind::SelaZenth:
-      return DeviceFamily() == McmDeviceFamilyRom;
+    case InterfaceKind::kIsp:
+    case InterfaceKind::kIspExtended:
+    case InterfaceKind::kSelaIII:
+      return DeviceFamily() == kMcmDeviceFamilyFlash;
+    case InterfaceKind::kSelaZenth:
+      return DeviceFamily() == kMcmDeviceFamilyRom;
     default:
-      Logger::Log(LogError, "Invalid COM interface used.");
+      Logger::Log(kLogError, "Invalid COM interface used.");
       return false;
   }
 }
@@ -155,7 +155,7 @@ std::int32_t FlashContext::SetLogging(std::int32_t level) {
 }
 
 std::int32_t FlashContext::WriteLogline(const std::string& text) {
-  Logger::LogText(LogUserLine, text);
+  Logger::LogText(kLogUserLine, text);
   return 0;
 }
 
@@ -177,7 +177,7 @@ std::uint8_t FlashContext::IspEntryCode(McmDeviceFamily family) {
   if (text.empty()) return setting->defaultCode;
   std::uint8_t code = setting->defaultCode;
   if (!ParseEntryCode(text, &code)) {
-    Logger::Log(LogError, setting->invalidValueLine, text.c_str(), setting->key, kIspSettingsSection,
+    Logger::Log(kLogError, setting->invalidValueLine, text.c_str(), setting->key, kIspSettingsSection,
                 link_.Database().Path().c_str(), setting->defaultCode);
     return setting->defaultCode;
   }

@@ -4,12 +4,12 @@
 namespace orvik::flash {
 
 enum class InterfaceKind : int {
-  None = 0,         // the method makes no check
-  Generic = 1,      // IGeneric: passes for every device type
-  Isp = 2,          // IISP: flash device family
-  IspExtended = 3,  // IISPExtended's DelayDefaultGet: flash device family
-  SelaIII = 4,      // ISelaIII: flash device family
-  SelaZenth = 5,    // ISelaZenth: ROM device family
+  kNone = 0,         // the method makes no check
+  kGeneric = 1,      // IGeneric: passes for every device type
+  kIsp = 2,          // IISP: flash device family
+  kIspExtended = 3,  // IISPExtended's DelayDefaultGet: flash device family
+  kSelaIII = 4,      // ISelaIII: flash device family
+  kSelaZenth = 5,    // ISelaZenth: ROM device family
 };
 
 }  // namespace orvik::flash

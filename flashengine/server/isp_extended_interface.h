@@ -19,7 +19,7 @@ class IspExtendedInterface final : public GenericMethods<SelaIIIMethods<EnginePa
   STDMETHODIMP DelayDefaultGet(int a_nMcmType, int a_nActivity, short* a_psDelayDefault,
                                int* a_pnResult) override {
     if (!a_psDelayDefault) return E_POINTER;
-    return core_.frame.Run({nullptr, InterfaceKind::IspExtended, false}, nullptr, a_pnResult, {}, [&] {
+    return core_.frame.Run({nullptr, InterfaceKind::kIspExtended, false}, nullptr, a_pnResult, {}, [&] {
       // Only the delay goes out (the power of ten is dropped); stored whatever the result.
       std::int16_t delay = *a_psDelayDefault;
       std::int16_t power = 0;

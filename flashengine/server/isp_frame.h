@@ -21,6 +21,6 @@ namespace orvik::flash {
 // interface kind of the check (kind 2 but for SetMirellType, see there).
 HRESULT RunSilent(CallGate& gate, FlashContext& context, std::int32_t* result,
                   const std::function<std::int32_t()>& operation, OutText* inOut = nullptr,
-                  InterfaceKind kind = InterfaceKind::Isp);
+                  InterfaceKind kind = InterfaceKind::kIsp);
 
 }  // namespace orvik::flash

@@ -173,7 +173,7 @@ class IspInterface final : public EnginePart<IISP> {
     text_.clear();
     return RunSilent(
         core_.gate, core_.context, a_pnResult, [&] { return Context().SetMirellType(a_nMirellType); },
-        nullptr, InterfaceKind::Generic);
+        nullptr, InterfaceKind::kGeneric);
   }
   STDMETHODIMP GetNextInterface(BSTR* a_pbstrNextInterfaceName, int* a_pnResult) override {
     if (!a_pbstrNextInterfaceName) return E_POINTER;

@@ -62,22 +62,22 @@ HRESULT HandOutTexts(std::initializer_list<OutText*> outs) {
 std::int32_t MethodFrame::RunChecked(const MethodTraits& traits, const Operation& operation, bool* passed) {
   *passed = false;
   try {
-    if (traits.kind != InterfaceKind::None && !context_.IsInterfaceAllowed(static_cast<int>(traits.kind))) {
+    if (traits.kind != InterfaceKind::kNone && !context_.IsInterfaceAllowed(static_cast<int>(traits.kind))) {
       return flash_error::kInterfaceRefused;
     }
     *passed = true;
     return operation();
   } catch (const std::bad_alloc&) {
-    Logger::Log(LogError, "%s ran out of memory.", traits.name ? traits.name : "The engine");
+    Logger::Log(kLogError, "%s ran out of memory.", traits.name ? traits.name : "The engine");
   } catch (...) {
-    Logger::Log(LogError, "%s stopped on an unexpected internal error.",
+    Logger::Log(kLogError, "%s stopped on an unexpected internal error.",
                 traits.name ? traits.name : "The engine");
   }
   return flash_error::kInternalError;
 }
 
 void MethodFrame::LogReentered(const MethodTraits& traits) {
-  Logger::Log(LogError,
+  Logger::Log(kLogError,
               "%s was called while a call of the same engine object was still running on this thread "
               "(from a progress callback); the call is refused.",
               traits.name ? traits.name : "A method");
@@ -86,13 +86,13 @@ void MethodFrame::LogReentered(const MethodTraits& traits) {
 void MethodFrame::EndLines(const MethodTraits& traits, std::int32_t result,
                            std::initializer_list<OutText*> outs) {
   if (traits.fixedEndLine) {
-    Logger::LogText(LogApiTrace, traits.fixedEndLine);
+    Logger::LogText(kLogApiTrace, traits.fixedEndLine);
   } else if (traits.name) {
     const std::string message = context_.GetErrorMessage(result);
-    Logger::Log(LogApiTrace, "%s finished with errorcode %i: %s", traits.name, result, message.c_str());
+    Logger::Log(kLogApiTrace, "%s finished with errorcode %i: %s", traits.name, result, message.c_str());
   }
   for (OutText* out : outs) {
-    if (out->line) Logger::Log(LogApiTrace, out->line, out->text.c_str());
+    if (out->line) Logger::Log(kLogApiTrace, out->line, out->text.c_str());
   }
 }
 
@@ -105,7 +105,7 @@ HRESULT MethodFrame::Run(const MethodTraits& traits, const std::string* startLin
   std::int32_t own = 0;
   std::int32_t& code = result ? *result : own;
 
-  if (startLine) Logger::LogText(LogApiTrace, *startLine);
+  if (startLine) Logger::LogText(kLogApiTrace, *startLine);
   if (!gate_.Enter()) {
     if (traits.readOnly) {
       bool passed = false;
@@ -129,7 +129,7 @@ HRESULT MethodFrame::Run(const MethodTraits& traits, const std::string* startLin
 HRESULT MethodFrame::RunShort(const MethodTraits& traits, const std::string& startLine, std::int32_t* result,
                               const Operation& operation) {
   if (!result) return E_POINTER;
-  Logger::LogText(LogApiTrace, startLine);
+  Logger::LogText(kLogApiTrace, startLine);
   if (!gate_.Enter()) {
     LogReentered(traits);
     *result = flash_error::kInternalError;

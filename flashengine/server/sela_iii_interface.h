@@ -44,7 +44,7 @@ class SelaIIIMethods : public Base {
 
   STDMETHODIMP EnterISP(int a_nDelay, int* a_pnResult) override {
     return core_.frame.RunShort(
-        {"EnterISP", InterfaceKind::SelaIII, true},
+        {"EnterISP", InterfaceKind::kSelaIII, true},
         FormatLine("Start execution of EnterISP (delay: %i)", a_nDelay), a_pnResult, [&] {
           return core_.context.OnDevice(
               [&](McmDevice& device, const std::string& type) { return device.EnterISP(a_nDelay); });
@@ -199,7 +199,7 @@ class SelaIIIMethods : public Base {
 
   HRESULT Run(const char* name, const std::string& start, int* result, std::initializer_list<OutText*> outs,
               const MethodFrame::Operation& op) {
-    return core_.frame.Run({name, InterfaceKind::SelaIII, true}, &start, result, outs, op);
+    return core_.frame.Run({name, InterfaceKind::kSelaIII, true}, &start, result, outs, op);
   }
 
   // Erase<Section>(delay, blank check, MISR out); its own progress count.

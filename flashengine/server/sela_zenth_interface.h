@@ -29,7 +29,7 @@ class SelaZenthInterface final : public EnginePart<ISelaZenth> {
 
   STDMETHODIMP EnterISP(int* a_pnResult) override {
     return core_.frame.RunShort(
-        {"EnterISP", InterfaceKind::SelaZenth, true}, "Start execution of EnterISP", a_pnResult, [&] {
+        {"EnterISP", InterfaceKind::kSelaZenth, true}, "Start execution of EnterISP", a_pnResult, [&] {
           return core_.context.OnDevice(
               [&](McmDevice& device, const std::string& type) { return device.EnterISP(0); });
         });
@@ -37,7 +37,7 @@ class SelaZenthInterface final : public EnginePart<ISelaZenth> {
 
   STDMETHODIMP LeaveISP(int* a_pnResult) override {
     return core_.frame.RunShort(
-        {"LeaveISP", InterfaceKind::SelaZenth, true}, "Start execution of LeaveISP", a_pnResult, [&] {
+        {"LeaveISP", InterfaceKind::kSelaZenth, true}, "Start execution of LeaveISP", a_pnResult, [&] {
           return core_.context.OnDevice(
               [&](McmDevice& device, const std::string& type) { return device.LeaveISP(); });
         });
@@ -88,7 +88,7 @@ class SelaZenthInterface final : public EnginePart<ISelaZenth> {
 
   HRESULT Run(const char* name, const std::string& start, int* result, std::initializer_list<OutText*> outs,
               const MethodFrame::Operation& op) {
-    return core_.frame.Run({name, InterfaceKind::SelaZenth, true}, &start, result, outs, op);
+    return core_.frame.Run({name, InterfaceKind::kSelaZenth, true}, &start, result, outs, op);
   }
 
   // A section operation with its own progress count; the MISR is dropped.  The write

@@ -11,18 +11,18 @@ constexpr uint8_t kWholeFlashErase = 0x45;
 constexpr uint8_t kCharacterBit = 0x10;
 constexpr uint8_t kInvalidModeBit = 0x08;
 
-enum class Family { Erase, Write, Verify, None };
+enum class Family { kErase, kWrite, kVerify, kNone };
 
 Family FamilyOf(uint8_t modeByte) {
   switch (modeByte >> 6) {
     case 1:
-      return Family::Erase;
+      return Family::kErase;
     case 2:
-      return Family::Write;
+      return Family::kWrite;
     case 3:
-      return Family::Verify;
+      return Family::kVerify;
     default:
-      return Family::None;
+      return Family::kNone;
   }
 }
 
@@ -64,19 +64,19 @@ bool FlashTvChip::OnStart(bool read, uint64_t nowNs) {
 
 size_t FlashTvChip::LongestMessageFor(uint8_t first) const {
   if (first == settings_.entryCode) {
-    return FamilyOf(first) == Family::Write ? kPageMessageBytes : 5;
+    return FamilyOf(first) == Family::kWrite ? kPageMessageBytes : 5;
   }
   if (first < 0x42) {
     return 4;  // sector number, line high byte, or the erase mode bytes 0x40 / 0x41
   }
   switch (FamilyOf(first)) {
-    case Family::Erase:
+    case Family::kErase:
       return first == kWholeFlashErase ? 3 : 2;
-    case Family::Write:
+    case Family::kWrite:
       return kPageMessageBytes;
-    case Family::Verify:
+    case Family::kVerify:
       return 5;
-    case Family::None:
+    case Family::kNone:
       break;
   }
   return 4;
@@ -251,7 +251,7 @@ void FlashTvChip::Act(uint64_t nowNs) {
     return;
   }
   const Family family = FamilyOf(first);
-  if (m.size() == 2 && family == Family::Erase) {
+  if (m.size() == 2 && family == Family::kErase) {
     if (!EraseSector(characterFlash, m[1], why)) {
       Refuse(why);
       return;
@@ -273,11 +273,11 @@ void FlashTvChip::Act(uint64_t nowNs) {
     busyUntilNs_ = nowNs + settings_.busyEraseNs;
     return;
   }
-  if (m.size() == 5 && family == Family::Verify) {
+  if (m.size() == 5 && family == Family::kVerify) {
     RequestMisr(characterFlash, line(1), line(3), nowNs);
     return;
   }
-  if (m.size() == kPageMessageBytes && family == Family::Write) {
+  if (m.size() == kPageMessageBytes && family == Family::kWrite) {
     ProgramPage(characterFlash, line(1), m.data() + 3, nowNs);
     return;
   }

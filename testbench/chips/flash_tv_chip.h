@@ -31,7 +31,7 @@ namespace orvik::bench {
 constexpr uint8_t kDefaultFlashEntryCode = 0xA5;
 
 struct FlashChipSettings {
-  FlashVariant variant = FlashVariant::N2_256K;
+  FlashVariant variant = FlashVariant::kN2_256K;
   uint8_t entryCode = kDefaultFlashEntryCode;
   uint64_t busyEraseNs = 0;
   uint64_t busyWriteNs = 0;

@@ -7,7 +7,7 @@ namespace {
 
 // Program sectors are 0x800 lines (32 KB); Test and Packet26 0x100 lines (4 KB) each.
 const FlashVariantLayout kLayouts[] = {
-    {FlashVariant::N1,
+    {FlashVariant::kN1,
      "N1",
      {{0, 0x0000, 0x07FF},
       {1, 0x0800, 0x0FFF},
@@ -16,7 +16,7 @@ const FlashVariantLayout kLayouts[] = {
       {4, 0x2000, 0x20FF},   // Test
       {5, 0x2100, 0x21FF}},  // Packet26
      5},
-    {FlashVariant::N2_128K,
+    {FlashVariant::kN2_128K,
      "N2_128K",
      {{0, 0x0000, 0x07FF},
       {1, 0x0800, 0x0FFF},
@@ -25,7 +25,7 @@ const FlashVariantLayout kLayouts[] = {
       {8, 0x4000, 0x40FF},   // Test
       {9, 0x4100, 0x41FF}},  // Packet26
      9},
-    {FlashVariant::N2_256K,
+    {FlashVariant::kN2_256K,
      "N2_256K",
      {{0, 0x0000, 0x07FF},
       {1, 0x0800, 0x0FFF},

@@ -8,7 +8,7 @@
 
 namespace orvik::bench {
 
-enum class FlashVariant { N1, N2_128K, N2_256K };
+enum class FlashVariant { kN1, kN2_128K, kN2_256K };
 
 struct FlashSector {
   unsigned number;

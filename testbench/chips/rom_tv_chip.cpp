@@ -107,18 +107,18 @@ bool RomTvChip::OnStart(bool read, uint64_t nowNs) {
   answer_.clear();
   answerIndex_ = 0;
   switch (pending_) {
-    case Pending::None:
+    case Pending::kNone:
       return false;
-    case Pending::Status:
+    case Pending::kStatus:
       answer_.push_back(static_cast<uint8_t>((inIsp_ ? kStatusInIsp : 0) |
                                              (refusedSinceEntry_ ? kStatusRefused : 0) |
                                              (Busy(nowNs) ? kStatusBusy : 0)));
       return true;
-    case Pending::Pulse:
+    case Pending::kPulse:
       if (Busy(nowNs)) return false;
       answer_.push_back(pulse_);
       return true;
-    case Pending::Cell: {
+    case Pending::kCell: {
       if (Busy(nowNs)) return false;
       const uint16_t v = memory_[pendingSection_][pendingAddress_];
       if (RomSections()[pendingSection_].wordCells) {
@@ -178,7 +178,7 @@ void RomTvChip::EndMessage(uint64_t nowNs) {
   if (messageBroken_ || message_.empty()) {
     return;
   }
-  pending_ = Pending::None;
+  pending_ = Pending::kNone;
   Act(nowNs);
 }
 
@@ -195,7 +195,7 @@ void RomTvChip::Act(uint64_t nowNs) {
     return;
   }
   if (command == kStatus) {
-    pending_ = Pending::Status;
+    pending_ = Pending::kStatus;
     return;
   }
   if (!inIsp_) {
@@ -211,7 +211,7 @@ void RomTvChip::Act(uint64_t nowNs) {
     return;
   }
   if (pulseQuery) {
-    pending_ = Pending::Pulse;
+    pending_ = Pending::kPulse;
     return;
   }
   if (command == kPulse) {
@@ -225,7 +225,7 @@ void RomTvChip::Act(uint64_t nowNs) {
       Refuse("cell address outside the section");
       return;
     }
-    pending_ = Pending::Cell;
+    pending_ = Pending::kCell;
     pendingSection_ = verify;
     pendingAddress_ = address;
     return;

@@ -86,8 +86,8 @@ class RomTvChip : public BenchChip {
   std::vector<uint8_t> message_;
   bool messageOpen_ = false;
   bool messageBroken_ = false;
-  enum class Pending { None, Status, Pulse, Cell };
-  Pending pending_ = Pending::None;  // what a read returns
+  enum class Pending { kNone, kStatus, kPulse, kCell };
+  Pending pending_ = Pending::kNone;  // what a read returns
   int pendingSection_ = 0;
   uint32_t pendingAddress_ = 0;
   std::vector<uint8_t> answer_;

@@ -9,13 +9,13 @@ namespace {
 
 std::unique_ptr<BenchChip> MakeChip(const ChipConfig& c) {
   switch (c.model) {
-    case ChipModel::Flash:
+    case ChipModel::kFlash:
       return std::make_unique<FlashTvChip>(c.flash);
-    case ChipModel::Rom:
+    case ChipModel::kRom:
       return std::make_unique<RomTvChip>(c.rom);
-    case ChipModel::Ram:
+    case ChipModel::kRam:
       return std::make_unique<RegisterRamChip>(c.ram);
-    case ChipModel::Scaler:
+    case ChipModel::kScaler:
       break;  // three ports, see attachScaler
   }
   return nullptr;
@@ -24,12 +24,12 @@ std::unique_ptr<BenchChip> MakeChip(const ChipConfig& c) {
 // Puts the scaler's detection device and loader slave on the bus and returns its ISP slave.
 std::unique_ptr<BenchChip> AttachScaler(uint8_t address, const ScalerSettings& settings, I2cBus& bus) {
   auto scaler = std::make_shared<Scaler>(settings);
-  bus.Attach(kLoaderSlaveAddress, std::make_unique<ScalerPort>(scaler, ScalerPortKind::Loader));
+  bus.Attach(kLoaderSlaveAddress, std::make_unique<ScalerPort>(scaler, ScalerPortKind::kLoader));
   if (settings.detectAddress >= 0) {
     bus.Attach(static_cast<uint8_t>(settings.detectAddress),
-               std::make_unique<ScalerPort>(scaler, ScalerPortKind::Detect));
+               std::make_unique<ScalerPort>(scaler, ScalerPortKind::kDetect));
   }
-  return std::make_unique<ScalerPort>(scaler, ScalerPortKind::Isp);
+  return std::make_unique<ScalerPort>(scaler, ScalerPortKind::kIsp);
 }
 
 }  // namespace
@@ -43,7 +43,7 @@ bool BuildBench(const BenchConfig& config, I2cBus& bus, std::string& error) {
   bus.ResetLog();
   for (const ChipConfig& c : config.chips) {
     std::unique_ptr<BenchChip> chip =
-        c.model == ChipModel::Scaler ? AttachScaler(c.address, c.scaler, bus) : MakeChip(c);
+        c.model == ChipModel::kScaler ? AttachScaler(c.address, c.scaler, bus) : MakeChip(c);
     BenchChip* raw = chip.get();
     bus.Attach(c.address, std::move(chip));
     for (const StuckSpec& s : c.stuck) {

@@ -218,7 +218,7 @@ bool ParseScaler(const IniSection& s, ChipConfig& chip, std::string& error) {
 // The 7-bit addresses a chip section occupies on the bus.
 std::vector<uint8_t> OccupiedAddresses(const ChipConfig& chip) {
   std::vector<uint8_t> a{chip.address};
-  if (chip.model == ChipModel::Scaler) {
+  if (chip.model == ChipModel::kScaler) {
     a.push_back(kLoaderSlaveAddress);
     if (chip.scaler.detectAddress >= 0) a.push_back(static_cast<uint8_t>(chip.scaler.detectAddress));
   }
@@ -242,13 +242,13 @@ bool ParseChip(const IniSection& s, const std::string& addressText, ChipConfig& 
   }
   const std::string m = LowerCase(model->value);
   if (m == "flash") {
-    chip.model = ChipModel::Flash;
+    chip.model = ChipModel::kFlash;
   } else if (m == "rom") {
-    chip.model = ChipModel::Rom;
+    chip.model = ChipModel::kRom;
   } else if (m == "ram") {
-    chip.model = ChipModel::Ram;
+    chip.model = ChipModel::kRam;
   } else if (m == "scaler") {
-    chip.model = ChipModel::Scaler;
+    chip.model = ChipModel::kScaler;
     return ParseScaler(s, chip, error);
   } else {
     error = At(*model) + "unknown Model '" + model->value + "' (flash, rom, ram or scaler)";
@@ -257,9 +257,9 @@ bool ParseChip(const IniSection& s, const std::string& addressText, ChipConfig& 
   for (const IniEntry& e : s.entries) {
     const std::string key = LowerCase(e.key);
     uint64_t v = 0;
-    const bool flash = chip.model == ChipModel::Flash;
-    const bool rom = chip.model == ChipModel::Rom;
-    const bool ram = chip.model == ChipModel::Ram;
+    const bool flash = chip.model == ChipModel::kFlash;
+    const bool rom = chip.model == ChipModel::kRom;
+    const bool ram = chip.model == ChipModel::kRam;
     if (key == "model") {
       continue;
     } else if (key == "variant" && flash) {
@@ -334,7 +334,7 @@ BenchConfig DefaultBenchConfig() {
   BenchConfig c;
   ChipConfig tv;
   tv.address = 41;
-  tv.model = ChipModel::Flash;
+  tv.model = ChipModel::kFlash;
   c.chips.push_back(tv);
   return c;
 }

@@ -25,7 +25,7 @@ struct BusSettings {
   uint64_t seed = 1;
 };
 
-enum class ChipModel { Flash, Rom, Ram, Scaler };
+enum class ChipModel { kFlash, kRom, kRam, kScaler };
 
 struct StuckSpec {
   std::string area;
@@ -36,7 +36,7 @@ struct StuckSpec {
 
 struct ChipConfig {
   uint8_t address = 0;
-  ChipModel model = ChipModel::Flash;
+  ChipModel model = ChipModel::kFlash;
   FlashChipSettings flash;
   RomChipSettings rom;
   RegisterRamSettings ram;

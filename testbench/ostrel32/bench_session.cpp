@@ -200,19 +200,19 @@ bool BenchSession::Carry(uint32_t id, TransferRequest& request, uint8_t* readBuf
     }
   }
   switch (r.outcome) {
-    case Outcome::Ok:
+    case Outcome::kOk:
       h->lastError = kNoError;
       break;
-    case Outcome::NackAddress:
+    case Outcome::kNackAddress:
       h->lastError = kNackAddress;
       break;
-    case Outcome::NackData:
+    case Outcome::kNackData:
       h->lastError = kNackData;
       break;
-    case Outcome::ShortRead:
+    case Outcome::kShortRead:
       h->lastError = kReadEndedEarly;
       break;
-    case Outcome::Refused:
+    case Outcome::kRefused:
       h->lastError = kInvalidArgument;
       break;
   }
@@ -237,7 +237,7 @@ bool ArgumentsOk(BusHandleSettings* h, const void* p, uint32_t length) {
 bool BenchSession::Write(uint32_t id, const uint8_t* data, uint32_t length) {
   if (!ArgumentsOk(Handle(id), data, length)) return false;
   TransferRequest r;
-  r.kind = TransferKind::Write;
+  r.kind = TransferKind::kWrite;
   r.write.assign(data, data + length);
   return Carry(id, r, nullptr);
 }
@@ -250,7 +250,7 @@ bool BenchSession::Read(uint32_t id, uint8_t* buffer, uint32_t length) {
     return false;
   }
   TransferRequest r;
-  r.kind = TransferKind::Read;
+  r.kind = TransferKind::kRead;
   r.readLength = length;
   return Carry(id, r, buffer);
 }
@@ -264,7 +264,7 @@ bool BenchSession::ReadAfterRestart(uint32_t id, const uint8_t* subaddress, uint
     return false;
   }
   TransferRequest r;
-  r.kind = TransferKind::WriteRead;
+  r.kind = TransferKind::kWriteRead;
   r.write.assign(subaddress, subaddress + subaddressLength);
   r.readLength = length;
   return Carry(id, r, buffer);
@@ -275,7 +275,7 @@ bool BenchSession::WriteAfterRestart(uint32_t id, const uint8_t* subaddress, uin
   BusHandleSettings* h = Handle(id);
   if (!ArgumentsOk(h, subaddress, subaddressLength) || !ArgumentsOk(h, data, length)) return false;
   TransferRequest r;
-  r.kind = TransferKind::WriteWrite;
+  r.kind = TransferKind::kWriteWrite;
   r.write.assign(subaddress, subaddress + subaddressLength);
   r.write2.assign(data, data + length);
   return Carry(id, r, nullptr);

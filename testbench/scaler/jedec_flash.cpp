@@ -28,7 +28,7 @@ uint64_t JedecFlash::ChipEraseNs() const {
 }
 
 void JedecFlash::PowerOn() {
-  step_ = Step::Idle;
+  step_ = Step::kIdle;
   eraseArmed_ = false;
   autoselect_ = false;
   busyUntilNs_ = 0;
@@ -45,33 +45,33 @@ void JedecFlash::Write(uint32_t address, uint8_t data, uint64_t nowNs) {
     ++ignoredWrites_;  // commands are not taken while an operation runs
     return;
   }
-  if (step_ == Step::ProgramData) {
-    step_ = Step::Idle;
+  if (step_ == Step::kProgramData) {
+    step_ = Step::kIdle;
     Program(address, data, nowNs);
     return;
   }
-  if (data == kReset && !(settings_.family->lonelyResetOnly && step_ != Step::Idle)) {
+  if (data == kReset && !(settings_.family->lonelyResetOnly && step_ != Step::kIdle)) {
     // one reset cycle at any address ends every sequence and autoselect
-    step_ = Step::Idle;
+    step_ = Step::kIdle;
     eraseArmed_ = false;
     autoselect_ = false;
     return;
   }
   const JedecFlashFamily& f = *settings_.family;
   switch (step_) {
-    case Step::Idle:
+    case Step::kIdle:
       if (data == kUnlock1 && IsCommand(address, f.firstCommand)) {
-        step_ = Step::Unlocked1;
+        step_ = Step::kUnlocked1;
       } else {
         eraseArmed_ = false;
       }
       return;
-    case Step::Unlocked1:
-      step_ = data == kUnlock2 && IsCommand(address, f.secondCommand) ? Step::Unlocked2 : Step::Idle;
-      if (step_ == Step::Idle) eraseArmed_ = false;
+    case Step::kUnlocked1:
+      step_ = data == kUnlock2 && IsCommand(address, f.secondCommand) ? Step::kUnlocked2 : Step::kIdle;
+      if (step_ == Step::kIdle) eraseArmed_ = false;
       return;
-    case Step::Unlocked2:
-      step_ = Step::Idle;
+    case Step::kUnlocked2:
+      step_ = Step::kIdle;
       if (eraseArmed_) {
         eraseArmed_ = false;
         if (data == kChipErase && IsCommand(address, f.firstCommand)) {
@@ -85,12 +85,12 @@ void JedecFlash::Write(uint32_t address, uint8_t data, uint64_t nowNs) {
       if (data == kAutoselect) {
         autoselect_ = true;
       } else if (data == kProgram) {
-        step_ = Step::ProgramData;
+        step_ = Step::kProgramData;
       } else if (data == kEraseSetup) {
         eraseArmed_ = true;
       }
       return;
-    case Step::ProgramData:
+    case Step::kProgramData:
       break;
   }
 }

@@ -32,8 +32,8 @@ struct JedecFlashSettings {
 
 // What a JedecFlash changes as it runs, besides its cells: all of it starts as declared here.
 struct JedecFlashRunState {
-  enum class Step { Idle, Unlocked1, Unlocked2, ProgramData };
-  Step step_ = Step::Idle;
+  enum class Step { kIdle, kUnlocked1, kUnlocked2, kProgramData };
+  Step step_ = Step::kIdle;
   bool eraseArmed_ = false;  // 0x80 seen: the next unlocked command is an erase
   bool autoselect_ = false;
   uint64_t busyUntilNs_ = 0;

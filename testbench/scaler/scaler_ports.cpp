@@ -5,11 +5,11 @@ namespace orvik::bench {
 bool ScalerPort::OnStart(bool read, uint64_t nowNs) {
   scaler_->Sync(nowNs);
   switch (kind_) {
-    case ScalerPortKind::Isp:
+    case ScalerPortKind::kIsp:
       return scaler_->IspStart(read);
-    case ScalerPortKind::Detect:
+    case ScalerPortKind::kDetect:
       return scaler_->DetectStart(read);
-    case ScalerPortKind::Loader:
+    case ScalerPortKind::kLoader:
       return !scaler_->LoaderMute() && scaler_->Loader().SlaveStart(read);
   }
   return false;
@@ -17,11 +17,11 @@ bool ScalerPort::OnStart(bool read, uint64_t nowNs) {
 
 bool ScalerPort::OnWrite(uint8_t byte) {
   switch (kind_) {
-    case ScalerPortKind::Isp:
+    case ScalerPortKind::kIsp:
       return scaler_->IspWrite(byte);
-    case ScalerPortKind::Detect:
+    case ScalerPortKind::kDetect:
       return scaler_->DetectWrite(byte);
-    case ScalerPortKind::Loader:
+    case ScalerPortKind::kLoader:
       return scaler_->Loader().SlaveWrite(byte);
   }
   return false;
@@ -29,11 +29,11 @@ bool ScalerPort::OnWrite(uint8_t byte) {
 
 uint8_t ScalerPort::OnRead() {
   switch (kind_) {
-    case ScalerPortKind::Isp:
+    case ScalerPortKind::kIsp:
       return scaler_->IspRead();
-    case ScalerPortKind::Detect:
+    case ScalerPortKind::kDetect:
       return scaler_->DetectRead();
-    case ScalerPortKind::Loader:
+    case ScalerPortKind::kLoader:
       return scaler_->Loader().SlaveRead();
   }
   return 0xFF;
@@ -42,12 +42,12 @@ uint8_t ScalerPort::OnRead() {
 void ScalerPort::OnStop(uint64_t nowNs) {
   scaler_->Sync(nowNs);
   switch (kind_) {
-    case ScalerPortKind::Isp:
+    case ScalerPortKind::kIsp:
       scaler_->IspStop();
       break;
-    case ScalerPortKind::Detect:
+    case ScalerPortKind::kDetect:
       break;
-    case ScalerPortKind::Loader:
+    case ScalerPortKind::kLoader:
       scaler_->Loader().SlaveStop();
       break;
   }

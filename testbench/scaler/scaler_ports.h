@@ -11,7 +11,7 @@
 
 namespace orvik::bench {
 
-enum class ScalerPortKind { Isp, Detect, Loader };
+enum class ScalerPortKind { kIsp, kDetect, kLoader };
 
 class ScalerPort : public BenchChip {
  public:

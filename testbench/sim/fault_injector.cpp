@@ -5,16 +5,16 @@ namespace {
 
 bool KindMatches(FaultKindFilter filter, TransferKind kind) {
   switch (filter) {
-    case FaultKindFilter::Any:
+    case FaultKindFilter::kAny:
       return true;
-    case FaultKindFilter::Write:
-      return kind == TransferKind::Write;
-    case FaultKindFilter::Read:
-      return kind == TransferKind::Read;
-    case FaultKindFilter::WriteRead:
-      return kind == TransferKind::WriteRead;
-    case FaultKindFilter::WriteWrite:
-      return kind == TransferKind::WriteWrite;
+    case FaultKindFilter::kWrite:
+      return kind == TransferKind::kWrite;
+    case FaultKindFilter::kRead:
+      return kind == TransferKind::kRead;
+    case FaultKindFilter::kWriteRead:
+      return kind == TransferKind::kWriteRead;
+    case FaultKindFilter::kWriteWrite:
+      return kind == TransferKind::kWriteWrite;
   }
   return false;
 }
@@ -51,10 +51,10 @@ std::vector<FaultRule> FaultInjector::Fire(uint64_t transferNumber, uint8_t addr
   std::vector<FaultRule> fired;
   for (Armed& a : faults_) {
     const FaultRule& s = a.rule;
-    if (s.effect == FaultEffect::Stuck) {
+    if (s.effect == FaultEffect::kStuck) {
       continue;
     }
-    if (s.trigger == FaultTrigger::Transfer && s.transfer != transferNumber) {
+    if (s.trigger == FaultTrigger::kTransfer && s.transfer != transferNumber) {
       continue;
     }
     if (s.address >= 0 && s.address != address) {

@@ -18,18 +18,18 @@ struct NamedEffect {
   FaultEffect value;
 };
 
-const NamedTrigger kTriggers[] = {{"transfer", FaultTrigger::Transfer},
-                                  {"address", FaultTrigger::Address},
-                                  {"always", FaultTrigger::Always}};
-const NamedKind kKinds[] = {{"any", FaultKindFilter::Any},
-                            {"write", FaultKindFilter::Write},
-                            {"read", FaultKindFilter::Read},
-                            {"writeread", FaultKindFilter::WriteRead},
-                            {"writewrite", FaultKindFilter::WriteWrite}};
+const NamedTrigger kTriggers[] = {{"transfer", FaultTrigger::kTransfer},
+                                  {"address", FaultTrigger::kAddress},
+                                  {"always", FaultTrigger::kAlways}};
+const NamedKind kKinds[] = {{"any", FaultKindFilter::kAny},
+                            {"write", FaultKindFilter::kWrite},
+                            {"read", FaultKindFilter::kRead},
+                            {"writeread", FaultKindFilter::kWriteRead},
+                            {"writewrite", FaultKindFilter::kWriteWrite}};
 const NamedEffect kEffects[] = {
-    {"nack-address", FaultEffect::NackAddress}, {"nack-byte", FaultEffect::NackByte},
-    {"short-read", FaultEffect::ShortRead},     {"drop-write", FaultEffect::DropWrite},
-    {"flip-bits", FaultEffect::FlipBits},       {"stuck", FaultEffect::Stuck}};
+    {"nack-address", FaultEffect::kNackAddress}, {"nack-byte", FaultEffect::kNackByte},
+    {"short-read", FaultEffect::kShortRead},     {"drop-write", FaultEffect::kDropWrite},
+    {"flip-bits", FaultEffect::kFlipBits},       {"stuck", FaultEffect::kStuck}};
 
 template <typename Table, typename Value>
 bool LookUp(const Table& table, const std::string& word, Value& value) {
@@ -120,19 +120,19 @@ bool ParseFaultRule(const KeyValues& pairs, FaultRule& rule, std::string& error)
     error = "fault without Effect";
     return false;
   }
-  if (s.trigger == FaultTrigger::Transfer && (!haveTransfer || s.transfer == 0)) {
+  if (s.trigger == FaultTrigger::kTransfer && (!haveTransfer || s.transfer == 0)) {
     error = "fault with Trigger=transfer needs Transfer=n (n >= 1)";
     return false;
   }
-  if (s.trigger == FaultTrigger::Address && s.address < 0) {
+  if (s.trigger == FaultTrigger::kAddress && s.address < 0) {
     error = "fault with Trigger=address needs Address";
     return false;
   }
-  if (s.effect == FaultEffect::Stuck && (s.address < 0 || s.area.empty())) {
+  if (s.effect == FaultEffect::kStuck && (s.address < 0 || s.area.empty())) {
     error = "stuck fault needs Address and Area";
     return false;
   }
-  if (s.effect == FaultEffect::FlipBits && (s.mask & 0xFF) == 0) {
+  if (s.effect == FaultEffect::kFlipBits && (s.mask & 0xFF) == 0) {
     error = "flip-bits fault needs a non-zero 8-bit Mask";
     return false;
   }

@@ -9,20 +9,20 @@
 
 namespace orvik::bench {
 
-enum class FaultTrigger { Transfer, Address, Always };
-enum class FaultKindFilter { Any, Write, Read, WriteRead, WriteWrite };
-enum class FaultEffect { NackAddress, NackByte, ShortRead, DropWrite, FlipBits, Stuck };
+enum class FaultTrigger { kTransfer, kAddress, kAlways };
+enum class FaultKindFilter { kAny, kWrite, kRead, kWriteRead, kWriteWrite };
+enum class FaultEffect { kNackAddress, kNackByte, kShortRead, kDropWrite, kFlipBits, kStuck };
 
 struct FaultRule {
   std::string name;
-  FaultTrigger trigger = FaultTrigger::Always;
+  FaultTrigger trigger = FaultTrigger::kAlways;
   uint64_t transfer = 0;  // Transfer trigger: n-th transfer since the log reset (1-based)
   int address = -1;       // -1: any address
-  FaultKindFilter kind = FaultKindFilter::Any;
+  FaultKindFilter kind = FaultKindFilter::kAny;
   uint64_t skip = 0;   // matching transfers let through first
   uint64_t count = 1;  // firings; 0 = unlimited
   double probability = 1.0;
-  FaultEffect effect = FaultEffect::NackAddress;
+  FaultEffect effect = FaultEffect::kNackAddress;
   size_t byte = 0;       // NackByte: data byte; FlipBits: read byte; ShortRead: bytes delivered
   uint32_t mask = 0x01;  // FlipBits, Stuck
   std::string area;      // Stuck

@@ -15,15 +15,15 @@ struct Segment {
 
 std::vector<Segment> SegmentsOf(const TransferRequest& r) {
   switch (r.kind) {
-    case TransferKind::Write:
+    case TransferKind::kWrite:
       return {Segment{false, &r.write, 0}};
-    case TransferKind::Read:
+    case TransferKind::kRead:
       return {Segment{true, nullptr, r.readLength}};
-    case TransferKind::WriteRead:
+    case TransferKind::kWriteRead:
       return {Segment{false, &r.write, 0}, Segment{true, nullptr, r.readLength}};
-    case TransferKind::WriteWrite:
+    case TransferKind::kWriteWrite:
       return {Segment{false, &r.write, 0}, Segment{false, &r.write2, 0}};
-    case TransferKind::Note:
+    case TransferKind::kNote:
       break;
   }
   return {};
@@ -46,24 +46,24 @@ FaultPlan PlanOf(const std::vector<FaultRule>& fired) {
   for (const FaultRule& f : fired) {
     p.any = true;
     switch (f.effect) {
-      case FaultEffect::NackAddress:
+      case FaultEffect::kNackAddress:
         p.nackAddress = true;
         break;
-      case FaultEffect::NackByte:
+      case FaultEffect::kNackByte:
         if (!p.nackByte || f.byte < p.nackByteIndex) p.nackByteIndex = f.byte;
         p.nackByte = true;
         break;
-      case FaultEffect::ShortRead:
+      case FaultEffect::kShortRead:
         if (!p.shortRead || f.byte < p.shortReadAfter) p.shortReadAfter = f.byte;
         p.shortRead = true;
         break;
-      case FaultEffect::DropWrite:
+      case FaultEffect::kDropWrite:
         p.drop = true;
         break;
-      case FaultEffect::FlipBits:
+      case FaultEffect::kFlipBits:
         p.flips.emplace_back(f.byte, static_cast<uint8_t>(f.mask));
         break;
-      case FaultEffect::Stuck:
+      case FaultEffect::kStuck:
         break;
     }
   }
@@ -116,14 +116,14 @@ void I2cBus::ResetLog() {
 
 void I2cBus::Note(const std::string& text) {
   LogEntry e;
-  e.kind = TransferKind::Note;
+  e.kind = TransferKind::kNote;
   e.note = text;
   e.startNs = ClockNs();
   log_.Add(std::move(e));
 }
 
 uint32_t I2cBus::ArmFault(const FaultRule& rule, std::string& error) {
-  if (rule.effect == FaultEffect::Stuck) {
+  if (rule.effect == FaultEffect::kStuck) {
     BenchChip* c = rule.address >= 0 ? Chip(static_cast<uint8_t>(rule.address)) : nullptr;
     if (c == nullptr) {
       error = "stuck fault: no chip at address " + std::to_string(rule.address);
@@ -152,11 +152,11 @@ TransferResult I2cBus::Transfer(const TransferRequest& request) {
 
   const FaultPlan plan = PlanOf(faults_.Fire(entry.number, request.address, request.kind));
   if (plan.any) {
-    result.flags |= FlagFaulted;
+    result.flags |= kFlagFaulted;
   }
   BenchChip* target = plan.drop ? nullptr : Chip(request.address);
   if (plan.drop) {
-    result.flags |= FlagDropped;
+    result.flags |= kFlagDropped;
   }
 
   const std::vector<Segment> segments = SegmentsOf(request);
@@ -187,7 +187,7 @@ TransferResult I2cBus::Transfer(const TransferRequest& request) {
       chipStarted = chipStarted || ack;
     }
     if (!ack) {
-      result.outcome = Outcome::NackAddress;
+      result.outcome = Outcome::kNackAddress;
       result.index = 0;
       stopped = true;
       break;
@@ -206,7 +206,7 @@ TransferResult I2cBus::Transfer(const TransferRequest& request) {
           byteAck = target->OnWrite(b);
         }
         if (!byteAck) {
-          result.outcome = Outcome::NackData;
+          result.outcome = Outcome::kNackData;
           result.index = dataIndex;
           stopped = true;
           break;
@@ -216,7 +216,7 @@ TransferResult I2cBus::Transfer(const TransferRequest& request) {
     } else {
       for (size_t k = 0; k < seg.readLength; ++k) {
         if (plan.shortRead && k == plan.shortReadAfter) {
-          result.outcome = Outcome::ShortRead;
+          result.outcome = Outcome::kShortRead;
           result.index = k;
           stopped = true;
           break;
@@ -227,7 +227,7 @@ TransferResult I2cBus::Transfer(const TransferRequest& request) {
         for (const auto& [index, mask] : plan.flips) {
           if (index == k) {
             b ^= mask;
-            result.flags |= FlagCorrupted;
+            result.flags |= kFlagCorrupted;
           }
         }
         result.read.push_back(b);

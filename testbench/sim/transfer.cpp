@@ -4,15 +4,15 @@ namespace orvik::bench {
 
 const char* TransferKindName(TransferKind kind) {
   switch (kind) {
-    case TransferKind::Write:
+    case TransferKind::kWrite:
       return "W";
-    case TransferKind::Read:
+    case TransferKind::kRead:
       return "R";
-    case TransferKind::WriteRead:
+    case TransferKind::kWriteRead:
       return "WR";
-    case TransferKind::WriteWrite:
+    case TransferKind::kWriteWrite:
       return "WW";
-    case TransferKind::Note:
+    case TransferKind::kNote:
       return "NOTE";
   }
   return "?";
@@ -20,15 +20,15 @@ const char* TransferKindName(TransferKind kind) {
 
 const char* OutcomeName(Outcome outcome) {
   switch (outcome) {
-    case Outcome::Ok:
+    case Outcome::kOk:
       return "ok";
-    case Outcome::NackAddress:
+    case Outcome::kNackAddress:
       return "nack-address";
-    case Outcome::NackData:
+    case Outcome::kNackData:
       return "nack-data";
-    case Outcome::ShortRead:
+    case Outcome::kShortRead:
       return "short-read";
-    case Outcome::Refused:
+    case Outcome::kRefused:
       return "refused";
   }
   return "?";

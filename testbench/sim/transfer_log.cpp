@@ -14,19 +14,19 @@ std::string HexBytes(const std::vector<uint8_t>& bytes) {
 }
 
 std::string LogEntry::Text() const {
-  if (kind == TransferKind::Note) {
+  if (kind == TransferKind::kNote) {
     return "NOTE " + note;
   }
   std::string line = "#" + std::to_string(number) + " " + TransferKindName(kind) + " " +
                      std::to_string(address) + " w=" + HexBytes(written) + " r=" + HexBytes(read) + " " +
                      OutcomeName(outcome);
-  if (outcome == Outcome::NackData || outcome == Outcome::ShortRead) {
+  if (outcome == Outcome::kNackData || outcome == Outcome::kShortRead) {
     line += "@" + std::to_string(index);
   }
-  if (flags & FlagDropped) {
+  if (flags & kFlagDropped) {
     line += " dropped";
   }
-  if (flags & FlagCorrupted) {
+  if (flags & kFlagCorrupted) {
     line += " corrupted";
   }
   return line;

@@ -13,12 +13,12 @@ namespace orvik::bench {
 
 struct LogEntry {
   uint64_t number = 0;  // transfer number since the last reset, 1-based; 0 for notes
-  TransferKind kind = TransferKind::Write;
+  TransferKind kind = TransferKind::kWrite;
   uint8_t address = 0;
   std::vector<uint8_t> written;  // bytes the master clocked out (all write segments)
   std::vector<uint8_t> read;     // bytes the master received
   size_t readLength = 0;         // bytes the master asked for
-  Outcome outcome = Outcome::Ok;
+  Outcome outcome = Outcome::kOk;
   size_t index = 0;
   uint32_t flags = 0;
   uint32_t addressWidth = 0;     // subaddress length in force on the master's handle

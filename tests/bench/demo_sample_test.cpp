@@ -25,7 +25,7 @@ int ParseInto(const McmDeviceTypeInfo& info, const std::string& hexText) {
   std::istringstream in(hexText);
   RawRecordList records;
   if (const int read = HexFile::ReadStream(in, records)) return read;
-  if (info.family == McmDeviceFamilyRom) {
+  if (info.family == kMcmDeviceFamilyRom) {
     RomLayout layout;
     layout.SetMemoryVariant(info.memoryVariant);
     layout.SetDelayVariant(info.delayVariant);
@@ -56,8 +56,8 @@ TEST(DemoSample, EveryTypeGetsASampleOfItsOwnFamilyAndLayout) {
     ASSERT_TRUE(orvik::bench::ParseBenchConfig(sample.benchConfig, config, error)) << error;
     ASSERT_EQ(config.chips.size(), 1u);
     EXPECT_EQ(config.chips[0].address, 41);
-    if (info.family == McmDeviceFamilyRom) {
-      EXPECT_EQ(config.chips[0].model, orvik::bench::ChipModel::Rom);
+    if (info.family == kMcmDeviceFamilyRom) {
+      EXPECT_EQ(config.chips[0].model, orvik::bench::ChipModel::kRom);
       ASSERT_EQ(sample.expectedAreas.size(), 3u);
       EXPECT_EQ(sample.expectedAreas[0].first, "program");
       EXPECT_EQ(sample.expectedAreas[0].second.size(), 0x10000u);
@@ -66,7 +66,7 @@ TEST(DemoSample, EveryTypeGetsASampleOfItsOwnFamilyAndLayout) {
       EXPECT_EQ(sample.expectedAreas[2].first, "character");
       EXPECT_EQ(sample.expectedAreas[2].second.size(), 2 * 0x2400u);
     } else {
-      EXPECT_EQ(config.chips[0].model, orvik::bench::ChipModel::Flash);
+      EXPECT_EQ(config.chips[0].model, orvik::bench::ChipModel::kFlash);
       EXPECT_EQ(sample.variantName, flashVariants[info.memoryVariant]);
       EXPECT_NE(sample.benchConfig.find("Variant=" + sample.variantName + "\n"), std::string::npos);
       EXPECT_TRUE(sample.expectedAreas.empty());

@@ -126,16 +126,16 @@ TEST(HexFile, Checksum) {
 TEST(HexRecord, FillKeepsExtendedValuesAcrossRecords) {
   LogCapture log;
   HexRecord record;
-  EXPECT_EQ(record.Fill(HexRecordExtendedLinear, {0x02, 0x00, 0x00, 0x04, 0x00, 0x05, 0xF5}), 0);
+  EXPECT_EQ(record.Fill(kHexRecordExtendedLinear, {0x02, 0x00, 0x00, 0x04, 0x00, 0x05, 0xF5}), 0);
   EXPECT_EQ(record.ExtendedLinearValue(), 5);
-  EXPECT_EQ(record.Fill(HexRecordExtendedSegment, {0x02, 0x00, 0x00, 0x02, 0x12, 0x34, 0xB6}), 0);
+  EXPECT_EQ(record.Fill(kHexRecordExtendedSegment, {0x02, 0x00, 0x00, 0x02, 0x12, 0x34, 0xB6}), 0);
   EXPECT_EQ(record.ExtendedSegmentValue(), 0x1234);
   EXPECT_EQ(record.ExtendedLinearValue(), 5);
-  EXPECT_EQ(record.Fill(HexRecordData, {0x02, 0x01, 0x20, 0x00, 0xAB, 0xCD, 0x00}), 0);
+  EXPECT_EQ(record.Fill(kHexRecordData, {0x02, 0x01, 0x20, 0x00, 0xAB, 0xCD, 0x00}), 0);
   EXPECT_EQ(record.Address(), 0x0120);
   EXPECT_EQ(record.ByteCount(), 2);
   EXPECT_EQ(record.Data(), (std::vector<uint8_t>{0xAB, 0xCD}));
-  EXPECT_EQ(record.Fill(HexRecordEndOfFile, {0x00, 0x00, 0x00, 0x01, 0xFF}), 0);
+  EXPECT_EQ(record.Fill(kHexRecordEndOfFile, {0x00, 0x00, 0x00, 0x01, 0xFF}), 0);
   EXPECT_TRUE(log.Has("Unable to fill data for an unsupported Record type"));
   EXPECT_TRUE(record.Data().empty());
   EXPECT_EQ(record.Address(), 0x0120);
@@ -147,9 +147,10 @@ TEST(HexRecord, FillRefusesACountBeyondTheData) {
   RawRecord raw = {0x20, 0x00, 0x00, 0x00};
   raw.insert(raw.end(), 16, 0x11);
   raw.push_back(0x00);
-  EXPECT_EQ(record.Fill(HexRecordData, raw), flash_error::kHexFileParse);
+  EXPECT_EQ(record.Fill(kHexRecordData, raw), flash_error::kHexFileParse);
   EXPECT_TRUE(log.Has("Error filling Record data..."));
-  EXPECT_EQ(record.Fill(HexRecordExtendedLinear, {0x00, 0x00, 0x00, 0x04, 0xFC}), flash_error::kHexFileParse);
+  EXPECT_EQ(record.Fill(kHexRecordExtendedLinear, {0x00, 0x00, 0x00, 0x04, 0xFC}),
+            flash_error::kHexFileParse);
 }
 
 TEST(HexRecord, TypeOfShortAndUnknownRecords) {

@@ -14,7 +14,7 @@ LogCapture::LogCapture(int level, bool allowed) : debugAllowed(allowed) {
 }
 
 LogCapture::~LogCapture() {
-  Logger::SetLevel(LogLevelOff);
+  Logger::SetLevel(kLogLevelOff);
   Logger::SetSink(previous_);
 }
 

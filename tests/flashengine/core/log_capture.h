@@ -10,7 +10,7 @@ namespace orvik::flash::testing {
 
 class LogCapture : public LogSink {
  public:
-  explicit LogCapture(int level = LogLevelDebug, bool debugAllowed = true);
+  explicit LogCapture(int level = kLogLevelDebug, bool debugAllowed = true);
   ~LogCapture() override;
 
   void Write(const std::string& text) override { lines.push_back(text); }

@@ -112,15 +112,15 @@ class LogFileTest : public ::testing::Test {
 
 TEST_F(LogFileTest, LevelZeroWritesNothingAndCreatesNoLog) {
   Logger::SetLevel(0);
-  Logger::Log(LogError, "an error");
-  Logger::LogText(LogUserLine, "a user line");
+  Logger::Log(kLogError, "an error");
+  Logger::LogText(kLogUserLine, "a user line");
   EXPECT_FALSE(Exists(orvik::test::InProgramFolder("Flash.log")));
 }
 
 TEST_F(LogFileTest, LinesCarryALocalTimeStamp) {
   Logger::SetLevel(1);
-  Logger::Log(LogError, "Unable to read the Hexfile: %s", "x.hex");
-  Logger::LogText(LogUserLine, "50%s done");
+  Logger::Log(kLogError, "Unable to read the Hexfile: %s", "x.hex");
+  Logger::LogText(kLogUserLine, "50%s done");
   const std::string text = ReadAll(orvik::test::InProgramFolder("Flash.log"));
   const std::regex line(
       "\\d{4}/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d The level of the internal logging mechanism is set to "
@@ -141,7 +141,7 @@ TEST_F(LogFileTest, DebugLevelNeedsTheDwordPermission) {
   SetPermission(reinterpret_cast<const BYTE*>(&one), sizeof one, REG_DWORD);
   EXPECT_EQ(Logger::SetLevel(2), 0);
   EXPECT_EQ(Logger::Level(), 2);
-  Logger::Log(LogDetail, "a detail");
+  Logger::Log(kLogDetail, "a detail");
   EXPECT_NE(ReadAll(orvik::test::InProgramFolder("Flash.log")).find("a detail\r\n"), std::string::npos);
 
   const char textOne[] = "1";
@@ -222,7 +222,7 @@ TEST_F(LogFileTest, TheArchiveJustMadeIsNeverPruned) {
 TEST_F(LogFileTest, ALogThatCannotBeOpenedIsReportedInErrorTxt) {
   ASSERT_TRUE(CreateDirectoryA(orvik::test::InProgramFolder("Flash.log").c_str(), nullptr));
   Logger::SetLevel(1);
-  Logger::Log(LogError, "lost");
+  Logger::Log(kLogError, "lost");
   const std::string report = ReadAll("Error.txt");
   EXPECT_EQ(report.rfind("Create error 0x", 0), 0u) << report;
   EXPECT_NE(report.find(" on log file : " + orvik::test::InProgramFolder("Flash.log") + " "),
@@ -246,7 +246,7 @@ TEST_F(LogFileTest, AFailedArchiveIsReportedInErrorTxt) {
 TEST_F(LogFileTest, MessagesOfSeveralThreadsNeverInterleave) {
   Logger::SetLevel(1);
   auto writer = [](char c) {
-    for (int i = 0; i < 100; ++i) Logger::LogText(LogUserLine, std::string(200, c));
+    for (int i = 0; i < 100; ++i) Logger::LogText(kLogUserLine, std::string(200, c));
   };
   std::thread a(writer, 'a'), b(writer, 'b');
   a.join();

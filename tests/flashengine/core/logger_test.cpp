@@ -26,30 +26,30 @@ TEST_P(LoggerLevelTest, LevelDecidesWhichTypesAreWritten) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, LoggerLevelTest,
-                         ::testing::Values(LevelCase{0, LogApiTrace, false}, LevelCase{0, LogDetail, false},
-                                           LevelCase{0, LogError, false}, LevelCase{0, LogUserLine, false},
-                                           LevelCase{1, LogApiTrace, true}, LevelCase{1, LogDetail, false},
-                                           LevelCase{1, LogError, true}, LevelCase{1, LogUserLine, true},
-                                           LevelCase{2, LogApiTrace, true}, LevelCase{2, LogDetail, true},
-                                           LevelCase{2, LogError, true}, LevelCase{2, LogUserLine, true},
+                         ::testing::Values(LevelCase{0, kLogApiTrace, false}, LevelCase{0, kLogDetail, false},
+                                           LevelCase{0, kLogError, false}, LevelCase{0, kLogUserLine, false},
+                                           LevelCase{1, kLogApiTrace, true}, LevelCase{1, kLogDetail, false},
+                                           LevelCase{1, kLogError, true}, LevelCase{1, kLogUserLine, true},
+                                           LevelCase{2, kLogApiTrace, true}, LevelCase{2, kLogDetail, true},
+                                           LevelCase{2, kLogError, true}, LevelCase{2, kLogUserLine, true},
                                            LevelCase{2, 3, false}, LevelCase{2, 0, false}));
 
 TEST(Logger, DebugLevelWithoutPermissionFallsBackToOne) {
-  LogCapture capture(LogLevelNormal, /*debugAllowed=*/false);
+  LogCapture capture(kLogLevelNormal, /*debugAllowed=*/false);
   EXPECT_EQ(Logger::SetLevel(2), flash_error::kDebugLoggingNotAllowed);
   EXPECT_EQ(Logger::Level(), 1);
   EXPECT_TRUE(capture.Has("The level of the internal logging mechanism is set to logmode: 1"));
 }
 
 TEST(Logger, DebugLevelWithPermission) {
-  LogCapture capture(LogLevelNormal, /*debugAllowed=*/true);
+  LogCapture capture(kLogLevelNormal, /*debugAllowed=*/true);
   EXPECT_EQ(Logger::SetLevel(2), 0);
   EXPECT_EQ(Logger::Level(), 2);
   EXPECT_TRUE(capture.Has("The level of the internal logging mechanism is set to logmode: 2"));
 }
 
 TEST(Logger, UnsupportedLevelKeepsTheLevel) {
-  LogCapture capture(LogLevelNormal);
+  LogCapture capture(kLogLevelNormal);
   EXPECT_EQ(Logger::SetLevel(3), flash_error::kLogLevelUndefined);
   EXPECT_EQ(Logger::Level(), 1);
   ASSERT_EQ(capture.lines.size(), 2u);
@@ -59,13 +59,13 @@ TEST(Logger, UnsupportedLevelKeepsTheLevel) {
 }
 
 TEST(Logger, LevelZeroConfirmsNothing) {
-  LogCapture capture(LogLevelNormal);
+  LogCapture capture(kLogLevelNormal);
   EXPECT_EQ(Logger::SetLevel(0), 0);
   EXPECT_TRUE(capture.lines.empty());
 }
 
 TEST(Logger, StartResetsTheLevelAndStartsTheSink) {
-  LogCapture capture(LogLevelDebug);
+  LogCapture capture(kLogLevelDebug);
   Logger::Start();
   EXPECT_EQ(Logger::Level(), 0);
   EXPECT_EQ(capture.starts, 1);
@@ -73,18 +73,18 @@ TEST(Logger, StartResetsTheLevelAndStartsTheSink) {
 }
 
 TEST(Logger, LongTextsAreCutTo1000Characters) {
-  LogCapture capture(LogLevelNormal);
+  LogCapture capture(kLogLevelNormal);
   const std::string text(1500, 'x');
-  Logger::LogText(LogUserLine, text);
-  Logger::Log(LogError, "%s", text.c_str());
+  Logger::LogText(kLogUserLine, text);
+  Logger::Log(kLogError, "%s", text.c_str());
   ASSERT_EQ(capture.lines.size(), 2u);
   EXPECT_EQ(capture.lines[0], std::string(1000, 'x'));
   EXPECT_EQ(capture.lines[1], std::string(1000, 'x'));
 }
 
 TEST(Logger, UserLinesAreNeverFormats) {
-  LogCapture capture(LogLevelNormal);
-  Logger::LogText(LogUserLine, "100%s done %d");
+  LogCapture capture(kLogLevelNormal);
+  Logger::LogText(kLogUserLine, "100%s done %d");
   EXPECT_TRUE(capture.Has("100%s done %d"));
 }
 

@@ -31,7 +31,7 @@ int RunCycle(DeviceRig& rig, Outs& o, bool quickErase, bool includeTest, bool bl
 
 FaultRule AtTransfer(std::uint64_t n, FaultEffect effect) {
   FaultRule f;
-  f.trigger = FaultTrigger::Transfer;
+  f.trigger = FaultTrigger::kTransfer;
   f.transfer = n;
   f.effect = effect;
   f.byte = 0;
@@ -80,7 +80,7 @@ TEST(AutoExecute, BlankCheckOnAnErasedChipSendsNoEraseMessage) {
   Outs o;
   ASSERT_EQ(RunCycle(rig, o, false, true, true), 0);
   for (const LogEntry& e : rig.Transfers()) {
-    if (e.kind != TransferKind::Write || e.written.size() != 2) continue;
+    if (e.kind != TransferKind::kWrite || e.written.size() != 2) continue;
     ADD_FAILURE() << "erase message " << DeviceRig::Hex(e.written);
   }
 }
@@ -89,13 +89,13 @@ TEST(AutoExecute, ARefusedPacket26EraseEndsTheCycleWith17) {
   DeviceRig rig(1);
   // Transfers: entry, Program erases 4400..4403, MISR request, read, then the Packet26 erase.
   std::string error;
-  ASSERT_NE(rig.host().bus().ArmFault(AtTransfer(8, FaultEffect::NackAddress), error), 0u) << error;
+  ASSERT_NE(rig.host().bus().ArmFault(AtTransfer(8, FaultEffect::kNackAddress), error), 0u) << error;
   Outs o;
   EXPECT_EQ(RunCycle(rig, o, false, false, false), FlashErrorNumber::kBusWrite);
   const auto t = rig.Transfers();
   ASSERT_EQ(t.size(), 8u);
   EXPECT_EQ(DeviceRig::Hex(t[5].written), "C000001FFF");
-  EXPECT_EQ(t[7].outcome, orvik::bench::Outcome::NackAddress);
+  EXPECT_EQ(t[7].outcome, orvik::bench::Outcome::kNackAddress);
   EXPECT_EQ(o.erased, "0@@@17@@@76@@@76");
   EXPECT_EQ(o.written, "76@@@76@@@76@@@76");
   EXPECT_EQ(o.erasedMisrs.substr(48), "@@@@@@@@@");
@@ -144,10 +144,10 @@ std::vector<SweepPoint> SweepPoints(const std::vector<LogEntry>& clean) {
     const LogEntry& e = clean[i];
     const std::uint64_t n = i + 1;
     const bool largeCheck = [&] {
-      const LogEntry& request = e.kind == TransferKind::Read ? clean[i - 1] : e;
+      const LogEntry& request = e.kind == TransferKind::kRead ? clean[i - 1] : e;
       return !pagesStarted && request.written.size() == 5 && request.written[0] != 0xD3;
     }();
-    if (e.kind == TransferKind::Read) {
+    if (e.kind == TransferKind::kRead) {
       points.push_back({n, "MISR read after " + DeviceRig::Hex(clean[i - 1].written), true, largeCheck});
       continue;
     }
@@ -186,8 +186,8 @@ TEST_P(FaultSweep, EveryInjectedFaultFailsTheCycleWithTheStepsCode) {
   ASSERT_GT(points.size(), 20u);
   int runs = 0;
   for (const SweepPoint& p : points) {
-    for (FaultEffect effect : {FaultEffect::NackAddress, FaultEffect::FlipBits}) {
-      if (effect == FaultEffect::FlipBits && !p.read) continue;
+    for (FaultEffect effect : {FaultEffect::kNackAddress, FaultEffect::kFlipBits}) {
+      if (effect == FaultEffect::kFlipBits && !p.read) continue;
       DeviceRig rig(1, true, 5, 25);
       std::string error;
       ASSERT_NE(rig.host().bus().ArmFault(AtTransfer(p.transfer, effect), error), 0u) << error;
@@ -195,7 +195,7 @@ TEST_P(FaultSweep, EveryInjectedFaultFailsTheCycleWithTheStepsCode) {
       const int result = RunCycle(rig, o, quickErase, true, false);
       ++runs;
       int expected = 17;
-      if (p.read) expected = effect == FaultEffect::NackAddress ? 18 : 12;
+      if (p.read) expected = effect == FaultEffect::kNackAddress ? 18 : 12;
       // After a quick erase a failed erased-state check of Program, Test or Packet26 does
       // not stop the cycle, which then ends with 12; the section keeps its own code.
       if (quickErase && p.largeFlashErasedCheck) {
@@ -203,7 +203,7 @@ TEST_P(FaultSweep, EveryInjectedFaultFailsTheCycleWithTheStepsCode) {
         EXPECT_EQ(o.written, "0@@@0@@@0@@@0") << p.what;
         expected = 12;
       }
-      EXPECT_EQ(result, expected) << p.what << (effect == FaultEffect::FlipBits ? " corrupted" : " NACK")
+      EXPECT_EQ(result, expected) << p.what << (effect == FaultEffect::kFlipBits ? " corrupted" : " NACK")
                                   << " erased " << o.erased << " written " << o.written;
       EXPECT_NE(result, 0) << p.what;
     }

@@ -19,8 +19,8 @@ constexpr std::uint64_t kMs = 1000000;
 std::vector<std::string> Messages(const std::vector<LogEntry>& t) {
   std::vector<std::string> out;
   for (const LogEntry& e : t) {
-    out.push_back(e.kind == TransferKind::Read ? "R" + std::to_string(e.readLength)
-                                               : DeviceRig::Hex(e.written));
+    out.push_back(e.kind == TransferKind::kRead ? "R" + std::to_string(e.readLength)
+                                                : DeviceRig::Hex(e.written));
   }
   return out;
 }
@@ -38,8 +38,8 @@ TEST(FlashDevice, EnterIspThatIsNotAcknowledgedGives17) {
   DeviceRig rig(3);
   std::string error;
   orvik::bench::FaultRule f;
-  f.trigger = orvik::bench::FaultTrigger::Always;
-  f.effect = orvik::bench::FaultEffect::NackAddress;
+  f.trigger = orvik::bench::FaultTrigger::kAlways;
+  f.effect = orvik::bench::FaultEffect::kNackAddress;
   ASSERT_NE(rig.host().bus().ArmFault(f, error), 0u) << error;
   EXPECT_EQ(rig.device().EnterISP(0), FlashErrorNumber::kBusWrite);
   EXPECT_FALSE(rig.host().chip().InIsp());
@@ -93,7 +93,7 @@ TEST(FlashDevice, ManualEraseStopsAtTheFirstRefusedSector) {
   rig.ResetLog();
   std::string error;
   orvik::bench::FaultRule f;
-  f.trigger = orvik::bench::FaultTrigger::Transfer;
+  f.trigger = orvik::bench::FaultTrigger::kTransfer;
   f.transfer = 2;
   ASSERT_NE(rig.host().bus().ArmFault(f, error), 0u) << error;
   EXPECT_EQ(rig.device().EraseFlashManual(0, 0x44, 0, 3, true), FlashErrorNumber::kBusWrite);

@@ -16,10 +16,10 @@ void ORVIK_PROGRESS_CALL RecordProgress(std::int32_t percent) {
 }  // namespace
 
 CapturedLog::CapturedLog() : previous_(flash::Logger::SetSink(this)) {
-  flash::Logger::SetLevel(flash::LogLevelDebug);
+  flash::Logger::SetLevel(flash::kLogLevelDebug);
 }
 CapturedLog::~CapturedLog() {
-  flash::Logger::SetLevel(flash::LogLevelOff);
+  flash::Logger::SetLevel(flash::kLogLevelOff);
   flash::Logger::SetSink(previous_);
 }
 bool CapturedLog::Has(const std::string& line) const {
@@ -73,7 +73,7 @@ DeviceRig::~DeviceRig() {
 std::vector<bench::LogEntry> DeviceRig::Transfers() const {
   std::vector<bench::LogEntry> out;
   for (const bench::LogEntry& e : host_.bus().Log().Entries()) {
-    if (e.kind != bench::TransferKind::Note) out.push_back(e);
+    if (e.kind != bench::TransferKind::kNote) out.push_back(e);
   }
   return out;
 }

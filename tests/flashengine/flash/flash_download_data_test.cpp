@@ -21,8 +21,8 @@ using testing::HexLine;
 using testing::LogCapture;
 using testing::Pattern;
 
-const FlashLayout kN1(MemoryVariantN1, DelayVariantWrite1ms, 0xA5);
-const FlashLayout kN2_256(MemoryVariantN2_256K, DelayVariantWrite2ms, 0xA5);
+const FlashLayout kN1(kMemoryVariantN1, kDelayVariantWrite1ms, 0xA5);
+const FlashLayout kN2_256(kMemoryVariantN2_256K, kDelayVariantWrite2ms, 0xA5);
 
 struct Built {
   int result = -1;
@@ -53,7 +53,7 @@ std::vector<uint8_t> Slice(const std::vector<uint8_t>& bytes, size_t from, size_
 // section's first line, state = section, one 259-byte message per data page.
 void ExpectInvariants(const FlashDownloadData& data, const FlashLayout& layout) {
   for (int s = 0; s < kFlashSectionCount; ++s) {
-    for (int kind : {PageListErased, PageListData}) {
+    for (int kind : {kPageListErased, kPageListData}) {
       const PageList& pages = *data.Pages(kind, s);
       ASSERT_EQ(static_cast<int>(pages.size()), layout.SectionPageCount(s)) << "section " << s;
       for (size_t i = 0; i < pages.size(); ++i) {
@@ -63,11 +63,11 @@ void ExpectInvariants(const FlashDownloadData& data, const FlashLayout& layout) 
       }
     }
     const MessageList& messages = *data.QuickSendMessages(s);
-    ASSERT_EQ(messages.size(), data.Pages(PageListData, s)->size());
+    ASSERT_EQ(messages.size(), data.Pages(kPageListData, s)->size());
     uint8_t write = 0;
     layout.GetModeByte(kSectionTaskTable[s].write, write);
     for (size_t i = 0; i < messages.size(); ++i) {
-      const DataPage& page = (*data.Pages(PageListData, s))[i];
+      const DataPage& page = (*data.Pages(kPageListData, s))[i];
       ASSERT_EQ(messages[i].size(), 259u);
       EXPECT_EQ(messages[i][0], write);
       EXPECT_EQ(messages[i][1], page.Address() >> 8);
@@ -83,12 +83,12 @@ TEST(FlashDownloadData, Bank0Of64KGivesProgramPagesThenErased) {
   ASSERT_EQ(built->result, 0);
   ASSERT_TRUE(built->data.IsParsed());
   ExpectInvariants(built->data, kN1);
-  const PageList& program = *built->data.Pages(PageListData, FlashSectionProgram);
+  const PageList& program = *built->data.Pages(kPageListData, kFlashSectionProgram);
   for (size_t i = 0; i < 256; ++i) EXPECT_EQ(program[i].Bytes(), Slice(bytes, 256 * i, 256)) << i;
   for (size_t i = 256; i < 512; ++i) EXPECT_EQ(program[i].Bytes(), Erased()) << i;
   EXPECT_EQ(program[255].Address(), 4080);
-  for (int s : {FlashSectionPacket26, FlashSectionCharacter, FlashSectionTest}) {
-    for (const DataPage& page : *built->data.Pages(PageListData, s)) EXPECT_EQ(page.Bytes(), Erased());
+  for (int s : {kFlashSectionPacket26, kFlashSectionCharacter, kFlashSectionTest}) {
+    for (const DataPage& page : *built->data.Pages(kPageListData, s)) EXPECT_EQ(page.Bytes(), Erased());
   }
 }
 
@@ -97,7 +97,7 @@ TEST(FlashDownloadData, OnlyAnEndRecordGivesErasedPages) {
   ASSERT_EQ(built->result, 0);
   ExpectInvariants(built->data, kN2_256);
   for (int s = 0; s < kFlashSectionCount; ++s) {
-    EXPECT_EQ(*built->data.Pages(PageListData, s), *built->data.Pages(PageListErased, s));
+    EXPECT_EQ(*built->data.Pages(kPageListData, s), *built->data.Pages(kPageListErased, s));
   }
 }
 
@@ -110,7 +110,7 @@ TEST(FlashDownloadData, CharacterInterleavesEvenAndOddBanks) {
   auto built = Build(BankLine(4) + DataLines(even) + BankLine(5) + DataLines(odd) + EndLine());
   ASSERT_EQ(built->result, 0);
   ExpectInvariants(built->data, kN1);
-  const PageList& character = *built->data.Pages(PageListData, FlashSectionCharacter);
+  const PageList& character = *built->data.Pages(kPageListData, kFlashSectionCharacter);
   EXPECT_EQ(Slice(character[0].Bytes(), 0, 4), (std::vector<uint8_t>{0x11, 0xAA, 0x22, 0xBB}));
   for (size_t i = 0; i < 256; ++i) {
     const DataPage& page = character[i / 128];
@@ -128,9 +128,9 @@ TEST(FlashDownloadData, UnequalCharacterBanksFail) {
   EXPECT_TRUE(
       log.Has("Post Processing error occured caused by different number of lower and upper Character pages"));
   EXPECT_FALSE(built->data.IsParsed());
-  EXPECT_EQ(built->data.PageCount(PageListData, FlashSectionProgram), 0);
-  EXPECT_EQ(built->data.PageCount(PageListQuickSend, FlashSectionProgram), 0);
-  EXPECT_EQ(built->data.PageCount(PageListErased, FlashSectionProgram), 512);
+  EXPECT_EQ(built->data.PageCount(kPageListData, kFlashSectionProgram), 0);
+  EXPECT_EQ(built->data.PageCount(kPageListQuickSend, kFlashSectionProgram), 0);
+  EXPECT_EQ(built->data.PageCount(kPageListErased, kFlashSectionProgram), 512);
 }
 
 TEST(FlashDownloadData, TestIsACopyOfPacket26) {
@@ -138,8 +138,8 @@ TEST(FlashDownloadData, TestIsACopyOfPacket26) {
   auto built = Build(BankLine(6) + DataLines(bytes, 32) + EndLine());
   ASSERT_EQ(built->result, 0);
   ExpectInvariants(built->data, kN1);
-  const PageList& pk26 = *built->data.Pages(PageListData, FlashSectionPacket26);
-  const PageList& test = *built->data.Pages(PageListData, FlashSectionTest);
+  const PageList& pk26 = *built->data.Pages(kPageListData, kFlashSectionPacket26);
+  const PageList& test = *built->data.Pages(kPageListData, kFlashSectionTest);
   for (size_t i = 0; i < pk26.size(); ++i) EXPECT_EQ(test[i].Bytes(), pk26[i].Bytes());
   EXPECT_EQ(pk26[0].Address(), 0x2100);
   EXPECT_EQ(test[0].Address(), 0x2000);
@@ -151,9 +151,9 @@ TEST(FlashDownloadData, WithoutEndRecordCharacterAndTestStayErased) {
   auto built = Build(BankLine(0) + DataLines(Pattern(256, 5)) + BankLine(6) + DataLines(Pattern(256, 6)));
   ASSERT_EQ(built->result, 0);
   ExpectInvariants(built->data, kN1);
-  EXPECT_EQ((*built->data.Pages(PageListData, FlashSectionProgram))[0].Bytes(), Pattern(256, 5));
-  EXPECT_EQ((*built->data.Pages(PageListData, FlashSectionPacket26))[0].Bytes(), Pattern(256, 6));
-  EXPECT_EQ((*built->data.Pages(PageListData, FlashSectionTest))[0].Bytes(), Erased());
+  EXPECT_EQ((*built->data.Pages(kPageListData, kFlashSectionProgram))[0].Bytes(), Pattern(256, 5));
+  EXPECT_EQ((*built->data.Pages(kPageListData, kFlashSectionPacket26))[0].Bytes(), Pattern(256, 6));
+  EXPECT_EQ((*built->data.Pages(kPageListData, kFlashSectionTest))[0].Bytes(), Erased());
 }
 
 TEST(FlashDownloadData, CharacterDataWithoutEndRecordFails) {
@@ -172,14 +172,14 @@ TEST(FlashDownloadData, TooManyProgramPagesGive24) {
   EXPECT_EQ(built->result, flash_error::kHexFileTooLarge);
   EXPECT_TRUE(log.Has("The hexfile content does not fit into the MCM device"));
   EXPECT_FALSE(built->data.IsParsed());
-  EXPECT_EQ(built->data.PageCount(PageListData, FlashSectionProgram), 0);
+  EXPECT_EQ(built->data.PageCount(kPageListData, kFlashSectionProgram), 0);
 }
 
 TEST(FlashDownloadData, PartialLastPageIsPaddedNotDropped) {
   const std::vector<uint8_t> bytes = Pattern(300, 7);
   auto built = Build(BankLine(0) + DataLines(bytes) + EndLine());
   ASSERT_EQ(built->result, 0);
-  const PageList& program = *built->data.Pages(PageListData, FlashSectionProgram);
+  const PageList& program = *built->data.Pages(kPageListData, kFlashSectionProgram);
   EXPECT_EQ(program[0].Bytes(), Slice(bytes, 0, 256));
   std::vector<uint8_t> second = Slice(bytes, 256, 44);
   second.resize(256, 0xFF);
@@ -191,7 +191,7 @@ TEST(FlashDownloadData, PagesAreCutAt256BytesWhateverTheRecordSize) {
   const std::vector<uint8_t> bytes = Pattern(768, 8);
   auto built = Build(BankLine(0) + DataLines(bytes, 48) + EndLine());
   ASSERT_EQ(built->result, 0);
-  const PageList& program = *built->data.Pages(PageListData, FlashSectionProgram);
+  const PageList& program = *built->data.Pages(kPageListData, kFlashSectionProgram);
   for (size_t i = 0; i < 3; ++i) EXPECT_EQ(program[i].Bytes(), Slice(bytes, 256 * i, 256));
   EXPECT_EQ(program[3].Bytes(), Erased());
 }
@@ -200,7 +200,7 @@ TEST(FlashDownloadData, EachBankStartsANewPage) {
   const std::vector<uint8_t> first = Pattern(100, 1), second = Pattern(256, 2);
   auto built = Build(BankLine(0) + DataLines(first) + BankLine(1) + DataLines(second) + EndLine());
   ASSERT_EQ(built->result, 0);
-  const PageList& program = *built->data.Pages(PageListData, FlashSectionProgram);
+  const PageList& program = *built->data.Pages(kPageListData, kFlashSectionProgram);
   std::vector<uint8_t> padded = first;
   padded.resize(256, 0xFF);
   EXPECT_EQ(program[0].Bytes(), padded);
@@ -211,7 +211,7 @@ TEST(FlashDownloadData, EachBankStartsANewPage) {
 TEST(FlashDownloadData, ExtendedSegmentRecordsSelectBanksToo) {
   auto built = Build(BankLine(6, 2) + DataLines(Pattern(256, 3)) + EndLine());
   ASSERT_EQ(built->result, 0);
-  EXPECT_EQ((*built->data.Pages(PageListData, FlashSectionPacket26))[0].Bytes(), Pattern(256, 3));
+  EXPECT_EQ((*built->data.Pages(kPageListData, kFlashSectionPacket26))[0].Bytes(), Pattern(256, 3));
 }
 
 TEST(FlashDownloadData, DataBeforeAnyBankFails) {
@@ -233,9 +233,9 @@ TEST(FlashDownloadData, EverythingAfterTheFirstEndRecordIsIgnored) {
                      DataLines(Pattern(256, 4)) + BankLine(4) + DataLines(Pattern(256, 5)) + EndLine());
   ASSERT_EQ(built->result, 0);
   ExpectInvariants(built->data, kN1);
-  EXPECT_EQ((*built->data.Pages(PageListData, FlashSectionProgram))[0].Bytes(), Erased());
-  EXPECT_EQ((*built->data.Pages(PageListData, FlashSectionCharacter))[0].Bytes(), Erased());
-  EXPECT_EQ((*built->data.Pages(PageListData, FlashSectionTest))[0].Bytes(), Pattern(256, 3));
+  EXPECT_EQ((*built->data.Pages(kPageListData, kFlashSectionProgram))[0].Bytes(), Erased());
+  EXPECT_EQ((*built->data.Pages(kPageListData, kFlashSectionCharacter))[0].Bytes(), Erased());
+  EXPECT_EQ((*built->data.Pages(kPageListData, kFlashSectionTest))[0].Bytes(), Pattern(256, 3));
 }
 
 TEST(FlashDownloadData, Types3And5StartNoPage) {
@@ -245,20 +245,20 @@ TEST(FlashDownloadData, Types3And5StartNoPage) {
                            EndLine();
   auto built = Build(text);
   ASSERT_EQ(built->result, 0);
-  EXPECT_EQ((*built->data.Pages(PageListData, FlashSectionProgram))[0].Bytes(), bytes);
-  EXPECT_EQ((*built->data.Pages(PageListData, FlashSectionProgram))[1].Bytes(), Erased());
+  EXPECT_EQ((*built->data.Pages(kPageListData, kFlashSectionProgram))[0].Bytes(), bytes);
+  EXPECT_EQ((*built->data.Pages(kPageListData, kFlashSectionProgram))[1].Bytes(), Erased());
 }
 
 TEST(FlashDownloadData, QuickSendMessageOfTheSecondProgramPage) {
   auto built = Build(BankLine(0) + DataLines(Pattern(512, 6)) + EndLine());
   ASSERT_EQ(built->result, 0);
-  const QuickSendMessage& message = (*built->data.QuickSendMessages(FlashSectionProgram))[1];
+  const QuickSendMessage& message = (*built->data.QuickSendMessages(kFlashSectionProgram))[1];
   ASSERT_EQ(message.size(), 259u);
   EXPECT_EQ(Slice(message, 0, 3), (std::vector<uint8_t>{0x80, 0x00, 0x10}));
-  EXPECT_EQ(built->data.PageCount(PageListQuickSend, FlashSectionCharacter), 128);
-  EXPECT_EQ((*built->data.QuickSendMessages(FlashSectionCharacter))[0][0], 0x93);
-  EXPECT_EQ((*built->data.QuickSendMessages(FlashSectionTest))[0][0], 0x81);
-  EXPECT_EQ((*built->data.QuickSendMessages(FlashSectionPacket26))[0][0], 0x82);
+  EXPECT_EQ(built->data.PageCount(kPageListQuickSend, kFlashSectionCharacter), 128);
+  EXPECT_EQ((*built->data.QuickSendMessages(kFlashSectionCharacter))[0][0], 0x93);
+  EXPECT_EQ((*built->data.QuickSendMessages(kFlashSectionTest))[0][0], 0x81);
+  EXPECT_EQ((*built->data.QuickSendMessages(kFlashSectionPacket26))[0][0], 0x82);
   EXPECT_EQ(built->data.Pages(3, 0), nullptr);
   EXPECT_EQ(built->data.Pages(2, 4), nullptr);
   EXPECT_EQ(built->data.PageCount(7, 0), 0);
@@ -378,8 +378,8 @@ TEST(FlashDownloadData, WholePageFilesGiveTheSamePagesAsBefore) {
     const ReferencePages reference = ReferenceBuild(records, 0, 0, 0x2100, 0x2000);
     FlashDownloadData data;
     ASSERT_EQ(data.ConstructPages(records, 0, 0, 0x2100, 0x2000), 0) << "round " << round;
-    const PageList* lists[4] = {data.Pages(PageListData, 0), data.Pages(PageListData, 1),
-                                data.Pages(PageListData, 2), data.Pages(PageListData, 3)};
+    const PageList* lists[4] = {data.Pages(kPageListData, 0), data.Pages(kPageListData, 1),
+                                data.Pages(kPageListData, 2), data.Pages(kPageListData, 3)};
     EXPECT_EQ(*lists[0], reference.program) << "round " << round;
     EXPECT_EQ(*lists[1], reference.packet26) << "round " << round;
     EXPECT_EQ(*lists[2], reference.character) << "round " << round;
@@ -395,12 +395,12 @@ TEST(FlashDownloadData, ParseFailuresKeepTheErasedPages) {
   HexFile file;
   EXPECT_EQ(ParseFlashHexFile(data, file, kN1), flash_error::kNoFileName);
   EXPECT_TRUE(log.Has("The Hexfile name is empty"));
-  EXPECT_EQ(data.PageCount(PageListErased, FlashSectionProgram), 512);
-  EXPECT_EQ(data.PageCount(PageListData, FlashSectionProgram), 0);
+  EXPECT_EQ(data.PageCount(kPageListErased, kFlashSectionProgram), 512);
+  EXPECT_EQ(data.PageCount(kPageListData, kFlashSectionProgram), 0);
   EXPECT_FALSE(data.IsParsed());
   file.SetPath("no-such.hex");
   EXPECT_EQ(ParseFlashHexFile(data, file, kN1), flash_error::kHexFileOpen);
-  EXPECT_EQ(data.PageCount(PageListErased, FlashSectionTest), 16);
+  EXPECT_EQ(data.PageCount(kPageListErased, kFlashSectionTest), 16);
 }
 
 TEST(FlashDownloadData, ParseReadsTheFileAndReleasesOnAFailure) {
@@ -423,9 +423,9 @@ TEST(FlashDownloadData, ParseReadsTheFileAndReleasesOnAFailure) {
   }
   EXPECT_EQ(ParseFlashHexFile(data, file, kN2_256), flash_error::kHexFileParse);
   EXPECT_FALSE(data.IsParsed());
-  EXPECT_EQ(data.PageCount(PageListData, 0), 0);
-  EXPECT_EQ(data.PageCount(PageListQuickSend, 0), 0);
-  EXPECT_EQ(data.PageCount(PageListErased, 0), 1024);
+  EXPECT_EQ(data.PageCount(kPageListData, 0), 0);
+  EXPECT_EQ(data.PageCount(kPageListQuickSend, 0), 0);
+  EXPECT_EQ(data.PageCount(kPageListErased, 0), 1024);
   std::remove(path.c_str());
 }
 

@@ -45,7 +45,7 @@ struct Fixture {
 };
 
 const PageList& DataOf(const FlashDownloadData& d, int section) {
-  return *d.Pages(PageListData, section);
+  return *d.Pages(kPageListData, section);
 }
 
 const Fixture kFixtures[] = {
@@ -102,7 +102,7 @@ class Fixtures : public ::testing::TestWithParam<Fixture> {};
 TEST_P(Fixtures, ParseGivesTheExpectedPages) {
   LogCapture log;
   const Fixture& f = GetParam();
-  const FlashLayout layout(MemoryVariantN1, DelayVariantWrite1ms, 0xA5);
+  const FlashLayout layout(kMemoryVariantN1, kDelayVariantWrite1ms, 0xA5);
   HexFile hex;
   hex.SetPath(FixturePath(f.file));
   FlashDownloadData data;
@@ -111,14 +111,14 @@ TEST_P(Fixtures, ParseGivesTheExpectedPages) {
     EXPECT_TRUE(log.Has(f.logged)) << f.file;
   }
   EXPECT_EQ(data.IsParsed(), f.result == 0);
-  EXPECT_EQ(data.PageCount(PageListErased, FlashSectionProgram), 512);
+  EXPECT_EQ(data.PageCount(kPageListErased, kFlashSectionProgram), 512);
   if (f.result != 0) {
-    for (int s = 0; s < kFlashSectionCount; ++s) EXPECT_EQ(data.PageCount(PageListData, s), 0);
+    for (int s = 0; s < kFlashSectionCount; ++s) EXPECT_EQ(data.PageCount(kPageListData, s), 0);
     return;
   }
   for (int s = 0; s < kFlashSectionCount; ++s) {
-    ASSERT_EQ(data.PageCount(PageListData, s), layout.SectionPageCount(s));
-    ASSERT_EQ(data.PageCount(PageListQuickSend, s), layout.SectionPageCount(s));
+    ASSERT_EQ(data.PageCount(kPageListData, s), layout.SectionPageCount(s));
+    ASSERT_EQ(data.PageCount(kPageListQuickSend, s), layout.SectionPageCount(s));
   }
   f.check(data);
 }

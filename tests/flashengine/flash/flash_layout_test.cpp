@@ -110,10 +110,10 @@ TEST(McmDeviceTypes, NamesAndFamilies) {
   EXPECT_STREQ(McmDeviceTypeName(14), McmDeviceTypeName(15));
   EXPECT_STREQ(McmDeviceTypeName(0), "");
   EXPECT_STREQ(McmDeviceTypeName(22), "");
-  EXPECT_EQ(McmDeviceFamilyOf(18), McmDeviceFamilyRom);
-  EXPECT_EQ(McmDeviceFamilyOf(19), McmDeviceFamilyRom);
-  EXPECT_EQ(McmDeviceFamilyOf(17), McmDeviceFamilyFlash);
-  EXPECT_EQ(McmDeviceFamilyOf(0), McmDeviceFamilyNone);
+  EXPECT_EQ(McmDeviceFamilyOf(18), kMcmDeviceFamilyRom);
+  EXPECT_EQ(McmDeviceFamilyOf(19), kMcmDeviceFamilyRom);
+  EXPECT_EQ(McmDeviceFamilyOf(17), kMcmDeviceFamilyFlash);
+  EXPECT_EQ(McmDeviceFamilyOf(0), kMcmDeviceFamilyNone);
   EXPECT_EQ(FindMcmDeviceType(-3), nullptr);
 }
 
@@ -189,14 +189,14 @@ TEST(FlashLayout, EntryCodeComesFromConfiguration) {
 TEST(FlashLayout, ExtractSection) {
   LogCapture log;
   const FlashLayout n1(1, 1, kEntryCode);
-  EXPECT_EQ(n1.ExtractSection(0xD3, 0x0000, 0x07FF), FlashSectionCharacter);
+  EXPECT_EQ(n1.ExtractSection(0xD3, 0x0000, 0x07FF), kFlashSectionCharacter);
   EXPECT_TRUE(log.Has("Extracted the Character section from ModeByte 211"));
-  EXPECT_EQ(n1.ExtractSection(0xD3, 0x0000, 0x0800), FlashSectionNone);
-  EXPECT_EQ(n1.ExtractSection(0xC0, 0x0000, 0x2000), FlashSectionNone);
-  EXPECT_EQ(n1.ExtractSection(0xC2, 0x2100, 0x21FF), FlashSectionPacket26);
-  EXPECT_EQ(n1.ExtractSection(0xC1, 0x2000, 0x20FF), FlashSectionTest);
-  EXPECT_EQ(n1.ExtractSection(0xC0, 0x0010, 0x001F), FlashSectionProgram);
-  EXPECT_EQ(FlashLayout(0, 0, kEntryCode).ExtractSection(0xC0, 0, 0), FlashSectionNone);
+  EXPECT_EQ(n1.ExtractSection(0xD3, 0x0000, 0x0800), kFlashSectionNone);
+  EXPECT_EQ(n1.ExtractSection(0xC0, 0x0000, 0x2000), kFlashSectionNone);
+  EXPECT_EQ(n1.ExtractSection(0xC2, 0x2100, 0x21FF), kFlashSectionPacket26);
+  EXPECT_EQ(n1.ExtractSection(0xC1, 0x2000, 0x20FF), kFlashSectionTest);
+  EXPECT_EQ(n1.ExtractSection(0xC0, 0x0010, 0x001F), kFlashSectionProgram);
+  EXPECT_EQ(FlashLayout(0, 0, kEntryCode).ExtractSection(0xC0, 0, 0), kFlashSectionNone);
 }
 
 struct RangeCase {

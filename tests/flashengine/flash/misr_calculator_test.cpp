@@ -31,7 +31,7 @@ using testing::EndLine;
 using testing::LogCapture;
 using testing::Pattern;
 
-const FlashLayout kN1(MemoryVariantN1, DelayVariantWrite1ms, 0xA5);
+const FlashLayout kN1(kMemoryVariantN1, kDelayVariantWrite1ms, 0xA5);
 const char* const kType = "SELAIII_N1B_128";
 
 bool Exists(const std::string& path) {
@@ -126,17 +126,17 @@ TEST_F(MisrCalculatorTest, LoadsMisrDllFromTheHostDirectory) {
 TEST_F(MisrCalculatorTest, WrittenProgramEqualsTheBitwiseRegister) {
   MisrCalculator calculator;
   std::vector<uint8_t> misr;
-  ASSERT_EQ(calculator.Calculate(data, 0x0000, 0x1FFF, FlashSectionProgram, ReferenceWritten, misr), 0);
-  EXPECT_EQ(misr, BitwiseMisr(RowsOf(*data.Pages(PageListData, FlashSectionProgram), 0x2000)));
+  ASSERT_EQ(calculator.Calculate(data, 0x0000, 0x1FFF, kFlashSectionProgram, kReferenceWritten, misr), 0);
+  EXPECT_EQ(misr, BitwiseMisr(RowsOf(*data.Pages(kPageListData, kFlashSectionProgram), 0x2000)));
 }
 
 TEST_F(MisrCalculatorTest, ErasedAndPacket26References) {
   MisrCalculator calculator;
   std::vector<uint8_t> erased, pk26;
-  ASSERT_EQ(calculator.Calculate(data, 0x0000, 0x07FF, FlashSectionCharacter, ReferenceErased, erased), 0);
+  ASSERT_EQ(calculator.Calculate(data, 0x0000, 0x07FF, kFlashSectionCharacter, kReferenceErased, erased), 0);
   EXPECT_EQ(erased, BitwiseMisr(std::vector<std::vector<uint8_t>>(0x800, std::vector<uint8_t>(16, 0xFF))));
-  ASSERT_EQ(calculator.Calculate(data, 0x2100, 0x21FF, FlashSectionPacket26, ReferenceWritten, pk26), 0);
-  EXPECT_EQ(pk26, BitwiseMisr(RowsOf(*data.Pages(PageListData, FlashSectionPacket26), 0x100)));
+  ASSERT_EQ(calculator.Calculate(data, 0x2100, 0x21FF, kFlashSectionPacket26, kReferenceWritten, pk26), 0);
+  EXPECT_EQ(pk26, BitwiseMisr(RowsOf(*data.Pages(kPageListData, kFlashSectionPacket26), 0x100)));
 }
 
 TEST_F(MisrCalculatorTest, SingleLineExamples) {
@@ -146,28 +146,28 @@ TEST_F(MisrCalculatorTest, SingleLineExamples) {
   ASSERT_EQ(ParseFlashHexFile(data, hex, kN1), 0);
   MisrCalculator calculator;
   std::vector<uint8_t> misr;
-  ASSERT_EQ(calculator.Calculate(data, 0, 0, FlashSectionProgram, ReferenceWritten, misr), 0);
+  ASSERT_EQ(calculator.Calculate(data, 0, 0, kFlashSectionProgram, kReferenceWritten, misr), 0);
   std::vector<uint8_t> expected(16, 0);
   expected[15] = 0x01;
   EXPECT_EQ(misr, expected);
   misr.clear();
-  ASSERT_EQ(calculator.Calculate(data, 1, 1, FlashSectionProgram, ReferenceWritten, misr), 0);
+  ASSERT_EQ(calculator.Calculate(data, 1, 1, kFlashSectionProgram, kReferenceWritten, misr), 0);
 }
 
 TEST_F(MisrCalculatorTest, RefusedRequests) {
   LogCapture log;
   MisrCalculator calculator;
   std::vector<uint8_t> misr;
-  EXPECT_EQ(calculator.Calculate(data, 0, 15, FlashSectionNone, ReferenceWritten, misr),
+  EXPECT_EQ(calculator.Calculate(data, 0, 15, kFlashSectionNone, kReferenceWritten, misr),
             flash_error::kSectionUndefined);
   EXPECT_TRUE(log.Has("Unable to calculate MISR for an unsupported Flash section"));
   EXPECT_EQ(calculator.Calculate(data, 0, 15, 0, 2, misr), flash_error::kFlashStateUndefined);
   EXPECT_TRUE(log.Has("The MISR cannot be calculated due to previous errors."));
   FlashDownloadData unparsed;
   unparsed.ConstructEmptyPages(SectionGeometriesOf(kN1));
-  EXPECT_EQ(calculator.Calculate(unparsed, 0, 0x1FFF, 0, ReferenceWritten, misr),
+  EXPECT_EQ(calculator.Calculate(unparsed, 0, 0x1FFF, 0, kReferenceWritten, misr),
             flash_error::kMisrNotCalculated);
-  EXPECT_EQ(calculator.Calculate(unparsed, 0, 0x1FFF, 0, ReferenceErased, misr), 0);
+  EXPECT_EQ(calculator.Calculate(unparsed, 0, 0x1FFF, 0, kReferenceErased, misr), 0);
   EXPECT_EQ(misr.size(), 16u);
 }
 
@@ -175,7 +175,7 @@ TEST_F(MisrCalculatorTest, ReferenceIsStoredThenReadFromTheCrcFile) {
   LogCapture log;
   MisrCalculator calculator;
   std::vector<uint8_t> first, second;
-  ASSERT_EQ(calculator.GetReferenceMisr("fw.hex", data, 0, 0x1FFF, FlashSectionProgram, ReferenceWritten,
+  ASSERT_EQ(calculator.GetReferenceMisr("fw.hex", data, 0, 0x1FFF, kFlashSectionProgram, kReferenceWritten,
                                         kType, first),
             0);
   EXPECT_TRUE(log.Has("The MISR is calculated: " + SpacedHex(first)));
@@ -183,7 +183,7 @@ TEST_F(MisrCalculatorTest, ReferenceIsStoredThenReadFromTheCrcFile) {
   EXPECT_EQ(ProfileValue(orvik::test::InProgramFolder("fw.crc"), kType, "Program Section"), SpacedHex(first));
   log.lines.clear();
   ASSERT_EQ(calculator.GetReferenceMisr(orvik::test::InProgramFolder("fw.hex"), data, 0, 0x1FFF,
-                                        FlashSectionProgram, ReferenceWritten, kType, second),
+                                        kFlashSectionProgram, kReferenceWritten, kType, second),
             0);
   EXPECT_EQ(second, first);
   EXPECT_TRUE(log.Has("The MISR is read from the file " + orvik::test::InProgramFolder("fw.crc") + ": " +
@@ -195,7 +195,7 @@ TEST_F(MisrCalculatorTest, ErasedReferencesLiveInErasedCrc) {
   MisrCalculator calculator;
   std::vector<uint8_t> misr;
   ASSERT_EQ(
-      calculator.GetReferenceMisr("", data, 0x2000, 0x20FF, FlashSectionTest, ReferenceErased, kType, misr),
+      calculator.GetReferenceMisr("", data, 0x2000, 0x20FF, kFlashSectionTest, kReferenceErased, kType, misr),
       0);
   EXPECT_EQ(ProfileValue(orvik::test::InProgramFolder("Erased.crc"), kType, "Test Section"), SpacedHex(misr));
 }
@@ -205,7 +205,7 @@ TEST_F(MisrCalculatorTest, CapitalExtensionHasNoCrcFile) {
   MisrCalculator calculator;
   std::vector<uint8_t> misr;
   ASSERT_EQ(calculator.GetReferenceMisr(orvik::test::InProgramFolder("FW.HEX"), data, 0, 0x1FFF, 0,
-                                        ReferenceWritten, kType, misr),
+                                        kReferenceWritten, kType, misr),
             0);
   EXPECT_EQ(misr.size(), 16u);
   EXPECT_FALSE(Exists(orvik::test::InProgramFolder("FW.crc")));
@@ -221,9 +221,9 @@ TEST_P(BadCrcValues, AreRecalculatedAndReplaced) {
   MisrCalculator calculator;
   std::vector<uint8_t> misr, expected;
   ASSERT_EQ(calculator.GetReferenceMisr(orvik::test::InProgramFolder("fw.hex"), data, 0, 0x1FFF, 0,
-                                        ReferenceWritten, kType, misr),
+                                        kReferenceWritten, kType, misr),
             0);
-  ASSERT_EQ(calculator.Calculate(data, 0, 0x1FFF, 0, ReferenceWritten, expected), 0);
+  ASSERT_EQ(calculator.Calculate(data, 0, 0x1FFF, 0, kReferenceWritten, expected), 0);
   EXPECT_EQ(misr, expected);
   EXPECT_EQ(ProfileValue(orvik::test::InProgramFolder("fw.crc"), kType, "Program Section"),
             SpacedHex(expected));
@@ -242,7 +242,7 @@ TEST_F(MisrCalculatorTest, AStoredValueIsTrusted) {
   MisrCalculator calculator;
   std::vector<uint8_t> misr;
   ASSERT_EQ(calculator.GetReferenceMisr(orvik::test::InProgramFolder("fw.hex"), data, 0, 0x1FFF, 0,
-                                        ReferenceWritten, kType, misr),
+                                        kReferenceWritten, kType, misr),
             0);
   EXPECT_EQ(SpacedHex(misr), stored);
 }
@@ -253,12 +253,12 @@ TEST_F(MisrCalculatorTest, WriteProtectedCrcFileFailsWith70) {
   MisrCalculator calculator;
   std::vector<uint8_t> misr;
   EXPECT_EQ(calculator.GetReferenceMisr(orvik::test::InProgramFolder("fw.hex"), data, 0, 0x1FFF, 0,
-                                        ReferenceWritten, kType, misr),
+                                        kReferenceWritten, kType, misr),
             flash_error::kCrcFileAccessDenied);
   EXPECT_EQ(misr.size(), 16u);
   EXPECT_TRUE(log.Has("Access is denied for the CRC file: " + orvik::test::InProgramFolder("fw.crc")));
   ASSERT_TRUE(CreateDirectoryA(orvik::test::InProgramFolder("Erased.crc").c_str(), nullptr));
-  EXPECT_EQ(calculator.GetReferenceMisr("", data, 0, 0x7FF, 2, ReferenceErased, kType, misr),
+  EXPECT_EQ(calculator.GetReferenceMisr("", data, 0, 0x7FF, 2, kReferenceErased, kType, misr),
             flash_error::kCrcFileAccessDenied);
 }
 
@@ -266,7 +266,7 @@ TEST_F(MisrCalculatorTest, WithoutMisrDllStoredErasedReferencesStillServe) {
   {
     MisrCalculator calculator;
     std::vector<uint8_t> misr;
-    ASSERT_EQ(calculator.GetReferenceMisr("", data, 0, 0x7FF, 2, ReferenceErased, kType, misr), 0);
+    ASSERT_EQ(calculator.GetReferenceMisr("", data, 0, 0x7FF, 2, kReferenceErased, kType, misr), 0);
   }
   ASSERT_TRUE(MoveFileA(orvik::test::InProgramFolder("Misr.dll").c_str(),
                         orvik::test::InProgramFolder("Misr.dll.off").c_str()));
@@ -275,10 +275,10 @@ TEST_F(MisrCalculatorTest, WithoutMisrDllStoredErasedReferencesStillServe) {
   EXPECT_FALSE(calculator.IsLoaded());
   EXPECT_TRUE(log.Has("Unable to load " + orvik::test::InProgramFolder("Misr.dll")));
   std::vector<uint8_t> misr;
-  EXPECT_EQ(calculator.GetReferenceMisr("", data, 0, 0x7FF, 2, ReferenceErased, kType, misr), 0);
+  EXPECT_EQ(calculator.GetReferenceMisr("", data, 0, 0x7FF, 2, kReferenceErased, kType, misr), 0);
   EXPECT_EQ(misr.size(), 16u);
   EXPECT_EQ(calculator.GetReferenceMisr(orvik::test::InProgramFolder("fw.hex"), data, 0, 0x1FFF, 0,
-                                        ReferenceWritten, kType, misr),
+                                        kReferenceWritten, kType, misr),
             flash_error::kMisrLibraryNotLoaded);
   EXPECT_TRUE(log.Has("Unable to calculate MISR when MISR.DLL is not loaded correctly"));
 }
@@ -287,7 +287,7 @@ TEST_F(MisrCalculatorTest, EmptyTypeNameIsRefused) {
   MisrCalculator calculator;
   std::vector<uint8_t> misr;
   EXPECT_EQ(calculator.GetReferenceMisr(orvik::test::InProgramFolder("fw.hex"), data, 0, 0x1FFF, 0,
-                                        ReferenceWritten, "", misr),
+                                        kReferenceWritten, "", misr),
             flash_error::kDeviceTypeUndefined);
   EXPECT_FALSE(Exists(orvik::test::InProgramFolder("fw.crc")));
 }
@@ -355,7 +355,7 @@ TEST_F(MisrCalculatorTest, OnlyDotHexNamesHaveCrcFilesToRemove) {
 }
 
 TEST_F(MisrCalculatorTest, PageArrayLayout) {
-  const PageList& pages = *data.Pages(PageListData, FlashSectionPacket26);
+  const PageList& pages = *data.Pages(kPageListData, kFlashSectionPacket26);
   MisrPageArray array(pages);
   ASSERT_TRUE(array.Valid());
   SAFEARRAY* sa = array.Array();
@@ -373,7 +373,7 @@ TEST_F(MisrCalculatorTest, PageArrayLayout) {
   EXPECT_EQ(SysStringLen(records[1].data), 512u);
   EXPECT_EQ(std::wstring(records[1].firstLine), L"2110");
   EXPECT_EQ(records[1].dataSize, 256);
-  EXPECT_EQ(records[1].section, FlashSectionPacket26);
+  EXPECT_EQ(records[1].section, kFlashSectionPacket26);
   std::string text;
   for (UINT i = 0; i < 8; ++i) text += static_cast<char>(records[0].data[i]);
   std::vector<uint8_t> head;

@@ -44,7 +44,7 @@ std::vector<std::uint8_t> Counting(std::size_t n, std::uint8_t start = 0) {
 TEST(RomDownloadData, RecordsOf16BytesGiveTwoProgramPagesEach) {
   RomDownloadData data;
   ASSERT_EQ(Parse(HexBankLine(0) + HexDataLines(Counting(32), 16) + HexEndLine(), data), 0);
-  const PageList& program = *data.Pages(PageListData, 0);
+  const PageList& program = *data.Pages(kPageListData, 0);
   ASSERT_EQ(program.size(), 8192u);
   EXPECT_EQ(program[0].Bytes(), Counting(8, 0));
   EXPECT_EQ(program[1].Bytes(), Counting(8, 8));
@@ -54,8 +54,8 @@ TEST(RomDownloadData, RecordsOf16BytesGiveTwoProgramPagesEach) {
   EXPECT_EQ(program[4].Address(), 32);
   EXPECT_EQ(program[4].State(), 0);
   EXPECT_EQ(program.back().Address(), 0xFFF8);
-  EXPECT_EQ(data.Pages(PageListData, 1)->size(), 1024u);
-  EXPECT_EQ(data.Pages(PageListData, 2)->size(), 2304u);
+  EXPECT_EQ(data.Pages(kPageListData, 1)->size(), 1024u);
+  EXPECT_EQ(data.Pages(kPageListData, 2)->size(), 2304u);
   EXPECT_TRUE(data.IsParsed());
 }
 
@@ -63,7 +63,7 @@ TEST(RomDownloadData, RecordsOf10BytesLoseNothing) {
   RomDownloadData data;
   const std::vector<std::uint8_t> bytes = Counting(50, 1);
   ASSERT_EQ(Parse(HexBankLine(0) + HexDataLines(bytes, 10) + HexEndLine(), data), 0);
-  const PageList& program = *data.Pages(PageListData, 0);
+  const PageList& program = *data.Pages(kPageListData, 0);
   std::vector<std::uint8_t> joined;
   for (std::size_t p = 0; p < 7; ++p)
     joined.insert(joined.end(), program[p].Bytes().begin(), program[p].Bytes().end());
@@ -78,7 +78,7 @@ TEST(RomDownloadData, PagesFollowTheFileOrderNotTheRecordAddresses) {
   const std::string text =
       HexBankLine(6) + romtest::HexRecordLine(0, 0x0800, Counting(8, 0x40)) + HexEndLine();
   ASSERT_EQ(Parse(text, data), 0);
-  const PageList& packet26 = *data.Pages(PageListData, 1);
+  const PageList& packet26 = *data.Pages(kPageListData, 1);
   EXPECT_EQ(packet26[0].Bytes(), Counting(4, 0x40));
   EXPECT_EQ(packet26[1].Bytes(), Counting(4, 0x44));
   EXPECT_EQ(packet26[1].Address(), 4);
@@ -94,7 +94,7 @@ TEST(RomDownloadData, ProgramDataPastSixtyFourKCellsThatIsBlankIsCut) {
       HexBankLine(1) + HexDataLines(std::vector<std::uint8_t>(bytes.begin() + 0x10000, bytes.end()), 16) +
       HexEndLine();
   ASSERT_EQ(Parse(text, data), 0);
-  const PageList& program = *data.Pages(PageListData, 0);
+  const PageList& program = *data.Pages(kPageListData, 0);
   ASSERT_EQ(program.size(), 8192u);
   EXPECT_EQ(program.back().Bytes(), Counting(8, 0xF8));
 }
@@ -107,8 +107,8 @@ TEST(RomDownloadData, ProgramDataPastSixtyFourKCellsThatIsProgrammedFailsWith24)
   EXPECT_EQ(Parse(text, data), FlashErrorNumber::kHexFileTooLarge);
   EXPECT_TRUE(log.Has("The hexfile content does not fit into the MCM device"));
   EXPECT_FALSE(data.IsParsed());
-  EXPECT_EQ(data.PageCount(PageListData, 0), 0);
-  EXPECT_EQ(data.PageCount(PageListQuickSend, 0), 0);
+  EXPECT_EQ(data.PageCount(kPageListData, 0), 0);
+  EXPECT_EQ(data.PageCount(kPageListQuickSend, 0), 0);
 }
 
 TEST(RomDownloadData, Packet26LargerThanItsSectionFailsWith24) {
@@ -125,7 +125,7 @@ TEST(RomDownloadData, CharacterHalvesAreInterleavedIntoWordPages) {
       HexBankLine(4) + HexDataLines({0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88}, 16) + HexBankLine(5) +
       HexDataLines({0x0A, 0x0B, 0x0C, 0x0D, 0x0E, 0x0F, 0x01, 0x02}, 16) + HexEndLine();
   ASSERT_EQ(Parse(text, data), 0);
-  const PageList& character = *data.Pages(PageListData, 2);
+  const PageList& character = *data.Pages(kPageListData, 2);
   ASSERT_EQ(character.size(), 2304u);
   EXPECT_EQ(character[0].Bytes(),
             (std::vector<std::uint8_t>{0x11, 0x0A, 0x22, 0x0B, 0x33, 0x0C, 0x44, 0x0D}));
@@ -226,9 +226,9 @@ TEST(RomDownloadData, TheMessagesOfASectionCoverEachCellOnce) {
 TEST(RomDownloadData, NoMessagesWithoutParsedData) {
   RomDownloadData data;
   EXPECT_EQ(data.PrepareQuickSend(0x88, 0x98, 0x90), 0);
-  EXPECT_EQ(data.PageCount(PageListQuickSend, 0), 0);
-  EXPECT_EQ(data.Pages(PageListErased, 0), nullptr);
-  EXPECT_EQ(data.Pages(PageListData, 3), nullptr);
+  EXPECT_EQ(data.PageCount(kPageListQuickSend, 0), 0);
+  EXPECT_EQ(data.Pages(kPageListErased, 0), nullptr);
+  EXPECT_EQ(data.Pages(kPageListData, 3), nullptr);
 }
 
 }  // namespace

@@ -66,9 +66,9 @@ TEST_F(RomDeviceTest, EnterIspSendsTheEntryCodeAndChecksTheStatus) {
   EXPECT_TRUE(host_.chip().InIsp());
   const auto& log = host_.bus().Log();
   ASSERT_EQ(log.Size(), 2u);
-  EXPECT_EQ(log.At(0).kind, TransferKind::Write);
+  EXPECT_EQ(log.At(0).kind, TransferKind::kWrite);
   EXPECT_EQ(log.At(0).written, std::vector<std::uint8_t>{0xC3});
-  EXPECT_EQ(log.At(1).kind, TransferKind::WriteRead);
+  EXPECT_EQ(log.At(1).kind, TransferKind::kWriteRead);
   EXPECT_EQ(log.At(1).written, std::vector<std::uint8_t>{0x80});
   EXPECT_EQ(log.At(1).readLength, 1u);
 }
@@ -111,7 +111,7 @@ TEST_F(RomDeviceTest, PulseWidthOf101MicrosecondsIs0x67) {
   EXPECT_EQ(host_.chip().PulseWidth(), 0x67);
   const auto& bus = host_.bus().Log();
   EXPECT_EQ(bus.At(0).written, (std::vector<std::uint8_t>{0x81, 0x67}));
-  EXPECT_EQ(bus.At(1).kind, TransferKind::WriteRead);
+  EXPECT_EQ(bus.At(1).kind, TransferKind::kWriteRead);
   EXPECT_EQ(bus.At(1).written, std::vector<std::uint8_t>{0x81});
   EXPECT_TRUE(log.Has("Setting programming pulse width to: 103"));
 }
@@ -146,8 +146,8 @@ TEST_F(RomDeviceTest, AutoExecuteProgramsEveryCellAndLeavesIsp) {
   EXPECT_EQ(host_.chip().Rejected(), 0u);
   ExpectChipHolds(image);
   // 11520 write messages, one cell read per cell.
-  EXPECT_EQ(Transfers(TransferKind::Write).size(), 1u + 3u * 1u + 11520u + 1u);
-  EXPECT_EQ(Transfers(TransferKind::WriteRead).size(), 1u + 3u + 78848u + 1u);
+  EXPECT_EQ(Transfers(TransferKind::kWrite).size(), 1u + 3u * 1u + 11520u + 1u);
+  EXPECT_EQ(Transfers(TransferKind::kWriteRead).size(), 1u + 3u + 78848u + 1u);
 }
 
 TEST_F(RomDeviceTest, WriteMessagesOnTheBusFollowTheCellStride) {
@@ -156,7 +156,7 @@ TEST_F(RomDeviceTest, WriteMessagesOnTheBusFollowTheCellStride) {
   PutChipInIsp();
   host_.bus().Log().SetLimit(0);
   EXPECT_EQ(device_->RomWriteSection(0, 0), 0);
-  const std::vector<bench::LogEntry> writes = Transfers(TransferKind::Write);
+  const std::vector<bench::LogEntry> writes = Transfers(TransferKind::kWrite);
   ASSERT_EQ(writes.size(), 1u + 8192u);
   std::vector<std::uint8_t> first = {0x88, 0x00, 0x00};
   for (std::uint32_t k = 0; k < 8; ++k) first.push_back(image.program[16 * k]);
@@ -165,7 +165,7 @@ TEST_F(RomDeviceTest, WriteMessagesOnTheBusFollowTheCellStride) {
   EXPECT_EQ(writes[17].written[2], 0x80);
 
   EXPECT_EQ(device_->RomWriteSection(0, 2), 0);
-  const std::vector<bench::LogEntry> all = Transfers(TransferKind::Write);
+  const std::vector<bench::LogEntry> all = Transfers(TransferKind::kWrite);
   const bench::LogEntry& character = all[1 + 8192 + 1];
   std::vector<std::uint8_t> expected = {0x90, 0x00, 0x00};
   for (std::uint32_t k = 0; k < 4; ++k) {
@@ -186,7 +186,7 @@ TEST_F(RomDeviceTest, CharacterUpperByteVerifiesAgainstTheAnswerWithHighBitsSet)
   host_.bus().Log().SetLimit(0);
   EXPECT_EQ(device_->WriteFlashCharacter(0, "", unused_, true), 0);
   EXPECT_EQ(host_.chip().Cell(2, 0), 0xA34);
-  const std::vector<bench::LogEntry> reads = Transfers(TransferKind::WriteRead);
+  const std::vector<bench::LogEntry> reads = Transfers(TransferKind::kWriteRead);
   const bench::LogEntry& firstCell = reads[1];  // after the pulse echo
   EXPECT_EQ(firstCell.written, (std::vector<std::uint8_t>{0x10, 0x00, 0x00}));
   EXPECT_EQ(firstCell.read, (std::vector<std::uint8_t>{0xFA, 0x34}));
@@ -250,7 +250,7 @@ TEST_F(RomDeviceTest, AutoExecuteStopsWhenTheChipDoesNotEnterIsp) {
   EXPECT_EQ(device_->AutoExecute("T", 0, true, false, false, false, unused_, results_, unused_, unused_),
             FlashErrorNumber::kEnterIspFailed);
   EXPECT_EQ(results_, "76@@@76@@@76");
-  EXPECT_EQ(Transfers(TransferKind::Write).size(), 1u);
+  EXPECT_EQ(Transfers(TransferKind::kWrite).size(), 1u);
 }
 
 TEST_F(RomDeviceTest, WritingOrVerifyingWithoutParsedDataIsRefused) {

@@ -69,9 +69,9 @@ class ChipOnLoan : public BenchChip {
 };
 
 BenchChip& reusedChip(unsigned model) {
-  static ReusedChip<FlashTvChip> flashN1(FlashChipSettings{FlashVariant::N1, 0xA5, 0, 0, 0});
-  static ReusedChip<FlashTvChip> flash128(FlashChipSettings{FlashVariant::N2_128K, 0xA5, 1000, 1000, 0});
-  static ReusedChip<FlashTvChip> flash256(FlashChipSettings{FlashVariant::N2_256K, 0xA5, 0, 0, 1000});
+  static ReusedChip<FlashTvChip> flashN1(FlashChipSettings{FlashVariant::kN1, 0xA5, 0, 0, 0});
+  static ReusedChip<FlashTvChip> flash128(FlashChipSettings{FlashVariant::kN2_128K, 0xA5, 1000, 1000, 0});
+  static ReusedChip<FlashTvChip> flash256(FlashChipSettings{FlashVariant::kN2_256K, 0xA5, 0, 0, 1000});
   static ReusedChip<RomTvChip> rom(RomChipSettings{0xC3, 0});
   static ReusedChip<RomTvChip> romBusy(RomChipSettings{0xC3, 5000});
   switch (model) {
@@ -114,7 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       case 0:
       case 2: {
         const size_t n = length < size - i ? length : size - i;
-        r.kind = (op & 3) == 0 ? TransferKind::Write : TransferKind::WriteRead;
+        r.kind = (op & 3) == 0 ? TransferKind::kWrite : TransferKind::kWriteRead;
         r.write.assign(data + i, data + i + n);
         r.readLength = (op >> 2) & 0x1F;
         i += n;
@@ -122,7 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         break;
       }
       case 1:
-        r.kind = TransferKind::Read;
+        r.kind = TransferKind::kRead;
         r.readLength = length;
         bus.Transfer(r);
         break;

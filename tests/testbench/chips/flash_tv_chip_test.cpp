@@ -32,7 +32,7 @@ struct FlashChipOnBus : ::testing::Test {
   }
   TransferResult read(size_t n) {
     TransferRequest r;
-    r.kind = TransferKind::Read;
+    r.kind = TransferKind::kRead;
     r.address = kAddress;
     r.readLength = n;
     return bus.Transfer(r);
@@ -67,13 +67,13 @@ struct FlashChipOnBus : ::testing::Test {
 };
 
 TEST_F(FlashChipOnBus, RefusesMessagesBeforeIspEntry) {
-  EXPECT_EQ(send({0x44, 0x00}).outcome, Outcome::NackData);         // erase before entry
-  EXPECT_EQ(send(page(0x80, 0, 0x00)).outcome, Outcome::NackData);  // page write before entry
+  EXPECT_EQ(send({0x44, 0x00}).outcome, Outcome::kNackData);         // erase before entry
+  EXPECT_EQ(send(page(0x80, 0, 0x00)).outcome, Outcome::kNackData);  // page write before entry
   EXPECT_EQ(bus.Log().At(1).index, 0u);
-  EXPECT_EQ(read(16).outcome, Outcome::NackAddress);
-  EXPECT_EQ(send({kEntry, 0x00}).outcome, Outcome::NackData);  // entry code must stand alone
+  EXPECT_EQ(read(16).outcome, Outcome::kNackAddress);
+  EXPECT_EQ(send({kEntry, 0x00}).outcome, Outcome::kNackData);  // entry code must stand alone
   EXPECT_EQ(bus.Log().At(3).index, 1u);
-  EXPECT_EQ(send({static_cast<uint8_t>(kEntry ^ 1)}).outcome, Outcome::NackData);
+  EXPECT_EQ(send({static_cast<uint8_t>(kEntry ^ 1)}).outcome, Outcome::kNackData);
   EXPECT_FALSE(chip->InIsp());
   EXPECT_EQ(chip->Large().At(0), 0xFF);
   enter();
@@ -84,7 +84,7 @@ TEST_F(FlashChipOnBus, EntryCodeIsASetting) {
   FlashChipSettings s;
   s.entryCode = 0x3C;
   build(s);
-  EXPECT_EQ(send({kEntry}).outcome, Outcome::NackData);
+  EXPECT_EQ(send({kEntry}).outcome, Outcome::kNackData);
   EXPECT_TRUE(send({0x3C}).Ok());
   EXPECT_TRUE(chip->InIsp());
 }
@@ -100,21 +100,21 @@ struct SectionCase {
 
 const std::vector<SectionCase>& sectionCases() {
   static const std::vector<SectionCase> cases = {
-      {FlashVariant::N1, "Program", {0x44, 0, 0x44, 1, 0x44, 2, 0x44, 3}, 0xC0, 0x0000, 0x1FFF},
-      {FlashVariant::N1, "Packet26", {0x42, 5}, 0xC2, 0x2100, 0x21FF},
-      {FlashVariant::N1, "Test", {0x41, 4}, 0xC1, 0x2000, 0x20FF},
-      {FlashVariant::N1, "Character", {0x53, 0}, 0xD3, 0x0000, 0x07FF},
-      {FlashVariant::N2_128K, "Program", {0x44, 0, 0x44, 1, 0x44, 2, 0x44, 3}, 0xC0, 0x0000, 0x1FFF},
-      {FlashVariant::N2_128K, "Packet26", {0x42, 9}, 0xC2, 0x4100, 0x41FF},
-      {FlashVariant::N2_128K, "Test", {0x41, 8}, 0xC1, 0x4000, 0x40FF},
-      {FlashVariant::N2_256K,
+      {FlashVariant::kN1, "Program", {0x44, 0, 0x44, 1, 0x44, 2, 0x44, 3}, 0xC0, 0x0000, 0x1FFF},
+      {FlashVariant::kN1, "Packet26", {0x42, 5}, 0xC2, 0x2100, 0x21FF},
+      {FlashVariant::kN1, "Test", {0x41, 4}, 0xC1, 0x2000, 0x20FF},
+      {FlashVariant::kN1, "Character", {0x53, 0}, 0xD3, 0x0000, 0x07FF},
+      {FlashVariant::kN2_128K, "Program", {0x44, 0, 0x44, 1, 0x44, 2, 0x44, 3}, 0xC0, 0x0000, 0x1FFF},
+      {FlashVariant::kN2_128K, "Packet26", {0x42, 9}, 0xC2, 0x4100, 0x41FF},
+      {FlashVariant::kN2_128K, "Test", {0x41, 8}, 0xC1, 0x4000, 0x40FF},
+      {FlashVariant::kN2_256K,
        "Program",
        {0x44, 0, 0x44, 1, 0x44, 2, 0x44, 3, 0x44, 4, 0x44, 5, 0x44, 6, 0x44, 7},
        0xC0,
        0x0000,
        0x3FFF},
-      {FlashVariant::N2_256K, "Packet26", {0x42, 9}, 0xC2, 0x4100, 0x41FF},
-      {FlashVariant::N2_256K, "Character", {0x53, 0}, 0xD3, 0x0000, 0x07FF},
+      {FlashVariant::kN2_256K, "Packet26", {0x42, 9}, 0xC2, 0x4100, 0x41FF},
+      {FlashVariant::kN2_256K, "Character", {0x53, 0}, 0xD3, 0x0000, 0x07FF},
   };
   return cases;
 }
@@ -149,7 +149,7 @@ TEST_F(FlashChipOnBus, WholeLargeFlashEraseLeavesCharacterFlash) {
 
 TEST_F(FlashChipOnBus, N2_128KHasNoSectorsFourToSeven) {
   FlashChipSettings s;
-  s.variant = FlashVariant::N2_128K;
+  s.variant = FlashVariant::kN2_128K;
   build(s);
   scribble("large");
   enter();
@@ -159,7 +159,7 @@ TEST_F(FlashChipOnBus, N2_128KHasNoSectorsFourToSeven) {
   ASSERT_TRUE(send({0x44, 4}).Ok());  // alone it is refused at the stop
   EXPECT_EQ(chip->Rejected(), 1u);
   EXPECT_TRUE(send({0xC0, 0x20, 0x00, 0x20, 0xFF}).Ok());  // lines that do not exist
-  EXPECT_EQ(read(16).outcome, Outcome::NackAddress);
+  EXPECT_EQ(read(16).outcome, Outcome::kNackAddress);
 }
 
 TEST_F(FlashChipOnBus, PageWrittenTwiceWithoutEraseAnds) {
@@ -214,19 +214,19 @@ TEST_F(FlashChipOnBus, ModeByteZeroFormsEraseAndVerifyTheLargeFlash) {
 
 TEST_F(FlashChipOnBus, MalformedMessagesAreRefused) {
   enter();
-  EXPECT_EQ(send({0x48, 0}).outcome, Outcome::NackData);     // bit 3 set
-  EXPECT_EQ(send({0x44, 0, 1}).outcome, Outcome::NackData);  // sector erase is 2 bytes
+  EXPECT_EQ(send({0x48, 0}).outcome, Outcome::kNackData);     // bit 3 set
+  EXPECT_EQ(send({0x44, 0, 1}).outcome, Outcome::kNackData);  // sector erase is 2 bytes
   EXPECT_EQ(bus.Log().At(bus.Log().Size() - 1).index, 2u);
   std::vector<uint8_t> tooLong = page(0x80, 0, 0);
   tooLong.push_back(0);
-  EXPECT_EQ(send(tooLong).outcome, Outcome::NackData);
+  EXPECT_EQ(send(tooLong).outcome, Outcome::kNackData);
   EXPECT_EQ(bus.Log().At(bus.Log().Size() - 1).index, 259u);
   const uint64_t before = chip->Rejected();
   EXPECT_TRUE(send(page(0x80, 0x0008, 0x00)).Ok());  // not 16-aligned: refused at the stop
   EXPECT_EQ(chip->Rejected(), before + 1);
   EXPECT_EQ(chip->Large().At(0x80), 0xFF);
   EXPECT_TRUE(send({0xC0, 0x00, 0x10, 0x00, 0x0F}).Ok());  // last < first
-  EXPECT_EQ(read(16).outcome, Outcome::NackAddress);
+  EXPECT_EQ(read(16).outcome, Outcome::kNackAddress);
   EXPECT_TRUE(send({0x45, 3, 2}).Ok());
   EXPECT_EQ(chip->Rejected(), before + 3);
 }
@@ -238,12 +238,12 @@ TEST_F(FlashChipOnBus, BusyWindowRefusesEarlyMessages) {
   build(s);
   enter();
   ASSERT_TRUE(send({0x44, 0}).Ok());
-  EXPECT_EQ(send({0x44, 1}).outcome, Outcome::NackAddress);
+  EXPECT_EQ(send({0x44, 1}).outcome, Outcome::kNackAddress);
   bus.AdvanceIdle(399000000);
-  EXPECT_EQ(send({0x44, 1}).outcome, Outcome::NackAddress);
+  EXPECT_EQ(send({0x44, 1}).outcome, Outcome::kNackAddress);
   bus.AdvanceIdle(1000000);
   EXPECT_TRUE(send(page(0x80, 0, 0)).Ok());
-  EXPECT_EQ(send({0x44, 1}).outcome, Outcome::NackAddress);
+  EXPECT_EQ(send({0x44, 1}).outcome, Outcome::kNackAddress);
   bus.AdvanceIdle(2000000);
   EXPECT_TRUE(send({0x44, 1}).Ok());
 }
@@ -263,7 +263,7 @@ TEST_F(FlashChipOnBus, StuckBitsSurviveEraseAndProgramming) {
 TEST_F(FlashChipOnBus, AnAssignedChipTakesOverTheOthersStateAndThenGoesItsOwnWay) {
   enter();
   ASSERT_TRUE(send(page(0x80, 0x4000, 0x00)).Ok());  // the Test sector of N2_256K
-  FlashTvChip copy(FlashChipSettings{FlashVariant::N1, 0x5A, 0, 0, 0});
+  FlashTvChip copy(FlashChipSettings{FlashVariant::kN1, 0x5A, 0, 0, 0});
   copy = *chip;
   EXPECT_TRUE(copy.InIsp());
   EXPECT_EQ(copy.Info(), chip->Info());
@@ -284,13 +284,13 @@ TEST_F(FlashChipOnBus, MisrStaysReadableUntilTheNextMessage) {
   const std::vector<uint8_t> first = misr(0xC0, 0, 0x0F);
   EXPECT_EQ(read(16).read, first);
   ASSERT_TRUE(send({kEntry}).Ok());
-  EXPECT_EQ(read(16).outcome, Outcome::NackAddress);
+  EXPECT_EQ(read(16).outcome, Outcome::kNackAddress);
 }
 
 TEST_F(FlashChipOnBus, WriteThenReadAfterRepeatedStartGetsTheMisr) {
   enter();
   TransferRequest r;
-  r.kind = TransferKind::WriteRead;
+  r.kind = TransferKind::kWriteRead;
   r.address = kAddress;
   r.write = {0xC1, 0x40, 0x00, 0x40, 0xFF};
   r.readLength = 16;

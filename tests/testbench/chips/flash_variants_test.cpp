@@ -14,9 +14,9 @@ struct SectionLines {
 };
 
 const SectionLines kVariants[] = {
-    {FlashVariant::N1, 0x1FFF, 0x2000, 0x2100, 4, 4, 5},
-    {FlashVariant::N2_128K, 0x1FFF, 0x4000, 0x4100, 4, 8, 9},
-    {FlashVariant::N2_256K, 0x3FFF, 0x4000, 0x4100, 8, 8, 9},
+    {FlashVariant::kN1, 0x1FFF, 0x2000, 0x2100, 4, 4, 5},
+    {FlashVariant::kN2_128K, 0x1FFF, 0x4000, 0x4100, 4, 8, 9},
+    {FlashVariant::kN2_256K, 0x3FFF, 0x4000, 0x4100, 8, 8, 9},
 };
 
 TEST(FlashVariants, SectorsAddUpToTheSections) {
@@ -47,7 +47,7 @@ TEST(FlashVariants, SectorsAddUpToTheSections) {
 TEST(FlashVariants, NamesAreFoundCaseInsensitively) {
   FlashVariant v;
   ASSERT_TRUE(FlashVariantByName("n2_128k", v));
-  EXPECT_EQ(v, FlashVariant::N2_128K);
+  EXPECT_EQ(v, FlashVariant::kN2_128K);
   EXPECT_FALSE(FlashVariantByName("N3", v));
 }
 

@@ -11,7 +11,7 @@ namespace {
 
 constexpr size_t kSize = 64;
 
-enum class Operation { Erase, Program, Store };
+enum class Operation { kErase, kProgram, kStore };
 
 struct RangeCase {
   const char* name;
@@ -25,11 +25,11 @@ uint8_t Expected(const RangeCase& c, size_t cell, uint8_t before, const std::vec
   if (cell < c.offset || cell - c.offset >= c.length) return before;
   const uint8_t given = data[cell - c.offset];
   switch (c.operation) {
-    case Operation::Erase:
+    case Operation::kErase:
       return 0xFF;
-    case Operation::Program:
+    case Operation::kProgram:
       return before & given;
-    case Operation::Store:
+    case Operation::kStore:
       return given;
   }
   return before;
@@ -56,13 +56,13 @@ TEST_P(NorArrayRange, ChangesTheCellsOfTheRangeAndKeepsStuckBits) {
   std::vector<uint8_t> data(c.length);
   for (size_t i = 0; i < c.length; ++i) data[i] = static_cast<uint8_t>(0xC3 + 13 * i);
   switch (c.operation) {
-    case Operation::Erase:
+    case Operation::kErase:
       array.Erase(c.offset, c.length);
       break;
-    case Operation::Program:
+    case Operation::kProgram:
       array.Program(c.offset, data.data(), c.length);
       break;
-    case Operation::Store:
+    case Operation::kStore:
       array.Store(c.offset, data.data(), c.length);
       break;
   }
@@ -78,15 +78,15 @@ TEST_P(NorArrayRange, ChangesTheCellsOfTheRangeAndKeepsStuckBits) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ranges, NorArrayRange,
-                         ::testing::Values(RangeCase{"EraseInside", Operation::Erase, 8, 16},
-                                           RangeCase{"EraseWhole", Operation::Erase, 0, kSize},
-                                           RangeCase{"EraseOverTheEnd", Operation::Erase, 60, 10},
-                                           RangeCase{"EraseOutside", Operation::Erase, kSize + 3, 4},
-                                           RangeCase{"ProgramInside", Operation::Program, 5, 20},
-                                           RangeCase{"ProgramOverTheEnd", Operation::Program, 50, 30},
-                                           RangeCase{"StoreInside", Operation::Store, 1, 33},
-                                           RangeCase{"StoreOverTheEnd", Operation::Store, 63, 5},
-                                           RangeCase{"StoreEmpty", Operation::Store, 9, 0}),
+                         ::testing::Values(RangeCase{"EraseInside", Operation::kErase, 8, 16},
+                                           RangeCase{"EraseWhole", Operation::kErase, 0, kSize},
+                                           RangeCase{"EraseOverTheEnd", Operation::kErase, 60, 10},
+                                           RangeCase{"EraseOutside", Operation::kErase, kSize + 3, 4},
+                                           RangeCase{"ProgramInside", Operation::kProgram, 5, 20},
+                                           RangeCase{"ProgramOverTheEnd", Operation::kProgram, 50, 30},
+                                           RangeCase{"StoreInside", Operation::kStore, 1, 33},
+                                           RangeCase{"StoreOverTheEnd", Operation::kStore, 63, 5},
+                                           RangeCase{"StoreEmpty", Operation::kStore, 9, 0}),
                          [](const ::testing::TestParamInfo<RangeCase>& info) {
                            return std::string(info.param.name);
                          });

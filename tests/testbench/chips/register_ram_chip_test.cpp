@@ -25,7 +25,7 @@ struct RamOnBus {
   }
   TransferResult readAfter(std::vector<uint8_t> sub, size_t n) {
     TransferRequest r;
-    r.kind = sub.empty() ? TransferKind::Read : TransferKind::WriteRead;
+    r.kind = sub.empty() ? TransferKind::kRead : TransferKind::kWriteRead;
     r.address = kAddress;
     r.write = std::move(sub);
     r.readLength = n;
@@ -83,7 +83,7 @@ TEST(RegisterRam, SubaddressBeyondTheSizeIsRefused) {
   s.size = 0x100;
   RamOnBus ram(s);
   const TransferResult r = ram.write({0x01, 0x00, 0x55});
-  EXPECT_EQ(r.outcome, Outcome::NackData);
+  EXPECT_EQ(r.outcome, Outcome::kNackData);
   EXPECT_EQ(r.index, 1u);
 }
 

@@ -30,7 +30,7 @@ struct RomChipOnBus : ::testing::Test {
   }
   TransferResult writeRead(std::vector<uint8_t> bytes, size_t n) {
     TransferRequest r;
-    r.kind = TransferKind::WriteRead;
+    r.kind = TransferKind::kWriteRead;
     r.address = kAddress;
     r.write = std::move(bytes);
     r.readLength = n;
@@ -55,10 +55,10 @@ TEST_F(RomChipOnBus, StatusShowsEnteringAndLeaving) {
 }
 
 TEST_F(RomChipOnBus, WriteBeforeEntryIsRefused) {
-  EXPECT_EQ(send({0x81, 0x67}).outcome, Outcome::NackData);
-  EXPECT_EQ(send({0x88, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8}).outcome, Outcome::NackData);
+  EXPECT_EQ(send({0x81, 0x67}).outcome, Outcome::kNackData);
+  EXPECT_EQ(send({0x88, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8}).outcome, Outcome::kNackData);
   EXPECT_EQ(chip->Cell(0, 0), 0xFF);
-  EXPECT_EQ(writeRead({0x08, 0, 0}, 1).outcome, Outcome::NackData);
+  EXPECT_EQ(writeRead({0x08, 0, 0}, 1).outcome, Outcome::kNackData);
 }
 
 TEST_F(RomChipOnBus, PulseWidthIsSetAndReadBack) {
@@ -118,10 +118,10 @@ TEST_F(RomChipOnBus, MessagesOutsideTheSectionsAreRefused) {
   enterWithPulse();
   EXPECT_TRUE(send({0x98, 0x0F, 0xD0, 0, 0, 0, 0}).Ok());  // cell 0xFD0 + 48 beyond 0xFFF
   EXPECT_EQ(chip->Rejected(), 1u);
-  EXPECT_EQ(writeRead({0x10, 0x24, 0x00}, 2).outcome, Outcome::NackAddress);  // word 0x2400
-  EXPECT_EQ(send({0x88, 0, 0, 1}).outcome, Outcome::Ok);  // too short: refused at the stop
+  EXPECT_EQ(writeRead({0x10, 0x24, 0x00}, 2).outcome, Outcome::kNackAddress);  // word 0x2400
+  EXPECT_EQ(send({0x88, 0, 0, 1}).outcome, Outcome::kOk);  // too short: refused at the stop
   EXPECT_EQ(chip->Rejected(), 3u);
-  EXPECT_EQ(send({0x77}).outcome, Outcome::NackData);
+  EXPECT_EQ(send({0x77}).outcome, Outcome::kNackData);
 }
 
 TEST_F(RomChipOnBus, BusyWindowAnswersOnlyTheStatus) {
@@ -131,7 +131,7 @@ TEST_F(RomChipOnBus, BusyWindowAnswersOnlyTheStatus) {
   enterWithPulse();
   ASSERT_TRUE(send({0x88, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}).Ok());
   EXPECT_EQ(status(), 0xA0);
-  EXPECT_EQ(send({0x88, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0}).outcome, Outcome::NackData);
+  EXPECT_EQ(send({0x88, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0}).outcome, Outcome::kNackData);
   bus.AdvanceIdle(1000000);
   EXPECT_EQ(status(), 0xC0);  // the refused message shows
 }

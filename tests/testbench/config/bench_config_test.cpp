@@ -25,8 +25,8 @@ TEST(BenchConfig, DefaultIsOneFlashChipAt41) {
   const BenchConfig c = DefaultBenchConfig();
   ASSERT_EQ(c.chips.size(), 1u);
   EXPECT_EQ(c.chips[0].address, 41);
-  EXPECT_EQ(c.chips[0].model, ChipModel::Flash);
-  EXPECT_EQ(c.chips[0].flash.variant, FlashVariant::N2_256K);
+  EXPECT_EQ(c.chips[0].model, ChipModel::kFlash);
+  EXPECT_EQ(c.chips[0].flash.variant, FlashVariant::kN2_256K);
   EXPECT_EQ(c.chips[0].flash.entryCode, 0xA5);
   EXPECT_EQ(c.bus.bitrate, 100000u);
   EXPECT_TRUE(c.faults.empty());
@@ -78,7 +78,7 @@ TEST(BenchConfig, ReadsBusChipsAndFaults) {
   EXPECT_EQ(c.bus.maxBitrate, 500000u);
   EXPECT_EQ(c.bus.seed, 99u);
   ASSERT_EQ(c.chips.size(), 3u);
-  EXPECT_EQ(c.chips[0].flash.variant, FlashVariant::N1);
+  EXPECT_EQ(c.chips[0].flash.variant, FlashVariant::kN1);
   EXPECT_EQ(c.chips[0].flash.entryCode, 0x5C);
   EXPECT_EQ(c.chips[0].flash.busyEraseNs, 400000000u);
   EXPECT_EQ(c.chips[0].flash.busyWriteNs, 2000000u);
@@ -89,7 +89,7 @@ TEST(BenchConfig, ReadsBusChipsAndFaults) {
   EXPECT_EQ(c.chips[0].stuck[1].mask, 0x80u);
   EXPECT_TRUE(c.chips[0].stuck[1].value);
   EXPECT_EQ(c.chips[1].address, 0x50);
-  EXPECT_EQ(c.chips[1].model, ChipModel::Ram);
+  EXPECT_EQ(c.chips[1].model, ChipModel::kRam);
   EXPECT_EQ(c.chips[1].ram.subaddressBytes, 2u);
   EXPECT_EQ(c.chips[1].ram.size, 1024u);
   EXPECT_EQ(c.chips[1].ram.fill, 0xEE);
@@ -97,7 +97,7 @@ TEST(BenchConfig, ReadsBusChipsAndFaults) {
   ASSERT_EQ(c.faults.size(), 1u);
   EXPECT_EQ(c.faults[0].name, "third");
   EXPECT_EQ(c.faults[0].transfer, 3u);
-  EXPECT_EQ(c.faults[0].effect, FaultEffect::NackByte);
+  EXPECT_EQ(c.faults[0].effect, FaultEffect::kNackByte);
 }
 
 TEST(BenchConfig, EmptyTextIsAnEmptyBus) {
@@ -163,7 +163,7 @@ TEST(BenchBuilder, PutsChipsStuckBitsAndFaultsOnTheBus) {
   TransferRequest r;
   r.address = 80;
   r.write = {0};
-  EXPECT_EQ(bus.Transfer(r).outcome, Outcome::NackAddress);
+  EXPECT_EQ(bus.Transfer(r).outcome, Outcome::kNackAddress);
   for (int i = 0; i < 5; ++i) bus.Transfer(r);
   EXPECT_EQ(bus.Log().Size(), 3u);
 }

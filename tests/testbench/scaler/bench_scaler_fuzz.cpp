@@ -55,12 +55,12 @@ void AttachScaler(const ScalerRig& rig, I2cBus& bus) {
   bus.SetTiming(WireTiming{c.bus.busFreeNs});
   bus.Log().SetLimit(static_cast<size_t>(c.bus.logLimit));
   const ScalerSettings& settings = c.chips[0].scaler;
-  bus.Attach(kLoaderSlaveAddress, std::make_unique<ScalerPort>(rig.scaler, ScalerPortKind::Loader));
+  bus.Attach(kLoaderSlaveAddress, std::make_unique<ScalerPort>(rig.scaler, ScalerPortKind::kLoader));
   if (settings.detectAddress >= 0) {
     bus.Attach(static_cast<uint8_t>(settings.detectAddress),
-               std::make_unique<ScalerPort>(rig.scaler, ScalerPortKind::Detect));
+               std::make_unique<ScalerPort>(rig.scaler, ScalerPortKind::kDetect));
   }
-  bus.Attach(c.chips[0].address, std::make_unique<ScalerPort>(rig.scaler, ScalerPortKind::Isp));
+  bus.Attach(c.chips[0].address, std::make_unique<ScalerPort>(rig.scaler, ScalerPortKind::kIsp));
 }
 
 }  // namespace
@@ -86,11 +86,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t length = data[i++] % 64;
     TransferRequest r;
     r.address = addresses[op & 3];
-    r.kind = (op & 4) ? TransferKind::Read : ((op & 8) ? TransferKind::WriteRead : TransferKind::Write);
+    r.kind = (op & 4) ? TransferKind::kRead : ((op & 8) ? TransferKind::kWriteRead : TransferKind::kWrite);
     for (size_t k = 0; k < length && i < size; ++k) r.write.push_back(data[i++]);
     r.readLength = (op >> 4) + 1;
     r.bitrate = 1000000;  // short transfers: the core runs a few hundred cycles between them
-    if (r.kind == TransferKind::Read) r.write.clear();
+    if (r.kind == TransferKind::kRead) r.write.clear();
     bus.Transfer(r);
   }
   return 0;

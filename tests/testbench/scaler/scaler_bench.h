@@ -32,12 +32,12 @@ class ScalerBench {
   // A new bus (the configuration's defaults) with the three ports of an existing scaler, its
   // ISP slave at kIsp.
   explicit ScalerBench(const std::shared_ptr<Scaler>& scaler) {
-    bus.Attach(kLoaderSlaveAddress, std::make_unique<ScalerPort>(scaler, ScalerPortKind::Loader));
+    bus.Attach(kLoaderSlaveAddress, std::make_unique<ScalerPort>(scaler, ScalerPortKind::kLoader));
     if (scaler->Settings().detectAddress >= 0) {
       bus.Attach(static_cast<uint8_t>(scaler->Settings().detectAddress),
-                 std::make_unique<ScalerPort>(scaler, ScalerPortKind::Detect));
+                 std::make_unique<ScalerPort>(scaler, ScalerPortKind::kDetect));
     }
-    bus.Attach(kIsp, std::make_unique<ScalerPort>(scaler, ScalerPortKind::Isp));
+    bus.Attach(kIsp, std::make_unique<ScalerPort>(scaler, ScalerPortKind::kIsp));
   }
 
   Scaler& scaler(uint8_t address = kIsp) { return static_cast<ScalerPort*>(bus.Chip(address))->Owner(); }
@@ -50,14 +50,14 @@ class ScalerBench {
   }
   TransferResult read(uint8_t address, size_t n) {
     TransferRequest r;
-    r.kind = TransferKind::Read;
+    r.kind = TransferKind::kRead;
     r.address = address;
     r.readLength = n;
     return bus.Transfer(r);
   }
   TransferResult writeRead(uint8_t address, std::vector<uint8_t> bytes, size_t n) {
     TransferRequest r;
-    r.kind = TransferKind::WriteRead;
+    r.kind = TransferKind::kWriteRead;
     r.address = address;
     r.write = std::move(bytes);
     r.readLength = n;

@@ -12,7 +12,7 @@ TEST(ScalerIsp, EntersIspOnlyWithTheKey) {
   ScalerBench b(kScaler);
   EXPECT_TRUE(b.write(kIsp, {0x05, 0x51, 0x5A, 0x49, 0x00}).Ok()) << "key bytes are acknowledged";
   const TransferResult r = b.write(kIsp, {0x15});
-  EXPECT_EQ(r.outcome, Outcome::NackData) << "0x15 after a wrong key";
+  EXPECT_EQ(r.outcome, Outcome::kNackData) << "0x15 after a wrong key";
   EXPECT_FALSE(b.scaler().InIsp());
   EXPECT_TRUE(b.enterIsp());
   EXPECT_TRUE(b.scaler().InIsp());
@@ -30,12 +30,12 @@ TEST(ScalerIsp, KeyComesFromTheConfiguration) {
 TEST(ScalerIsp, FlashCommandsAndRegistersNeedIspMode) {
   ScalerBench b(kScaler);
   for (uint8_t first : {0xA1, 0xA2, 0xA3, 0xA4, 0x20, 0x35, 0xF5, 0x42}) {
-    EXPECT_EQ(b.write(kIsp, {first}).outcome, Outcome::NackData) << int(first);
+    EXPECT_EQ(b.write(kIsp, {first}).outcome, Outcome::kNackData) << int(first);
   }
   ASSERT_TRUE(b.enterIsp());
-  EXPECT_EQ(b.write(kIsp, {0x35, 1}).outcome, Outcome::NackData) << "upload data before 0x20";
-  EXPECT_EQ(b.write(kIsp, {0xA1, 0}).outcome, Outcome::NackData) << "commands take no bytes";
-  EXPECT_EQ(b.write(kIsp, {0xA6, 0, 0}).outcome, Outcome::NackData) << "nothing after 0xA6";
+  EXPECT_EQ(b.write(kIsp, {0x35, 1}).outcome, Outcome::kNackData) << "upload data before 0x20";
+  EXPECT_EQ(b.write(kIsp, {0xA1, 0}).outcome, Outcome::kNackData) << "commands take no bytes";
+  EXPECT_EQ(b.write(kIsp, {0xA6, 0, 0}).outcome, Outcome::kNackData) << "nothing after 0xA6";
 }
 
 TEST(ScalerIsp, ScratchRegisterAnswersOutsideIsp) {
@@ -65,7 +65,7 @@ TEST(ScalerIsp, RegisterWritesContinueIntoTheFollowingRegisters) {
 TEST(ScalerIsp, WriteStrobeNeedsBeginFlashAccess) {
   ScalerBench b(kScaler);
   ASSERT_TRUE(b.enterIsp());
-  EXPECT_EQ(b.write(kIsp, {0xA2, 0x01}).outcome, Outcome::NackData);
+  EXPECT_EQ(b.write(kIsp, {0xA2, 0x01}).outcome, Outcome::kNackData);
 }
 
 TEST(ScalerIsp, UploadFillsTheCodeMemoryFromZero) {
@@ -79,7 +79,7 @@ TEST(ScalerIsp, UploadFillsTheCodeMemoryFromZero) {
 
 TEST(ScalerIsp, LoaderSlaveAnswersOnlyAfterTheStart) {
   ScalerBench b(kScaler);
-  EXPECT_EQ(b.read(kLoaderSlaveAddress, 1).outcome, Outcome::NackAddress);
+  EXPECT_EQ(b.read(kLoaderSlaveAddress, 1).outcome, Outcome::kNackAddress);
   ASSERT_TRUE(b.upload({0x80, 0xFE}));
   const TransferResult r = b.read(kLoaderSlaveAddress, 1);
   ASSERT_TRUE(r.Ok());
@@ -87,7 +87,7 @@ TEST(ScalerIsp, LoaderSlaveAnswersOnlyAfterTheStart) {
   // Begin flash access holds the core: the loader slave is gone.
   ASSERT_TRUE(b.enterIsp());
   b.write(kIsp, {0xA1});
-  EXPECT_EQ(b.read(kLoaderSlaveAddress, 1).outcome, Outcome::NackAddress);
+  EXPECT_EQ(b.read(kLoaderSlaveAddress, 1).outcome, Outcome::kNackAddress);
 }
 
 struct DetectCase {
@@ -107,7 +107,7 @@ TEST_P(Detection, AnswersRegisterZeroWithItsByte) {
       EXPECT_EQ(r.read, std::vector<uint8_t>{GetParam().byte});
       EXPECT_EQ(b.writeRead(a, {0x01}, 1).read, std::vector<uint8_t>{0x00});
     } else {
-      EXPECT_EQ(r.outcome, Outcome::NackAddress) << int(a);
+      EXPECT_EQ(r.outcome, Outcome::kNackAddress) << int(a);
     }
   }
 }
@@ -132,7 +132,7 @@ TEST(ScalerIsp, PowerOnResetLosesTheUploadedCode) {
   // Started again without an upload: nothing answers (the library then uploads once more).
   ASSERT_TRUE(b.enterIsp());
   ASSERT_TRUE(b.write(kIsp, {0xF5}).Ok());
-  EXPECT_EQ(b.read(kLoaderSlaveAddress, 1).outcome, Outcome::NackAddress);
+  EXPECT_EQ(b.read(kLoaderSlaveAddress, 1).outcome, Outcome::kNackAddress);
   ASSERT_TRUE(b.upload({0x80, 0xFE}));
   EXPECT_EQ(b.read(kLoaderSlaveAddress, 1).read, std::vector<uint8_t>{'l'});
 }
@@ -141,7 +141,7 @@ TEST(ScalerIsp, MutedLoaderNeverAnswers) {
   ScalerBench b("[Chip 0x4B]\nModel=scaler\n");
   ASSERT_TRUE(b.bus.Chip(kIsp)->SetState("loader-mute", 1, 0));
   ASSERT_TRUE(b.upload({0x80, 0xFE}));
-  EXPECT_EQ(b.read(kLoaderSlaveAddress, 1).outcome, Outcome::NackAddress);
+  EXPECT_EQ(b.read(kLoaderSlaveAddress, 1).outcome, Outcome::kNackAddress);
 }
 
 }  // namespace

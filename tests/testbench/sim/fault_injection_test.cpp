@@ -69,7 +69,7 @@ TEST(FaultInjection, DroppedWriteNeverReachesTheChip) {
   RecordingChip* chip = c.get();
   bus.Attach(41, std::move(c));
   FaultRule rule;
-  rule.effect = FaultEffect::DropWrite;
+  rule.effect = FaultEffect::kDropWrite;
   std::string error;
   bus.ArmFault(rule, error);
   EXPECT_TRUE(bus.Transfer(writeOf(41, {9, 9})).Ok());
@@ -82,7 +82,7 @@ TEST(FaultInjection, NackedByteIsNotSeenByTheChip) {
   RecordingChip* chip = c.get();
   bus.Attach(41, std::move(c));
   FaultRule rule;
-  rule.effect = FaultEffect::NackByte;
+  rule.effect = FaultEffect::kNackByte;
   rule.byte = 1;
   std::string error;
   bus.ArmFault(rule, error);
@@ -94,7 +94,7 @@ TEST(FaultInjection, HitsAreCountedAndCountLimitsFirings) {
   I2cBus bus;
   bus.Attach(41, std::make_unique<RecordingChip>());
   FaultRule rule;
-  rule.effect = FaultEffect::NackAddress;
+  rule.effect = FaultEffect::kNackAddress;
   rule.count = 2;
   std::string error;
   const uint32_t id = bus.ArmFault(rule, error);
@@ -102,7 +102,7 @@ TEST(FaultInjection, HitsAreCountedAndCountLimitsFirings) {
     bus.Transfer(writeOf(41, {1}));
   }
   EXPECT_EQ(bus.Faults().Hits(id), 2u);
-  EXPECT_EQ(bus.Log().At(2).outcome, Outcome::Ok);
+  EXPECT_EQ(bus.Log().At(2).outcome, Outcome::kOk);
 }
 
 std::vector<uint64_t> firingsWithSeed(uint64_t seed) {
@@ -110,7 +110,7 @@ std::vector<uint64_t> firingsWithSeed(uint64_t seed) {
   bus.Attach(41, std::make_unique<RecordingChip>());
   bus.Faults().SetSeed(seed);
   FaultRule rule;
-  rule.effect = FaultEffect::NackAddress;
+  rule.effect = FaultEffect::kNackAddress;
   rule.count = 0;
   rule.probability = 0.3;
   std::string error;
@@ -136,7 +136,7 @@ TEST(FaultInjection, StuckFaultGoesToTheChip) {
   I2cBus bus;
   bus.Attach(41, std::make_unique<RecordingChip>());
   FaultRule rule;
-  rule.effect = FaultEffect::Stuck;
+  rule.effect = FaultEffect::kStuck;
   rule.address = 41;
   rule.area = "mem";
   std::string error;

@@ -29,21 +29,21 @@ TEST(FaultRule, ReadsEveryKeyCaseInsensitively) {
   const FaultRule s = parsed(
       "trigger=Transfer; TRANSFER=0x10; Address=41; Kind=WriteRead; Skip=2; Count=3; "
       "Probability=0.5; Effect=Flip-Bits; Byte=4; Mask=0x80");
-  EXPECT_EQ(s.trigger, FaultTrigger::Transfer);
+  EXPECT_EQ(s.trigger, FaultTrigger::kTransfer);
   EXPECT_EQ(s.transfer, 16u);
   EXPECT_EQ(s.address, 41);
-  EXPECT_EQ(s.kind, FaultKindFilter::WriteRead);
+  EXPECT_EQ(s.kind, FaultKindFilter::kWriteRead);
   EXPECT_EQ(s.skip, 2u);
   EXPECT_EQ(s.count, 3u);
   EXPECT_DOUBLE_EQ(s.probability, 0.5);
-  EXPECT_EQ(s.effect, FaultEffect::FlipBits);
+  EXPECT_EQ(s.effect, FaultEffect::kFlipBits);
   EXPECT_EQ(s.byte, 4u);
   EXPECT_EQ(s.mask, 0x80u);
 }
 
 TEST(FaultRule, DefaultsFireOnceOnAnyTransfer) {
   const FaultRule s = parsed("Effect=nack-address");
-  EXPECT_EQ(s.trigger, FaultTrigger::Always);
+  EXPECT_EQ(s.trigger, FaultTrigger::kAlways);
   EXPECT_EQ(s.address, -1);
   EXPECT_EQ(s.count, 1u);
   EXPECT_DOUBLE_EQ(s.probability, 1.0);

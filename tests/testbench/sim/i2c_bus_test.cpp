@@ -25,7 +25,7 @@ TEST_F(BusWithChip, WriteDeliversStartBytesAndStop) {
 
 TEST_F(BusWithChip, AbsentAddressIsNotAcknowledged) {
   const TransferResult r = bus.Transfer(writeOf(75, {0x00}));
-  EXPECT_EQ(r.outcome, Outcome::NackAddress);
+  EXPECT_EQ(r.outcome, Outcome::kNackAddress);
   EXPECT_TRUE(chip->events.empty());
   EXPECT_EQ(bus.Log().At(0).Text(), "#1 W 75 w= r= nack-address");
 }
@@ -44,7 +44,7 @@ TEST_F(BusWithChip, WriteThenReadUsesRepeatedStart) {
 
 TEST_F(BusWithChip, WriteWriteSendsBothSegmentsInOneTransfer) {
   TransferRequest req = writeOf(41, {0x01});
-  req.kind = TransferKind::WriteWrite;
+  req.kind = TransferKind::kWriteWrite;
   req.write2 = {0x02, 0x03};
   ASSERT_TRUE(bus.Transfer(req).Ok());
   EXPECT_EQ(chip->events, (std::vector<std::string>{"S+W", "W1", "S+W", "W2", "W3", "P"}));
@@ -54,7 +54,7 @@ TEST_F(BusWithChip, WriteWriteSendsBothSegmentsInOneTransfer) {
 TEST_F(BusWithChip, ChipRefusingAByteEndsTheTransferThere) {
   chip->refuseByte = 0x22;
   const TransferResult r = bus.Transfer(writeOf(41, {0x11, 0x22, 0x33}));
-  EXPECT_EQ(r.outcome, Outcome::NackData);
+  EXPECT_EQ(r.outcome, Outcome::kNackData);
   EXPECT_EQ(r.index, 1u);
   EXPECT_EQ(chip->events, (std::vector<std::string>{"S+W", "W17", "W34", "P"}));
   EXPECT_EQ(bus.Log().At(0).Text(), "#1 W 41 w=1122 r= nack-data@1");
@@ -62,7 +62,7 @@ TEST_F(BusWithChip, ChipRefusingAByteEndsTheTransferThere) {
 
 TEST_F(BusWithChip, ChipRefusingItsAddressGetsAStopOnlyWhenItWasStarted) {
   chip->ackAddress = false;
-  EXPECT_EQ(bus.Transfer(readOf(41, 1)).outcome, Outcome::NackAddress);
+  EXPECT_EQ(bus.Transfer(readOf(41, 1)).outcome, Outcome::kNackAddress);
   EXPECT_EQ(chip->events, (std::vector<std::string>{"S+R"}));
 }
 

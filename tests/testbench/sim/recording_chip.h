@@ -39,7 +39,7 @@ class RecordingChip : public BenchChip {
 
 inline TransferRequest writeOf(uint8_t address, std::vector<uint8_t> bytes) {
   TransferRequest r;
-  r.kind = TransferKind::Write;
+  r.kind = TransferKind::kWrite;
   r.address = address;
   r.write = std::move(bytes);
   return r;
@@ -47,7 +47,7 @@ inline TransferRequest writeOf(uint8_t address, std::vector<uint8_t> bytes) {
 
 inline TransferRequest readOf(uint8_t address, size_t n) {
   TransferRequest r;
-  r.kind = TransferKind::Read;
+  r.kind = TransferKind::kRead;
   r.address = address;
   r.readLength = n;
   return r;
@@ -55,7 +55,7 @@ inline TransferRequest readOf(uint8_t address, size_t n) {
 
 inline TransferRequest writeReadOf(uint8_t address, std::vector<uint8_t> bytes, size_t n) {
   TransferRequest r;
-  r.kind = TransferKind::WriteRead;
+  r.kind = TransferKind::kWriteRead;
   r.address = address;
   r.write = std::move(bytes);
   r.readLength = n;

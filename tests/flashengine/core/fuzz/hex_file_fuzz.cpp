@@ -11,7 +11,7 @@
 using namespace orvik::flash;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool logging = (Logger::SetLevel(LogLevelNormal), true);
+  static const bool logging = (Logger::SetLevel(kLogLevelNormal), true);
   (void)logging;
   std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
   RawRecordList records;

@@ -17,7 +17,7 @@
 using namespace orvik::flash;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool logging = (Logger::SetLevel(LogLevelNormal), true);
+  static const bool logging = (Logger::SetLevel(kLogLevelNormal), true);
   (void)logging;
   if (size < 1) return 0;
   const FlashLayout layout(1 + data[0] % 3, 1, 0xA5);
@@ -30,8 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FlashDownloadData download;
   if (download.ConstructEmptyPages(sections) != 0) std::abort();
   int result = download.ConstructPages(
-      records, sections[FlashSectionProgram].firstLine, sections[FlashSectionCharacter].firstLine,
-      sections[FlashSectionPacket26].firstLine, sections[FlashSectionTest].firstLine);
+      records, sections[kFlashSectionProgram].firstLine, sections[kFlashSectionCharacter].firstLine,
+      sections[kFlashSectionPacket26].firstLine, sections[kFlashSectionTest].firstLine);
   if (result == 0) result = download.AddEmptyPages(sections);
   if (result == 0) {
     download.SetParsed(true);
@@ -41,18 +41,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   for (int s = 0; s < kFlashSectionCount; ++s) {
     const int32_t pages = sections[s].pageCount;
-    if (download.PageCount(PageListErased, s) != pages) std::abort();
+    if (download.PageCount(kPageListErased, s) != pages) std::abort();
     if (result == 0) {
       // A successful build always fills every section exactly, with one message per page.
-      if (!download.IsParsed() || download.PageCount(PageListData, s) != pages) std::abort();
-      if (download.PageCount(PageListQuickSend, s) != pages) std::abort();
-      for (const DataPage& page : *download.Pages(PageListData, s)) {
+      if (!download.IsParsed() || download.PageCount(kPageListData, s) != pages) std::abort();
+      if (download.PageCount(kPageListQuickSend, s) != pages) std::abort();
+      for (const DataPage& page : *download.Pages(kPageListData, s)) {
         if (page.Bytes().size() != 256 || page.State() != s) std::abort();
       }
       for (const QuickSendMessage& message : *download.QuickSendMessages(s)) {
         if (message.size() != 3 + 256) std::abort();
       }
-    } else if (download.IsParsed() || download.PageCount(PageListData, s) != 0) {
+    } else if (download.IsParsed() || download.PageCount(kPageListData, s) != 0) {
       std::abort();
     }
   }

@@ -28,13 +28,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   download.PrepareQuickSend(0x88, 0x98, 0x90);
   for (std::int32_t section = 0; section < kRomSectionCount; ++section) {
     // One message per cell of a group's first 16 cells: 16 per full group of 16 pages.
-    const std::int32_t pages = download.PageCount(PageListData, section);
+    const std::int32_t pages = download.PageCount(kPageListData, section);
     std::int32_t messages = 0;
     for (std::int32_t group = 0; group < pages; group += kRomPagesPerGroup) {
       const std::int32_t groupPages = std::min(kRomPagesPerGroup, pages - group);
       messages += std::min(kRomCellStride, groupPages * kRomSections[section].pageCells);
     }
-    if (pages != pageCounts[section] || download.PageCount(PageListQuickSend, section) != messages) {
+    if (pages != pageCounts[section] || download.PageCount(kPageListQuickSend, section) != messages) {
       std::abort();
     }
   }
