@@ -33,31 +33,31 @@ struct LoaderOnBench {
   LoaderOnBench(char variant, int level, const std::string& family, const std::string& extra = "")
       : bench("[Chip 0x4B]\nModel=scaler\nVariant=" + std::string(1, variant) + "\nFlash=" + family +
               "\nLoader=" + std::to_string(level) + "\n" + extra) {
-    EXPECT_TRUE(bench.enterIsp());
-    bench.beginFlashAccess();
-    type = bench.identify();
-    EXPECT_TRUE(bench.upload(ShippedImage(variant)));
+    EXPECT_TRUE(bench.EnterIsp());
+    bench.BeginFlashAccess();
+    type = bench.Identify();
+    EXPECT_TRUE(bench.Upload(ShippedImage(variant)));
   }
   bool Alive() {
     for (int i = 0; i < 4095; ++i) {
-      if (bench.read(bench::kLoaderSlaveAddress, 1).read == Bytes{'l'}) return true;
+      if (bench.Read(bench::kLoaderSlaveAddress, 1).read == Bytes{'l'}) return true;
     }
     return false;
   }
-  Bytes Ask(const Bytes& message, size_t reply) { return bench.ask(message, reply); }
+  Bytes Ask(const Bytes& message, size_t reply) { return bench.Ask(message, reply); }
   // A message whose write the slave may cut short (more than its buffer holds).
   Bytes AskAnyway(const Bytes& message, size_t reply) {
-    bench.write(bench::kLoaderSlaveAddress, message);
+    bench.Write(bench::kLoaderSlaveAddress, message);
     for (int i = 0; i < 4095; ++i) {
-      const auto r = bench.read(bench::kLoaderSlaveAddress, reply);
+      const auto r = bench.Read(bench::kLoaderSlaveAddress, reply);
       if (r.Ok() && !r.read.empty() && r.read[0] == 'r') return r.read;
     }
     return {};
   }
   Bytes Block(uint32_t address, const Bytes& data, char command = 'f') {
-    return Ask(ScalerBench::block(address, data, command), 5);
+    return Ask(ScalerBench::Block(address, data, command), 5);
   }
-  Bytes EndOfData(uint32_t address) { return Ask(ScalerBench::block(address, {}), 5); }
+  Bytes EndOfData(uint32_t address) { return Ask(ScalerBench::Block(address, {}), 5); }
 };
 
 Bytes RandomBytes(std::mt19937& rng, size_t n) {
@@ -100,9 +100,9 @@ TEST_P(LoaderFamilyTest, ProgramsAndReadsBackThroughTheLoader) {
   const Bytes end = run.EndOfData(last);
   ASSERT_EQ(end.size(), 5u);
   EXPECT_EQ(end[1], 0);
-  EXPECT_EQ(run.bench.flash(base, data.size()), data);
+  EXPECT_EQ(run.bench.Flash(base, data.size()), data);
 
-  const Bytes read = run.Ask(ScalerBench::readMessage(base + 17, 31), 32);
+  const Bytes read = run.Ask(ScalerBench::ReadMessage(base + 17, 31), 32);
   ASSERT_EQ(read.size(), 32u);
   EXPECT_EQ(Bytes(read.begin() + 1, read.end()), Bytes(data.begin() + 17, data.begin() + 48));
 }
@@ -149,17 +149,17 @@ TEST_P(LoaderLevelsTest, EdgeCasesGiveTheSameRepliesAndFlash) {
   stuck[5] = 0x10;
   const std::vector<Bytes> script = {
       {0x02, 't', 2},
-      ScalerBench::block(0x100, a),  // reply: before any programming
-      ScalerBench::block(0x1F4, b),  // reply: the first block's outcome
+      ScalerBench::Block(0x100, a),  // reply: before any programming
+      ScalerBench::Block(0x1F4, b),  // reply: the first block's outcome
       [&] {
-        Bytes m = ScalerBench::block(0x400, bad);
+        Bytes m = ScalerBench::Block(0x400, bad);
         m.back() ^= 0x01;  // wrong check byte: acknowledge 0, nothing programmed
         return m;
       }(),
-      ScalerBench::block(0x280, {3, 0x11, 2, 0x22, 0, 0x33}, 'l'),
-      ScalerBench::block(0x300, stuck),
-      ScalerBench::block(0x300, {}),  // end of data: the given-up block shows here
-      ScalerBench::readMessage(0x100, 31),
+      ScalerBench::Block(0x280, {3, 0x11, 2, 0x22, 0, 0x33}, 'l'),
+      ScalerBench::Block(0x300, stuck),
+      ScalerBench::Block(0x300, {}),  // end of data: the given-up block shows here
+      ScalerBench::ReadMessage(0x100, 31),
   };
   const size_t lengths[] = {2, 5, 5, 5, 5, 5, 5, 32};
   for (size_t i = 0; i < script.size(); ++i) {
@@ -173,9 +173,9 @@ TEST_P(LoaderLevelsTest, EdgeCasesGiveTheSameRepliesAndFlash) {
       EXPECT_EQ(r2[1], 0xF1) << "give-up not reported";
     }
   }
-  EXPECT_EQ(two.bench.flash(0x280, 6), (Bytes{0x11, 0x11, 0x11, 0x22, 0x22, 0x33}));
-  EXPECT_EQ(two.bench.flash(0x400, 8), Bytes(8, 0xFF));
-  EXPECT_TRUE(one.bench.flash(0, 0x40000) == two.bench.flash(0, 0x40000)) << "the flash contents differ";
+  EXPECT_EQ(two.bench.Flash(0x280, 6), (Bytes{0x11, 0x11, 0x11, 0x22, 0x22, 0x33}));
+  EXPECT_EQ(two.bench.Flash(0x400, 8), Bytes(8, 0xFF));
+  EXPECT_TRUE(one.bench.Flash(0, 0x40000) == two.bench.Flash(0, 0x40000)) << "the flash contents differ";
 }
 
 TEST_P(LoaderLevelsTest, TypeThreeUnlocksAt0AAAAnd0555) {
@@ -189,7 +189,7 @@ TEST_P(LoaderLevelsTest, TypeThreeUnlocksAt0AAAAnd0555) {
   EXPECT_EQ(run.Ask({0x02, 't', 3}, 2), (Bytes{'r', 3}));
   run.Block(0x41, {0xA5});
   EXPECT_EQ(run.EndOfData(0x41).at(1), 0);
-  EXPECT_EQ(run.bench.flash(0x40, 2), (Bytes{0xFF, 0xA5}));
+  EXPECT_EQ(run.bench.Flash(0x40, 2), (Bytes{0xFF, 0xA5}));
 }
 
 // ---- input the loader must survive (level 2 only: level 1 keeps to the plain rules) ----------
@@ -203,16 +203,16 @@ TEST_P(LoaderLevelsTest, GivenUpOrUnsupportedBlockDoesNotBlockTheNext) {
   const Bytes second{1, 2, 3, 4, 5, 6, 7, 8};
   EXPECT_EQ(run.Block(0x100, second).at(1), 0xF1);
   EXPECT_EQ(run.EndOfData(0x100).at(1), 0);
-  EXPECT_EQ(run.bench.flash(0x100, 8), second);
+  EXPECT_EQ(run.bench.Flash(0x100, 8), second);
 
   EXPECT_EQ(run.Ask({0x02, 't', 4}, 2), (Bytes{'r', 4}));
   run.Block(0x200, {0x77});
   EXPECT_EQ(run.EndOfData(0x200).at(1), 0x55);
-  EXPECT_EQ(run.bench.flash(0x200, 1), Bytes{0xFF});
+  EXPECT_EQ(run.bench.Flash(0x200, 1), Bytes{0xFF});
   run.Ask({0x02, 't', 2}, 2);
   run.Block(0x201, {0x66});
   EXPECT_EQ(run.EndOfData(0x201).at(1), 0);
-  EXPECT_EQ(run.bench.flash(0x201, 1), Bytes{0x66});
+  EXPECT_EQ(run.bench.Flash(0x201, 1), Bytes{0x66});
 }
 
 TEST_P(LoaderLevelsTest, MessagesThatDoNotFitTheirLengthAreNotStored) {
@@ -224,14 +224,14 @@ TEST_P(LoaderLevelsTest, MessagesThatDoNotFitTheirLengthAreNotStored) {
   const Bytes a = RandomBytes(rng, 200), b = RandomBytes(rng, 240);
   EXPECT_EQ(run.Block(0x1000, a).at(2), 1);
   EXPECT_EQ(run.Block(0x2000, b).at(2), 1);
-  Bytes overlong = ScalerBench::block(0x3000, RandomBytes(rng, 300));
+  Bytes overlong = ScalerBench::Block(0x3000, RandomBytes(rng, 300));
   overlong[0] = 8;  // says 4 data bytes
   EXPECT_EQ(run.AskAnyway(overlong, 5).at(2), 0) << "data beyond the length";
   EXPECT_EQ(run.EndOfData(0x2000).at(1), 0);
-  EXPECT_EQ(run.bench.flash(0x1000, a.size()), a);
-  EXPECT_EQ(run.bench.flash(0x2000, b.size()), b);
-  EXPECT_EQ(run.bench.flash(0x3000, 8), Bytes(8, 0xFF));
-  EXPECT_EQ(run.bench.flash(0x1000 - 1, 1), Bytes{0xFF});
+  EXPECT_EQ(run.bench.Flash(0x1000, a.size()), a);
+  EXPECT_EQ(run.bench.Flash(0x2000, b.size()), b);
+  EXPECT_EQ(run.bench.Flash(0x3000, 8), Bytes(8, 0xFF));
+  EXPECT_EQ(run.bench.Flash(0x1000 - 1, 1), Bytes{0xFF});
 }
 
 TEST_P(LoaderLevelsTest, ShortTypeMessageChangesNothing) {
@@ -241,7 +241,7 @@ TEST_P(LoaderLevelsTest, ShortTypeMessageChangesNothing) {
   EXPECT_EQ(run.Ask({0x02, 't'}, 2), (Bytes{'r', 2}));
   run.Block(0x10, {0xA5});
   EXPECT_EQ(run.EndOfData(0x10).at(1), 0);
-  EXPECT_EQ(run.bench.flash(0x10, 1), Bytes{0xA5});
+  EXPECT_EQ(run.bench.Flash(0x10, 1), Bytes{0xA5});
 }
 
 INSTANTIATE_TEST_SUITE_P(Variants, LoaderLevelsTest, ::testing::Values('c', 'm'),

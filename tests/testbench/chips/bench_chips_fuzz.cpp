@@ -30,7 +30,7 @@ class ReusedChip {
  public:
   template <class Settings>
   explicit ReusedChip(const Settings& settings) : built_(settings), working_(built_) {}
-  Chip& fresh() {
+  Chip& Fresh() {
     working_ = built_;
     return working_;
   }
@@ -68,7 +68,7 @@ class ChipOnLoan : public BenchChip {
   BenchChip& chip_;
 };
 
-BenchChip& reusedChip(unsigned model) {
+BenchChip& ReusedChipFor(unsigned model) {
   static ReusedChip<FlashTvChip> flashN1(FlashChipSettings{FlashVariant::kN1, 0xA5, 0, 0, 0});
   static ReusedChip<FlashTvChip> flash128(FlashChipSettings{FlashVariant::kN2_128K, 0xA5, 1000, 1000, 0});
   static ReusedChip<FlashTvChip> flash256(FlashChipSettings{FlashVariant::kN2_256K, 0xA5, 0, 0, 1000});
@@ -76,20 +76,20 @@ BenchChip& reusedChip(unsigned model) {
   static ReusedChip<RomTvChip> romBusy(RomChipSettings{0xC3, 5000});
   switch (model) {
     case 0:
-      return flashN1.fresh();
+      return flashN1.Fresh();
     case 1:
-      return flash128.fresh();
+      return flash128.Fresh();
     case 2:
-      return flash256.fresh();
+      return flash256.Fresh();
     case 3:
-      return rom.fresh();
+      return rom.Fresh();
     default:
-      return romBusy.fresh();
+      return romBusy.Fresh();
   }
 }
 
-std::unique_ptr<BenchChip> chipFor(uint8_t selector) {
-  if (selector % 8 < 5) return std::make_unique<ChipOnLoan>(reusedChip(selector % 8));
+std::unique_ptr<BenchChip> ChipFor(uint8_t selector) {
+  if (selector % 8 < 5) return std::make_unique<ChipOnLoan>(ReusedChipFor(selector % 8));
   RegisterRamSettings s;  // small: built per input
   s.subaddressBytes = selector % 8 - 5 + (selector & 0x10 ? 2 : 0);
   s.size = 1 + (selector >> 5) * 37;
@@ -101,7 +101,7 @@ std::unique_ptr<BenchChip> chipFor(uint8_t selector) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   I2cBus bus;
-  bus.Attach(kChipAddress, chipFor(data[0]));
+  bus.Attach(kChipAddress, ChipFor(data[0]));
   size_t i = 1;
   for (size_t operations = 0; operations < kMostOperations && i + 2 <= size; ++operations) {
     const uint8_t op = data[i];

@@ -53,7 +53,7 @@ TEST(ChipMisr, AgreesWithTheLiteralRegisterOnRandomData) {
     for (auto& b : lines) {
       b = static_cast<uint8_t>(random());
     }
-    EXPECT_EQ(MisrOf(lines), textMisr(lines)) << "round " << round;
+    EXPECT_EQ(MisrOf(lines), TextMisr(lines)) << "round " << round;
   }
 }
 

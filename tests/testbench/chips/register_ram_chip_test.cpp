@@ -17,13 +17,13 @@ struct RamOnBus {
     chip = c.get();
     bus.Attach(kAddress, std::move(c));
   }
-  TransferResult write(std::vector<uint8_t> bytes) {
+  TransferResult Write(std::vector<uint8_t> bytes) {
     TransferRequest r;
     r.address = kAddress;
     r.write = std::move(bytes);
     return bus.Transfer(r);
   }
-  TransferResult readAfter(std::vector<uint8_t> sub, size_t n) {
+  TransferResult ReadAfter(std::vector<uint8_t> sub, size_t n) {
     TransferRequest r;
     r.kind = sub.empty() ? TransferKind::kRead : TransferKind::kWriteRead;
     r.address = kAddress;
@@ -49,12 +49,12 @@ TEST_P(RamWidths, WriteAndReadBackWithAutoIncrement) {
   RamOnBus ram(s);
   std::vector<uint8_t> msg = c.subaddress;
   msg.insert(msg.end(), {0x11, 0x22, 0x33});
-  ASSERT_TRUE(ram.write(msg).Ok());
+  ASSERT_TRUE(ram.Write(msg).Ok());
   uint8_t cells[3] = {};
   ASSERT_EQ(ram.chip->ReadMemory("mem", c.offset, cells, 3), 3u);
   EXPECT_EQ(cells[0], 0x11);
   EXPECT_EQ(cells[2], 0x33);
-  const TransferResult r = ram.readAfter(c.subaddress, 3);
+  const TransferResult r = ram.ReadAfter(c.subaddress, 3);
   ASSERT_TRUE(r.Ok());
   EXPECT_EQ(r.read, (std::vector<uint8_t>{0x11, 0x22, 0x33}));
 }
@@ -69,8 +69,8 @@ TEST(RegisterRam, PointerWrapsAtTheEnd) {
   RegisterRamSettings s;
   s.size = 4;
   RamOnBus ram(s);
-  ASSERT_TRUE(ram.write({0x03, 0xAA, 0xBB}).Ok());
-  const TransferResult r = ram.readAfter({0x03}, 2);
+  ASSERT_TRUE(ram.Write({0x03, 0xAA, 0xBB}).Ok());
+  const TransferResult r = ram.ReadAfter({0x03}, 2);
   EXPECT_EQ(r.read, (std::vector<uint8_t>{0xAA, 0xBB}));
   uint8_t first = 0;
   ram.chip->ReadMemory("mem", 0, &first, 1);
@@ -82,7 +82,7 @@ TEST(RegisterRam, SubaddressBeyondTheSizeIsRefused) {
   s.subaddressBytes = 2;
   s.size = 0x100;
   RamOnBus ram(s);
-  const TransferResult r = ram.write({0x01, 0x00, 0x55});
+  const TransferResult r = ram.Write({0x01, 0x00, 0x55});
   EXPECT_EQ(r.outcome, Outcome::kNackData);
   EXPECT_EQ(r.index, 1u);
 }
@@ -91,10 +91,10 @@ TEST(RegisterRam, ReadContinuesWhereTheLastTransferStopped) {
   RegisterRamSettings s;
   s.fill = 0x00;
   RamOnBus ram(s);
-  ASSERT_TRUE(ram.write({0x10, 1, 2, 3, 4}).Ok());
-  ASSERT_TRUE(ram.write({0x11}).Ok());
-  EXPECT_EQ(ram.readAfter({}, 2).read, (std::vector<uint8_t>{2, 3}));
-  EXPECT_EQ(ram.readAfter({}, 1).read, (std::vector<uint8_t>{4}));
+  ASSERT_TRUE(ram.Write({0x10, 1, 2, 3, 4}).Ok());
+  ASSERT_TRUE(ram.Write({0x11}).Ok());
+  EXPECT_EQ(ram.ReadAfter({}, 2).read, (std::vector<uint8_t>{2, 3}));
+  EXPECT_EQ(ram.ReadAfter({}, 1).read, (std::vector<uint8_t>{4}));
 }
 
 TEST(RegisterRam, FillAndStuckBits) {
@@ -103,8 +103,8 @@ TEST(RegisterRam, FillAndStuckBits) {
   s.size = 8;
   RamOnBus ram(s);
   EXPECT_TRUE(ram.chip->ArmStuck("mem", 2, 0x0F, false));
-  ASSERT_TRUE(ram.write({0x02, 0xFF}).Ok());
-  EXPECT_EQ(ram.readAfter({0x00}, 3).read, (std::vector<uint8_t>{0xEE, 0xEE, 0xF0}));
+  ASSERT_TRUE(ram.Write({0x02, 0xFF}).Ok());
+  EXPECT_EQ(ram.ReadAfter({0x00}, 3).read, (std::vector<uint8_t>{0xEE, 0xEE, 0xF0}));
   EXPECT_FALSE(ram.chip->ArmStuck("mem", 8, 1, true));
 }
 

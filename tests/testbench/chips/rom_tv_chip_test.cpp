@@ -15,20 +15,20 @@ struct RomChipOnBus : ::testing::Test {
   I2cBus bus;
   RomTvChip* chip = nullptr;
 
-  void SetUp() override { build(RomChipSettings{}); }
-  void build(const RomChipSettings& s) {
+  void SetUp() override { Build(RomChipSettings{}); }
+  void Build(const RomChipSettings& s) {
     bus.RemoveAll();
     auto c = std::make_unique<RomTvChip>(s);
     chip = c.get();
     bus.Attach(kAddress, std::move(c));
   }
-  TransferResult send(std::vector<uint8_t> bytes) {
+  TransferResult Send(std::vector<uint8_t> bytes) {
     TransferRequest r;
     r.address = kAddress;
     r.write = std::move(bytes);
     return bus.Transfer(r);
   }
-  TransferResult writeRead(std::vector<uint8_t> bytes, size_t n) {
+  TransferResult WriteRead(std::vector<uint8_t> bytes, size_t n) {
     TransferRequest r;
     r.kind = TransferKind::kWriteRead;
     r.address = kAddress;
@@ -36,60 +36,60 @@ struct RomChipOnBus : ::testing::Test {
     r.readLength = n;
     return bus.Transfer(r);
   }
-  int status() {
-    const TransferResult r = writeRead({0x80}, 1);
+  int Status() {
+    const TransferResult r = WriteRead({0x80}, 1);
     return r.Ok() ? r.read.at(0) : -1;
   }
-  void enterWithPulse() {
-    ASSERT_TRUE(send({kEntry}).Ok());
-    ASSERT_TRUE(send({0x81, 0x67}).Ok());
+  void EnterWithPulse() {
+    ASSERT_TRUE(Send({kEntry}).Ok());
+    ASSERT_TRUE(Send({0x81, 0x67}).Ok());
   }
 };
 
 TEST_F(RomChipOnBus, StatusShowsEnteringAndLeaving) {
-  EXPECT_EQ(status(), 0x00);
-  ASSERT_TRUE(send({kEntry}).Ok());
-  EXPECT_EQ(status(), 0x80);
-  ASSERT_TRUE(send({0x00}).Ok());
-  EXPECT_EQ(status(), 0x00);
+  EXPECT_EQ(Status(), 0x00);
+  ASSERT_TRUE(Send({kEntry}).Ok());
+  EXPECT_EQ(Status(), 0x80);
+  ASSERT_TRUE(Send({0x00}).Ok());
+  EXPECT_EQ(Status(), 0x00);
 }
 
 TEST_F(RomChipOnBus, WriteBeforeEntryIsRefused) {
-  EXPECT_EQ(send({0x81, 0x67}).outcome, Outcome::kNackData);
-  EXPECT_EQ(send({0x88, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8}).outcome, Outcome::kNackData);
+  EXPECT_EQ(Send({0x81, 0x67}).outcome, Outcome::kNackData);
+  EXPECT_EQ(Send({0x88, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8}).outcome, Outcome::kNackData);
   EXPECT_EQ(chip->Cell(0, 0), 0xFF);
-  EXPECT_EQ(writeRead({0x08, 0, 0}, 1).outcome, Outcome::kNackData);
+  EXPECT_EQ(WriteRead({0x08, 0, 0}, 1).outcome, Outcome::kNackData);
 }
 
 TEST_F(RomChipOnBus, PulseWidthIsSetAndReadBack) {
-  enterWithPulse();
-  const TransferResult r = writeRead({0x81}, 1);
+  EnterWithPulse();
+  const TransferResult r = WriteRead({0x81}, 1);
   ASSERT_TRUE(r.Ok());
   EXPECT_EQ(r.read, std::vector<uint8_t>{0x67});
   EXPECT_EQ(chip->PulseWidth(), 0x67);
 }
 
 TEST_F(RomChipOnBus, ProgramWriteMessageCarriesCellsSixteenApart) {
-  enterWithPulse();
-  ASSERT_TRUE(send({0x88, 0x00, 0x81, 0x10, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17}).Ok());
+  EnterWithPulse();
+  ASSERT_TRUE(Send({0x88, 0x00, 0x81, 0x10, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17}).Ok());
   for (uint32_t k = 0; k < 8; ++k) {
     EXPECT_EQ(chip->Cell(0, 0x81 + 16 * k), 0x10 + k);
   }
   EXPECT_EQ(chip->Cell(0, 0x82), 0xFF);
-  ASSERT_TRUE(send({0x98, 0x00, 0x03, 0xA0, 0xA1, 0xA2, 0xA3}).Ok());
+  ASSERT_TRUE(Send({0x98, 0x00, 0x03, 0xA0, 0xA1, 0xA2, 0xA3}).Ok());
   EXPECT_EQ(chip->Cell(1, 0x03), 0xA0);
   EXPECT_EQ(chip->Cell(1, 0x33), 0xA3);
-  const TransferResult r = writeRead({0x08, 0x00, 0x91}, 1);
+  const TransferResult r = WriteRead({0x08, 0x00, 0x91}, 1);
   ASSERT_TRUE(r.Ok());
   EXPECT_EQ(r.read, std::vector<uint8_t>{0x11});
 }
 
 TEST_F(RomChipOnBus, CharacterCellsComeBackUpperByteFirstWithHighNibbleSet) {
-  enterWithPulse();
-  ASSERT_TRUE(send({0x90, 0x00, 0x00, 0x34, 0x0A, 0x56, 0x01, 0x78, 0x02, 0x9A, 0x03}).Ok());
+  EnterWithPulse();
+  ASSERT_TRUE(Send({0x90, 0x00, 0x00, 0x34, 0x0A, 0x56, 0x01, 0x78, 0x02, 0x9A, 0x03}).Ok());
   EXPECT_EQ(chip->Cell(2, 0x00), 0x0A34);
   EXPECT_EQ(chip->Cell(2, 0x30), 0x039A);
-  const TransferResult r = writeRead({0x10, 0x00, 0x00}, 2);
+  const TransferResult r = WriteRead({0x10, 0x00, 0x00}, 2);
   ASSERT_TRUE(r.Ok());
   // Received order: upper | 0xF0, then lower; the engine stores them reversed
   // (lower, upper | 0xF0).
@@ -97,43 +97,43 @@ TEST_F(RomChipOnBus, CharacterCellsComeBackUpperByteFirstWithHighNibbleSet) {
 }
 
 TEST_F(RomChipOnBus, CellsAreOneTimeProgrammable) {
-  enterWithPulse();
-  ASSERT_TRUE(send({0x98, 0x00, 0x00, 0xF0, 0xFF, 0xFF, 0xFF}).Ok());
-  ASSERT_TRUE(send({0x98, 0x00, 0x00, 0x3C, 0xFF, 0xFF, 0xFF}).Ok());
+  EnterWithPulse();
+  ASSERT_TRUE(Send({0x98, 0x00, 0x00, 0xF0, 0xFF, 0xFF, 0xFF}).Ok());
+  ASSERT_TRUE(Send({0x98, 0x00, 0x00, 0x3C, 0xFF, 0xFF, 0xFF}).Ok());
   EXPECT_EQ(chip->Cell(1, 0), 0x30);
 }
 
 TEST_F(RomChipOnBus, ProgrammingWithoutPulseWidthIsRefusedAndShowsInStatus) {
-  ASSERT_TRUE(send({kEntry}).Ok());
-  ASSERT_TRUE(send({0x98, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}).Ok());
+  ASSERT_TRUE(Send({kEntry}).Ok());
+  ASSERT_TRUE(Send({0x98, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}).Ok());
   EXPECT_EQ(chip->Cell(1, 0), 0xFF);
-  EXPECT_EQ(status(), 0xC0);
-  ASSERT_TRUE(send({0x00}).Ok());
-  EXPECT_EQ(status(), 0x40);  // still reported after leaving, until the next entry
-  ASSERT_TRUE(send({kEntry}).Ok());
-  EXPECT_EQ(status(), 0x80);
+  EXPECT_EQ(Status(), 0xC0);
+  ASSERT_TRUE(Send({0x00}).Ok());
+  EXPECT_EQ(Status(), 0x40);  // still reported after leaving, until the next entry
+  ASSERT_TRUE(Send({kEntry}).Ok());
+  EXPECT_EQ(Status(), 0x80);
 }
 
 TEST_F(RomChipOnBus, MessagesOutsideTheSectionsAreRefused) {
-  enterWithPulse();
-  EXPECT_TRUE(send({0x98, 0x0F, 0xD0, 0, 0, 0, 0}).Ok());  // cell 0xFD0 + 48 beyond 0xFFF
+  EnterWithPulse();
+  EXPECT_TRUE(Send({0x98, 0x0F, 0xD0, 0, 0, 0, 0}).Ok());  // cell 0xFD0 + 48 beyond 0xFFF
   EXPECT_EQ(chip->Rejected(), 1u);
-  EXPECT_EQ(writeRead({0x10, 0x24, 0x00}, 2).outcome, Outcome::kNackAddress);  // word 0x2400
-  EXPECT_EQ(send({0x88, 0, 0, 1}).outcome, Outcome::kOk);  // too short: refused at the stop
+  EXPECT_EQ(WriteRead({0x10, 0x24, 0x00}, 2).outcome, Outcome::kNackAddress);  // word 0x2400
+  EXPECT_EQ(Send({0x88, 0, 0, 1}).outcome, Outcome::kOk);  // too short: refused at the stop
   EXPECT_EQ(chip->Rejected(), 3u);
-  EXPECT_EQ(send({0x77}).outcome, Outcome::kNackData);
+  EXPECT_EQ(Send({0x77}).outcome, Outcome::kNackData);
 }
 
 TEST_F(RomChipOnBus, BusyWindowAnswersOnlyTheStatus) {
   RomChipSettings s;
   s.busyWriteNs = 1000000;
-  build(s);
-  enterWithPulse();
-  ASSERT_TRUE(send({0x88, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}).Ok());
-  EXPECT_EQ(status(), 0xA0);
-  EXPECT_EQ(send({0x88, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0}).outcome, Outcome::kNackData);
+  Build(s);
+  EnterWithPulse();
+  ASSERT_TRUE(Send({0x88, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}).Ok());
+  EXPECT_EQ(Status(), 0xA0);
+  EXPECT_EQ(Send({0x88, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0}).outcome, Outcome::kNackData);
   bus.AdvanceIdle(1000000);
-  EXPECT_EQ(status(), 0xC0);  // the refused message shows
+  EXPECT_EQ(Status(), 0xC0);  // the refused message shows
 }
 
 TEST_F(RomChipOnBus, BenchViewOfCharacterCellsIsLowerThenUpper) {

@@ -10,7 +10,7 @@
 namespace orvik::bench::test {
 
 // MISR of consecutive 16-byte lines; result byte j = state bits 8j..8j+7 (bit 8j as bit 0).
-inline std::array<uint8_t, 16> textMisr(const std::vector<uint8_t>& lines) {
+inline std::array<uint8_t, 16> TextMisr(const std::vector<uint8_t>& lines) {
   const int width = 128;
   const int taps[4] = {0, 2, 27, 29};
   std::string state(width, '0');

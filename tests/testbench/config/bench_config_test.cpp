@@ -7,14 +7,14 @@
 namespace orvik::bench {
 namespace {
 
-BenchConfig parsed(const std::string& text) {
+BenchConfig Parsed(const std::string& text) {
   BenchConfig c;
   std::string error;
   EXPECT_TRUE(ParseBenchConfig(text, c, error)) << error;
   return c;
 }
 
-std::string refusal(const std::string& text) {
+std::string RefusalOf(const std::string& text) {
   BenchConfig c;
   std::string error;
   EXPECT_FALSE(ParseBenchConfig(text, c, error)) << text;
@@ -33,7 +33,7 @@ TEST(BenchConfig, DefaultIsOneFlashChipAt41) {
 }
 
 TEST(BenchConfig, ReadsBusChipsAndFaults) {
-  const BenchConfig c = parsed(
+  const BenchConfig c = Parsed(
       "; bench\n"
       "[Bus]\n"
       "Bitrate=400000   ; fast\n"
@@ -101,7 +101,7 @@ TEST(BenchConfig, ReadsBusChipsAndFaults) {
 }
 
 TEST(BenchConfig, EmptyTextIsAnEmptyBus) {
-  const BenchConfig c = parsed("");
+  const BenchConfig c = Parsed("");
   EXPECT_TRUE(c.chips.empty());
 }
 
@@ -139,13 +139,13 @@ TEST(BenchConfig, RefusesMistakesWithTheirLine) {
       {"[Bus]\njust words\n", "line 2: expected Key=Value"},
   };
   for (const Refusal& r : cases) {
-    const std::string error = refusal(r.text);
+    const std::string error = RefusalOf(r.text);
     EXPECT_NE(error.find(r.mentions), std::string::npos) << r.text << " gave: " << error;
   }
 }
 
 TEST(BenchBuilder, PutsChipsStuckBitsAndFaultsOnTheBus) {
-  const BenchConfig c = parsed(
+  const BenchConfig c = Parsed(
       "[Bus]\nLogLimit=3\n"
       "[Chip 41]\nModel=flash\nStuck=large:0:0x01:0\n"
       "[Chip 80]\nModel=ram\n"
@@ -169,7 +169,7 @@ TEST(BenchBuilder, PutsChipsStuckBitsAndFaultsOnTheBus) {
 }
 
 TEST(BenchBuilder, StuckBitOutsideTheChipIsAnError) {
-  const BenchConfig c = parsed("[Chip 41]\nModel=ram\nSize=16\nStuck=mem:16:1:1\n");
+  const BenchConfig c = Parsed("[Chip 41]\nModel=ram\nSize=16\nStuck=mem:16:1:1\n");
   I2cBus bus;
   std::string error;
   EXPECT_FALSE(BuildBench(c, bus, error));

@@ -22,13 +22,13 @@ struct Machine {
   std::vector<uint8_t> iram, xram, sfr;  // sfr: 128 bytes from 0x80
 };
 
-std::string programPath(const std::string& name) {
+std::string ProgramPath(const std::string& name) {
   return std::string(ORVIK_MCS51_PROGRAM_DIR) + "/mcs51_check_" + name + ".ihx";
 }
 
-Machine runCore(const std::string& name) {
+Machine RunCore(const std::string& name) {
   Mcs51Core core;
-  const std::vector<uint8_t> image = readIhxImage(programPath(name));
+  const std::vector<uint8_t> image = ReadIhxImage(ProgramPath(name));
   std::copy(image.begin(), image.end(), core.Code().begin());
   for (int i = 0; i < 1000000 && core.Pc() != kDone; ++i) core.Step();
   EXPECT_EQ(core.Pc(), kDone) << name << " did not reach its end";
@@ -41,7 +41,7 @@ Machine runCore(const std::string& name) {
 }
 
 // Parses "0xADDR b b b ..." lines of `dump /h` into `out` (indexed from `base`).
-void parseDump(const std::string& text, const std::string& after, unsigned base, std::vector<uint8_t>& out) {
+void ParseDump(const std::string& text, const std::string& after, unsigned base, std::vector<uint8_t>& out) {
   size_t pos = text.find(after);
   ASSERT_NE(pos, std::string::npos) << after;
   std::istringstream in(text.substr(pos + after.size()));
@@ -61,10 +61,10 @@ void parseDump(const std::string& text, const std::string& after, unsigned base,
   }
 }
 
-Machine runS51(const std::string& name) {
+Machine RunS51(const std::string& name) {
   const std::string dir = ::testing::TempDir();
   const std::string commands = dir + "/s51_" + name + ".cmd";
-  std::ofstream(commands) << "load \"" << programPath(name) << "\"\n"
+  std::ofstream(commands) << "load \"" << ProgramPath(name) << "\"\n"
                           << "break 0x" << std::hex << kDone << "\nrun\n"
                           << "dump /h iram 0 0xff 16\n"
                           << "dump /h xram 0 0xff 16\n"
@@ -81,13 +81,13 @@ Machine runS51(const std::string& name) {
   m.xram.assign(256, 0);
   m.sfr.assign(128, 0);
   EXPECT_NE(text.find("Breakpoint"), std::string::npos) << text;
-  parseDump(text, "dump /h iram 0 0xff 16", 0, m.iram);
-  parseDump(text, "dump /h xram 0 0xff 16", 0, m.xram);
-  parseDump(text, "dump /h sfr 0x80 0xff 16", 0x80, m.sfr);
+  ParseDump(text, "dump /h iram 0 0xff 16", 0, m.iram);
+  ParseDump(text, "dump /h xram 0 0xff 16", 0, m.xram);
+  ParseDump(text, "dump /h sfr 0x80 0xff 16", 0x80, m.sfr);
   return m;
 }
 
-std::string hexAt(unsigned a, uint8_t mine, uint8_t theirs) {
+std::string HexAt(unsigned a, uint8_t mine, uint8_t theirs) {
   char s[64];
   snprintf(s, sizeof s, "0x%02X: core 0x%02X, s51 0x%02X", a, mine, theirs);
   return s;
@@ -96,17 +96,17 @@ std::string hexAt(unsigned a, uint8_t mine, uint8_t theirs) {
 class AgainstS51 : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(AgainstS51, EndsInTheSameState) {
-  const Machine core = runCore(GetParam());
-  const Machine ref = runS51(GetParam());
+  const Machine core = RunCore(GetParam());
+  const Machine ref = RunS51(GetParam());
   for (unsigned a = 0; a < 256; ++a) {
-    EXPECT_EQ(core.iram[a], ref.iram[a]) << "internal RAM " << hexAt(a, core.iram[a], ref.iram[a]);
+    EXPECT_EQ(core.iram[a], ref.iram[a]) << "internal RAM " << HexAt(a, core.iram[a], ref.iram[a]);
   }
   for (unsigned a = 0; a < 256; ++a) {
-    EXPECT_EQ(core.xram[a], ref.xram[a]) << "XDATA " << hexAt(a, core.xram[a], ref.xram[a]);
+    EXPECT_EQ(core.xram[a], ref.xram[a]) << "XDATA " << HexAt(a, core.xram[a], ref.xram[a]);
   }
   for (uint8_t s : kComparedSfrs) {
     EXPECT_EQ(core.sfr[s - 0x80], ref.sfr[s - 0x80])
-        << "SFR " << hexAt(s, core.sfr[s - 0x80], ref.sfr[s - 0x80]);
+        << "SFR " << HexAt(s, core.sfr[s - 0x80], ref.sfr[s - 0x80]);
   }
 }
 

@@ -56,35 +56,35 @@ inline const char* const kOstrelNames[] = {"I2cOpen",
 struct Ostrel32 {
   HMODULE module = LoadLibraryA("Ostrel32.DLL");
   template <typename Fn>
-  Fn get(const char* name) const {
+  Fn Get(const char* name) const {
     return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module, name)));
   }
-  I2cOpenFn open = get<I2cOpenFn>("I2cOpen");
-  I2cHandleFn close = get<I2cHandleFn>("I2cClose");
-  I2cTransferFn write = get<I2cTransferFn>("I2cWrite");
-  I2cTransferFn read = get<I2cTransferFn>("I2cRead");
-  I2cAfterRestartFn readAfterRestart = get<I2cAfterRestartFn>("I2cReadAfterRestart");
-  I2cSetFn setAddressWidth = get<I2cSetFn>("I2cSetAddressWidth");
-  I2cSetFn driverMetrics = get<I2cSetFn>("I2cGetDriverMetrics");
-  I2cTextFn interfaceType = get<I2cTextFn>("I2cGetInterfaceType");
-  I2cSetTextFn setInterfaceType = get<I2cSetTextFn>("I2cSetInterfaceType");
-  I2cHandleFn errorNumber = get<I2cHandleFn>("I2cGetErrorNumber");
-  I2cTextFn errorMessage = get<I2cTextFn>("I2cGetErrorMessage");
-  I2cHandleFn bitrate = get<I2cHandleFn>("I2cGetBitrate");
-  I2cSetFn setBitrate = get<I2cSetFn>("I2cSetBitrate");
-  I2cHandleFn deviceAddress = get<I2cHandleFn>("I2cGetDeviceAddress");
-  I2cSetFn setDeviceAddress = get<I2cSetFn>("I2cSetDeviceAddress");
-  I2cHandleFn printerPort = get<I2cHandleFn>("I2cGetPrinterPort");
-  I2cSetFn setPrinterPort = get<I2cSetFn>("I2cSetPrinterPort");
-  I2cHandleFn settingsAreValid = get<I2cHandleFn>("I2cSettingsAreValid");
-  I2cHandleFn timeout = get<I2cHandleFn>("I2cGetTimeout");
-  I2cSetFn setTimeout = get<I2cSetFn>("I2cSetTimeout");
-  I2cSetTextFn traceOn = get<I2cSetTextFn>("I2cSwitchTraceOn");
-  I2cHandleFn traceOff = get<I2cHandleFn>("I2cSwitchTraceOff");
-  I2cSetTextFn tracePrint = get<I2cSetTextFn>("I2cTracePrint");
+  I2cOpenFn open = Get<I2cOpenFn>("I2cOpen");
+  I2cHandleFn close = Get<I2cHandleFn>("I2cClose");
+  I2cTransferFn write = Get<I2cTransferFn>("I2cWrite");
+  I2cTransferFn read = Get<I2cTransferFn>("I2cRead");
+  I2cAfterRestartFn readAfterRestart = Get<I2cAfterRestartFn>("I2cReadAfterRestart");
+  I2cSetFn setAddressWidth = Get<I2cSetFn>("I2cSetAddressWidth");
+  I2cSetFn driverMetrics = Get<I2cSetFn>("I2cGetDriverMetrics");
+  I2cTextFn interfaceType = Get<I2cTextFn>("I2cGetInterfaceType");
+  I2cSetTextFn setInterfaceType = Get<I2cSetTextFn>("I2cSetInterfaceType");
+  I2cHandleFn errorNumber = Get<I2cHandleFn>("I2cGetErrorNumber");
+  I2cTextFn errorMessage = Get<I2cTextFn>("I2cGetErrorMessage");
+  I2cHandleFn bitrate = Get<I2cHandleFn>("I2cGetBitrate");
+  I2cSetFn setBitrate = Get<I2cSetFn>("I2cSetBitrate");
+  I2cHandleFn deviceAddress = Get<I2cHandleFn>("I2cGetDeviceAddress");
+  I2cSetFn setDeviceAddress = Get<I2cSetFn>("I2cSetDeviceAddress");
+  I2cHandleFn printerPort = Get<I2cHandleFn>("I2cGetPrinterPort");
+  I2cSetFn setPrinterPort = Get<I2cSetFn>("I2cSetPrinterPort");
+  I2cHandleFn settingsAreValid = Get<I2cHandleFn>("I2cSettingsAreValid");
+  I2cHandleFn timeout = Get<I2cHandleFn>("I2cGetTimeout");
+  I2cSetFn setTimeout = Get<I2cSetFn>("I2cSetTimeout");
+  I2cSetTextFn traceOn = Get<I2cSetTextFn>("I2cSwitchTraceOn");
+  I2cHandleFn traceOff = Get<I2cHandleFn>("I2cSwitchTraceOff");
+  I2cSetTextFn tracePrint = Get<I2cSetTextFn>("I2cTracePrint");
 
   // An OLE string of 8-bit text, as the register access library reads it; freed here.
-  static std::string take(BSTR s) {
+  static std::string Take(BSTR s) {
     if (s == nullptr) return "<null>";
     std::string text(reinterpret_cast<const char*>(s), SysStringByteLen(s));
     SysFreeString(s);

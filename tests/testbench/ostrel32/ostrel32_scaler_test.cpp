@@ -29,10 +29,10 @@ struct ScalerThroughStandIn : ::testing::Test {
   void TearDown() override {
     for (DWORD h : {isp, loader, detect}) lib.close(h);
   }
-  bool write(DWORD h, std::vector<BYTE> bytes) {
+  bool Write(DWORD h, std::vector<BYTE> bytes) {
     return lib.write(h, static_cast<DWORD>(bytes.size()), bytes.data()) != 0;
   }
-  std::vector<BYTE> read(DWORD h, DWORD n) {
+  std::vector<BYTE> Read(DWORD h, DWORD n) {
     std::vector<BYTE> b(n);
     if (lib.read(h, n, b.data()) == 0) b.clear();
     return b;
@@ -43,12 +43,12 @@ TEST_F(ScalerThroughStandIn, DetectionIspAndLoaderShowInTheLog) {
   BYTE sub = 0x00, byte = 0;
   ASSERT_NE(lib.readAfterRestart(detect, 1, &sub, 1, &byte), 0u);
   EXPECT_EQ(byte, 'V');
-  ASSERT_TRUE(write(isp, {0x05, 0x51, 0x5A, 0x49, 0x53}));
-  ASSERT_TRUE(write(isp, {0x15}));
-  ASSERT_TRUE(write(isp, {0x20}));
-  ASSERT_TRUE(write(isp, {0x35, 0x80, 0xFE}));
-  ASSERT_TRUE(write(isp, {0xF5}));
-  EXPECT_EQ(read(loader, 1), std::vector<BYTE>{'l'});
+  ASSERT_TRUE(Write(isp, {0x05, 0x51, 0x5A, 0x49, 0x53}));
+  ASSERT_TRUE(Write(isp, {0x15}));
+  ASSERT_TRUE(Write(isp, {0x20}));
+  ASSERT_TRUE(Write(isp, {0x35, 0x80, 0xFE}));
+  ASSERT_TRUE(Write(isp, {0xF5}));
+  EXPECT_EQ(Read(loader, 1), std::vector<BYTE>{'l'});
   const std::string log = bench.LogText();
   EXPECT_NE(log.find("#1 WR 59 w=00 r=56 ok"), std::string::npos) << log;
   EXPECT_NE(log.find("#2 W 75 w=05515A4953 r= ok"), std::string::npos) << log;
@@ -60,15 +60,15 @@ TEST_F(ScalerThroughStandIn, DetectionIspAndLoaderShowInTheLog) {
 
 TEST_F(ScalerThroughStandIn, FlashIsReachableThroughTheDirectChannelAndTheBench) {
   ASSERT_EQ(bench.WriteMemory(0x4B, "flash", 0x12345, {0x5A}), 1u);
-  ASSERT_TRUE(write(isp, {0x05, 0x51, 0x5A, 0x49, 0x53}));
-  ASSERT_TRUE(write(isp, {0x15}));
-  ASSERT_TRUE(write(isp, {0xA1}));
-  ASSERT_TRUE(write(isp, {0xA2, 0x02}));
-  ASSERT_TRUE(write(isp, {0xA4, 0x45, 0x23, 0x01}));
-  ASSERT_TRUE(write(isp, {0xA3}));
-  EXPECT_EQ(read(isp, 1), std::vector<BYTE>{0x5A});
+  ASSERT_TRUE(Write(isp, {0x05, 0x51, 0x5A, 0x49, 0x53}));
+  ASSERT_TRUE(Write(isp, {0x15}));
+  ASSERT_TRUE(Write(isp, {0xA1}));
+  ASSERT_TRUE(Write(isp, {0xA2, 0x02}));
+  ASSERT_TRUE(Write(isp, {0xA4, 0x45, 0x23, 0x01}));
+  ASSERT_TRUE(Write(isp, {0xA3}));
+  EXPECT_EQ(Read(isp, 1), std::vector<BYTE>{0x5A});
   EXPECT_TRUE(bench.SetChipState(0x4B, "reset", 1));
-  EXPECT_FALSE(write(isp, {0xA1})) << "after a reset the scaler is out of ISP mode";
+  EXPECT_FALSE(Write(isp, {0xA1})) << "after a reset the scaler is out of ISP mode";
   EXPECT_EQ(bench.ReadMemory(0x3B, "flash", 0x12345, 1), std::vector<uint8_t>{0x5A});
 }
 

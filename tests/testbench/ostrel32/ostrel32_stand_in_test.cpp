@@ -27,7 +27,7 @@ struct StandIn : ::testing::Test {
     DeleteFileA((orvik::test::ProgramFolder() + "\\bench.cfg").c_str());
     ASSERT_TRUE(bench.Reset()) << bench.LastError();
   }
-  bool send(DWORD h, std::vector<BYTE> bytes) {
+  bool Send(DWORD h, std::vector<BYTE> bytes) {
     lib.setAddressWidth(h, 0);
     return lib.write(h, static_cast<DWORD>(bytes.size()), bytes.data()) != 0;
   }
@@ -57,12 +57,12 @@ TEST_F(StandIn, CarriesAFileVersion) {
 TEST_F(StandIn, DefaultBenchErasesAndAnswersTheMisrOfTheFlashChipAt41) {
   const DWORD h = lib.open(41);
   ASSERT_NE(h, 0u);
-  ASSERT_TRUE(send(h, {0xA5})) << Ostrel32::take(lib.errorMessage(h));
-  ASSERT_TRUE(send(h, {0x45, 0x00, 0x09}));
-  ASSERT_TRUE(send(h, {0xC2, 0x41, 0x00, 0x41, 0xFF}));
+  ASSERT_TRUE(Send(h, {0xA5})) << Ostrel32::Take(lib.errorMessage(h));
+  ASSERT_TRUE(Send(h, {0x45, 0x00, 0x09}));
+  ASSERT_TRUE(Send(h, {0xC2, 0x41, 0x00, 0x41, 0xFF}));
   BYTE misr[16] = {};
   ASSERT_NE(lib.read(h, 16, misr), 0u);
-  const auto erased = textMisr(std::vector<uint8_t>(0x100 * 16, 0xFF));
+  const auto erased = TextMisr(std::vector<uint8_t>(0x100 * 16, 0xFF));
   EXPECT_TRUE(std::equal(erased.begin(), erased.end(), misr));
   EXPECT_EQ(lib.errorNumber(h), 0u);
 
@@ -93,15 +93,15 @@ TEST_F(StandIn, DefaultBenchErasesAndAnswersTheMisrOfTheFlashChipAt41) {
 
 TEST_F(StandIn, ScalerAddressIsFreeAndItsErrorIsReported) {
   const DWORD h = lib.open(75);
-  EXPECT_FALSE(send(h, {0x00}));
+  EXPECT_FALSE(Send(h, {0x00}));
   EXPECT_EQ(lib.errorNumber(h), 1u);
-  EXPECT_EQ(Ostrel32::take(lib.errorMessage(h)), "The slave did not acknowledge its address");
+  EXPECT_EQ(Ostrel32::Take(lib.errorMessage(h)), "The slave did not acknowledge its address");
   EXPECT_EQ(bench.ChipInfo(75), "");
 }
 
 TEST_F(StandIn, WriteBeforeIspEntryIsRefusedByTheChip) {
   const DWORD h = lib.open(41);
-  EXPECT_FALSE(send(h, {0x44, 0x00}));
+  EXPECT_FALSE(Send(h, {0x44, 0x00}));
   EXPECT_EQ(lib.errorNumber(h), 2u);
   EXPECT_EQ(bench.LogText(), "#1 W 41 w=44 r= nack-data@0\n");
 }
@@ -109,10 +109,10 @@ TEST_F(StandIn, WriteBeforeIspEntryIsRefusedByTheChip) {
 TEST_F(StandIn, KeepsSettingsPerHandle) {
   const DWORD a = lib.open(41);
   const DWORD b = lib.open(75);
-  EXPECT_EQ(Ostrel32::take(lib.interfaceType(a)), kSingleMaster);
+  EXPECT_EQ(Ostrel32::Take(lib.interfaceType(a)), kSingleMaster);
   EXPECT_EQ(lib.setInterfaceType(a, kMultiMaster), 1u);
-  EXPECT_EQ(Ostrel32::take(lib.interfaceType(a)), kMultiMaster);
-  EXPECT_EQ(Ostrel32::take(lib.interfaceType(b)), kSingleMaster);
+  EXPECT_EQ(Ostrel32::Take(lib.interfaceType(a)), kMultiMaster);
+  EXPECT_EQ(Ostrel32::Take(lib.interfaceType(b)), kSingleMaster);
   lib.setBitrate(a, 400000);
   lib.setPrinterPort(a, 2);
   lib.setTimeout(a, 15);
@@ -153,10 +153,10 @@ TEST_F(StandIn, ArmedFaultsShowWhereArmed) {
   const DWORD h = lib.open(41);
   const uint32_t id = bench.ArmFault("Trigger=transfer; Transfer=2; Effect=nack-address");
   ASSERT_NE(id, 0u) << bench.LastError();
-  EXPECT_TRUE(send(h, {0xA5}));
-  EXPECT_FALSE(send(h, {0x44, 0x00}));
+  EXPECT_TRUE(Send(h, {0xA5}));
+  EXPECT_FALSE(Send(h, {0x44, 0x00}));
   EXPECT_EQ(lib.errorNumber(h), 1u);
-  EXPECT_TRUE(send(h, {0x44, 0x00}));
+  EXPECT_TRUE(Send(h, {0x44, 0x00}));
   EXPECT_EQ(bench.FaultHits(id), 1u);
   EXPECT_EQ(bench.ArmFault("Effect=explode"), 0u);
   EXPECT_NE(bench.LastError().find("explode"), std::string::npos);
@@ -189,8 +189,8 @@ TEST_F(StandIn, EnvironmentVariableNamesTheConfiguration) {
   EXPECT_FALSE(bench.Reset());
   EXPECT_NE(bench.LastError().find("missing.cfg"), std::string::npos);
   EXPECT_EQ(lib.errorNumber(h), 8u);
-  EXPECT_NE(Ostrel32::take(lib.errorMessage(h)).find("missing.cfg"), std::string::npos);
-  EXPECT_FALSE(send(h, {0xA5}));
+  EXPECT_NE(Ostrel32::Take(lib.errorMessage(h)).find("missing.cfg"), std::string::npos);
+  EXPECT_FALSE(Send(h, {0xA5}));
   SetEnvironmentVariableA("ORVIK_BENCH_CONFIG", nullptr);
   DeleteFileA(path.c_str());
 }
@@ -205,10 +205,10 @@ TEST_F(StandIn, TraceGoesToTheNamedFile) {
   DeleteFileA(path.c_str());
   const DWORD h = lib.open(41);
   EXPECT_EQ(lib.traceOn(h, path.c_str()), 1u);
-  send(h, {0xA5});
+  Send(h, {0xA5});
   lib.tracePrint(h, "marker");
   lib.traceOff(h);
-  send(h, {0xA5});
+  Send(h, {0xA5});
   std::ifstream in(path, std::ios::binary);
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(text, "#1 W 41 w=A5 r= ok\r\nmarker\r\n");
@@ -219,7 +219,7 @@ TEST_F(StandIn, ChipMemoryCanBePreloadedAndStateSet) {
   EXPECT_EQ(bench.ReadMemory(41, "large", 0x10, 3), (std::vector<uint8_t>{0x12, 0x34, 0xFF}));
   EXPECT_TRUE(bench.SetChipState(41, "isp", 1));
   const DWORD h = lib.open(41);
-  EXPECT_TRUE(send(h, {0x44, 0x00}));  // already in ISP
+  EXPECT_TRUE(Send(h, {0x44, 0x00}));  // already in ISP
   EXPECT_EQ(bench.ReadMemory(41, "large", 0x10, 1), std::vector<uint8_t>{0xFF});
   EXPECT_FALSE(bench.SetChipState(41, "colour", 1));
 }

@@ -26,14 +26,14 @@ struct ScalerRig {
   std::shared_ptr<Scaler> scaler;
 };
 
-std::string configText(uint8_t levelAndVariant, const JedecFlashFamily& family) {
+std::string ConfigText(uint8_t levelAndVariant, const JedecFlashFamily& family) {
   return std::string("[Bus]\nClock=wire\n[Chip 0x4B]\nModel=scaler\nVariant=") +
          ((levelAndVariant & 1) ? "m" : "c") + "\nLoader=" + ((levelAndVariant & 2) ? "2" : "1") +
          "\nFlash=" + family.name + "\nProgramUs=1\nChipEraseUs=100\nSectorEraseUs=50\nCoreCycleNs=10000\n";
 }
 
 // The scaler of this configuration as built, or null when the configuration does not parse.
-ScalerRig* rigFor(const std::string& text) {
+ScalerRig* RigFor(const std::string& text) {
   static std::map<std::string, std::unique_ptr<ScalerRig>> rigs;
   std::unique_ptr<ScalerRig>& rig = rigs[text];
   if (!rig) {
@@ -75,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     return f;
   }();
-  ScalerRig* rig = rigFor(configText(data[0], *families[data[1] % families.size()]));
+  ScalerRig* rig = RigFor(ConfigText(data[0], *families[data[1] % families.size()]));
   if (rig == nullptr) return 0;
   I2cBus bus;
   AttachScaler(*rig, bus);

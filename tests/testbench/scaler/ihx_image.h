@@ -8,7 +8,7 @@
 
 namespace orvik::bench::test {
 
-inline std::vector<uint8_t> readIhxImage(const std::string& path) {
+inline std::vector<uint8_t> ReadIhxImage(const std::string& path) {
   std::ifstream in(path);
   std::vector<uint8_t> image;
   std::string line;

@@ -9,7 +9,7 @@
 namespace orvik::bench::test {
 namespace {
 
-std::string config(const std::string& flash, const std::string& extra = "") {
+std::string Config(const std::string& flash, const std::string& extra = "") {
   return "[Chip 0x4B]\nModel=scaler\nFlash=" + flash + "\n" + extra;
 }
 
@@ -21,28 +21,28 @@ struct FamilyCase {
 class EveryFamily : public ::testing::TestWithParam<FamilyCase> {};
 
 TEST_P(EveryFamily, IsIdentifiedErasedAndProgrammedInItsCommandForm) {
-  ScalerBench b(config(GetParam().name, "ChipEraseUs=3000\n"));
-  const JedecFlashFamily& family = b.scaler().Flash().Family();
-  ASSERT_TRUE(b.enterIsp());
-  b.beginFlashAccess();
-  EXPECT_EQ(b.identify(), GetParam().type);
-  EXPECT_EQ(b.scaler().Flash().InAutoselect(), family.lonelyResetOnly)
+  ScalerBench b(Config(GetParam().name, "ChipEraseUs=3000\n"));
+  const JedecFlashFamily& family = b.ScalerAt().Flash().Family();
+  ASSERT_TRUE(b.EnterIsp());
+  b.BeginFlashAccess();
+  EXPECT_EQ(b.Identify(), GetParam().type);
+  EXPECT_EQ(b.ScalerAt().Flash().InAutoselect(), family.lonelyResetOnly)
       << "the identification's exit sequence leaves product-ID mode";
 
   // Erase: busy for 3 ms of bus time, every read in between shows DQ7 = 0.
-  const unsigned reads = b.chipErase(GetParam().type);
-  EXPECT_FALSE(b.scaler().Flash().InAutoselect());
+  const unsigned reads = b.ChipErase(GetParam().type);
+  EXPECT_FALSE(b.ScalerAt().Flash().InAutoselect());
   EXPECT_GT(reads, 2u);
   EXPECT_LT(reads, 200u);
   const uint32_t top = family.bytes > 0x40000 ? 0x3FFFF : family.bytes - 1;
-  ASSERT_TRUE(b.programByte(GetParam().type, 0x00123 % family.bytes, 0x5A));
-  ASSERT_TRUE(b.programByte(GetParam().type, top, 0xA5));
-  EXPECT_EQ(b.directRead(0x00123 % family.bytes), 0x5A);
-  EXPECT_EQ(b.flash(top, 1), std::vector<uint8_t>{0xA5});
+  ASSERT_TRUE(b.ProgramByte(GetParam().type, 0x00123 % family.bytes, 0x5A));
+  ASSERT_TRUE(b.ProgramByte(GetParam().type, top, 0xA5));
+  EXPECT_EQ(b.DirectRead(0x00123 % family.bytes), 0x5A);
+  EXPECT_EQ(b.Flash(top, 1), std::vector<uint8_t>{0xA5});
   // NOR: a second program can only clear bits.
-  EXPECT_FALSE(b.programByte(GetParam().type, top, 0x5A));
-  EXPECT_EQ(b.directRead(top), 0x00);
-  b.leaveIsp();
+  EXPECT_FALSE(b.ProgramByte(GetParam().type, top, 0x5A));
+  EXPECT_EQ(b.DirectRead(top), 0x00);
+  b.LeaveIsp();
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, EveryFamily,
@@ -64,12 +64,12 @@ TEST(JedecFlash, EveryFamilyOfTheTableIsTested) {
 }
 
 TEST(JedecFlash, AddressesWrapAtTheChipSize) {
-  ScalerBench b(config("SST39VF010"));  // 128 KB: A17 is not connected
-  ASSERT_TRUE(b.enterIsp());
-  b.beginFlashAccess();
-  ASSERT_TRUE(b.programByte(2, 0x20010, 0x12));
-  EXPECT_EQ(b.flash(0x10, 1), std::vector<uint8_t>{0x12});
-  EXPECT_EQ(b.directRead(0x00010), 0x12);
+  ScalerBench b(Config("SST39VF010"));  // 128 KB: A17 is not connected
+  ASSERT_TRUE(b.EnterIsp());
+  b.BeginFlashAccess();
+  ASSERT_TRUE(b.ProgramByte(2, 0x20010, 0x12));
+  EXPECT_EQ(b.Flash(0x10, 1), std::vector<uint8_t>{0x12});
+  EXPECT_EQ(b.DirectRead(0x00010), 0x12);
 }
 
 TEST(JedecFlash, DataPollingShowsComplementedDq7AndTogglingDq6WhileBusy) {
@@ -124,37 +124,37 @@ TEST(JedecFlash, ResetCycleLeavesAutoselectFromAnyAddress) {
 }
 
 TEST(JedecFlashFaults, WrongIdMakesTheChipUnknown) {
-  ScalerBench b(config("MX29LV040C", "WrongId=0x37\n"));
-  ASSERT_TRUE(b.enterIsp());
-  b.beginFlashAccess();
-  EXPECT_EQ(b.identify(), 0);
+  ScalerBench b(Config("MX29LV040C", "WrongId=0x37\n"));
+  ASSERT_TRUE(b.EnterIsp());
+  b.BeginFlashAccess();
+  EXPECT_EQ(b.Identify(), 0);
 }
 
 TEST(JedecFlashFaults, EraseThatNeverEndsKeepsDq7Low) {
-  ScalerBench b(config("SST39VF020", "EraseNeverEnds=1\n"));
-  ASSERT_TRUE(b.enterIsp());
-  b.beginFlashAccess();
-  EXPECT_EQ(b.chipErase(2, 3000), 0u);
-  EXPECT_EQ(b.directRead(0) & 0x80, 0);
+  ScalerBench b(Config("SST39VF020", "EraseNeverEnds=1\n"));
+  ASSERT_TRUE(b.EnterIsp());
+  b.BeginFlashAccess();
+  EXPECT_EQ(b.ChipErase(2, 3000), 0u);
+  EXPECT_EQ(b.DirectRead(0) & 0x80, 0);
 }
 
 TEST(JedecFlashFaults, StuckBitSurvivesEraseAndProgram) {
-  ScalerBench b(config("SST39VF020", "Stuck=flash:0x40:0x01:0\n"));
-  ASSERT_TRUE(b.enterIsp());
-  b.beginFlashAccess();
-  b.chipErase(2);
-  EXPECT_EQ(b.directRead(0x40), 0xFE);
-  EXPECT_FALSE(b.programByte(2, 0x40, 0xFF));
+  ScalerBench b(Config("SST39VF020", "Stuck=flash:0x40:0x01:0\n"));
+  ASSERT_TRUE(b.EnterIsp());
+  b.BeginFlashAccess();
+  b.ChipErase(2);
+  EXPECT_EQ(b.DirectRead(0x40), 0xFE);
+  EXPECT_FALSE(b.ProgramByte(2, 0x40, 0xFF));
 }
 
 TEST(JedecFlashFaults, SlowByteNeedsSeveralProgramPulses) {
-  ScalerBench b(config("SST39VF020", "SlowBytes=0x10:3\n"));
-  ASSERT_TRUE(b.enterIsp());
-  b.beginFlashAccess();
-  EXPECT_FALSE(b.programByte(2, 0x10, 0x00));
-  EXPECT_FALSE(b.programByte(2, 0x10, 0x00));
-  EXPECT_TRUE(b.programByte(2, 0x10, 0x00));
-  EXPECT_TRUE(b.programByte(2, 0x11, 0x00)) << "its neighbour programs at once";
+  ScalerBench b(Config("SST39VF020", "SlowBytes=0x10:3\n"));
+  ASSERT_TRUE(b.EnterIsp());
+  b.BeginFlashAccess();
+  EXPECT_FALSE(b.ProgramByte(2, 0x10, 0x00));
+  EXPECT_FALSE(b.ProgramByte(2, 0x10, 0x00));
+  EXPECT_TRUE(b.ProgramByte(2, 0x10, 0x00));
+  EXPECT_TRUE(b.ProgramByte(2, 0x11, 0x00)) << "its neighbour programs at once";
 }
 
 }  // namespace

@@ -40,22 +40,22 @@ class ScalerBench {
     bus.Attach(kIsp, std::make_unique<ScalerPort>(scaler, ScalerPortKind::kIsp));
   }
 
-  Scaler& scaler(uint8_t address = kIsp) { return static_cast<ScalerPort*>(bus.Chip(address))->Owner(); }
+  Scaler& ScalerAt(uint8_t address = kIsp) { return static_cast<ScalerPort*>(bus.Chip(address))->Owner(); }
 
-  TransferResult write(uint8_t address, std::vector<uint8_t> bytes) {
+  TransferResult Write(uint8_t address, std::vector<uint8_t> bytes) {
     TransferRequest r;
     r.address = address;
     r.write = std::move(bytes);
     return bus.Transfer(r);
   }
-  TransferResult read(uint8_t address, size_t n) {
+  TransferResult Read(uint8_t address, size_t n) {
     TransferRequest r;
     r.kind = TransferKind::kRead;
     r.address = address;
     r.readLength = n;
     return bus.Transfer(r);
   }
-  TransferResult writeRead(uint8_t address, std::vector<uint8_t> bytes, size_t n) {
+  TransferResult WriteRead(uint8_t address, std::vector<uint8_t> bytes, size_t n) {
     TransferRequest r;
     r.kind = TransferKind::kWriteRead;
     r.address = address;
@@ -65,22 +65,22 @@ class ScalerBench {
   }
 
   // Direct channel.
-  bool enterIsp(uint8_t address = kIsp) {
+  bool EnterIsp(uint8_t address = kIsp) {
     std::vector<uint8_t> m{0x05};
     m.insert(m.end(), kKey.begin(), kKey.end());
-    const bool a = write(address, m).Ok();
-    const bool b = write(address, {0x15}).Ok();
+    const bool a = Write(address, m).Ok();
+    const bool b = Write(address, {0x15}).Ok();
     return a && b;
   }
-  void beginFlashAccess(uint8_t address = kIsp) {
+  void BeginFlashAccess(uint8_t address = kIsp) {
     isp_ = address;
-    write(isp_, {0xA1});
+    Write(isp_, {0xA1});
     cache_ = {0xFF, 0xFF, 0xFF};
     mode_ = 0xFF;
-    directWrite(0, 0x00);
+    DirectWrite(0, 0x00);
   }
-  void leaveIsp() { write(isp_, {0xAF}); }
-  void directWrite(uint32_t address, uint8_t value) {
+  void LeaveIsp() { Write(isp_, {0xAF}); }
+  void DirectWrite(uint32_t address, uint8_t value) {
     std::vector<uint8_t> m;
     if (mode_ != 3) {
       m = {0xA2, 0x03, value};
@@ -88,92 +88,92 @@ class ScalerBench {
     } else {
       m = {0xA3, value};
     }
-    appendAddress(address, m);
-    write(isp_, m);
-    write(isp_, {0xA2, 0x01});
-    write(isp_, {0xA2, 0x03});
+    AppendAddress(address, m);
+    Write(isp_, m);
+    Write(isp_, {0xA2, 0x01});
+    Write(isp_, {0xA2, 0x03});
   }
-  uint8_t directRead(uint32_t address) {
+  uint8_t DirectRead(uint32_t address) {
     if (mode_ != 2) {
-      write(isp_, {0xA2, 0x02});
+      Write(isp_, {0xA2, 0x02});
       mode_ = 2;
     }
     std::vector<uint8_t> m{0xA4};
-    appendAddress(address, m);
-    if (m.size() > 1) write(isp_, m);
-    write(isp_, {0xA3});
-    const TransferResult r = read(isp_, 1);
+    AppendAddress(address, m);
+    if (m.size() > 1) Write(isp_, m);
+    Write(isp_, {0xA3});
+    const TransferResult r = Read(isp_, 1);
     return r.read.empty() ? 0 : r.read[0];
   }
   // The identification: the addressing type found (1..3), or 0 for an unknown chip.
-  int identify() {
+  int Identify() {
     auto command = [&](uint32_t first, uint32_t second, uint8_t code) {
-      directWrite(first, 0xAA);
-      directWrite(second, 0x55);
-      directWrite(first, code);
+      DirectWrite(first, 0xAA);
+      DirectWrite(second, 0x55);
+      DirectWrite(first, code);
     };
     command(0x5555, 0x2AAA, 0x90);
-    uint8_t maker = directRead(0), device = directRead(1);
+    uint8_t maker = DirectRead(0), device = DirectRead(1);
     command(0x5555, 0x2AAA, 0xF0);
     if (maker == 0x1F) {
       if (device == 0x07 || device == 0x08) {
-        const uint8_t extra = directRead(3);
-        directRead(0x3C002);
+        const uint8_t extra = DirectRead(3);
+        DirectRead(0x3C002);
         return extra == 0x0F ? 1 : 2;
       }
       return device == 0xC1 || device == 0xC3 ? 1 : 2;
     }
     if (maker == 0xBF) return 2;
     command(0xAAA, 0x555, 0x90);
-    maker = directRead(0);
-    directRead(2);
+    maker = DirectRead(0);
+    DirectRead(2);
     command(0x555, 0x2AA, 0xF0);
     if (maker == 0x01) return 3;
     command(0x555, 0x2AA, 0x90);
-    maker = directRead(0);
-    directRead(1);
+    maker = DirectRead(0);
+    DirectRead(1);
     command(0x555, 0x2AA, 0xF0);
     return maker == 0x01 || maker == 0x1F || maker == 0x20 || maker == 0xC2 ? 1 : 0;
   }
-  static std::array<uint32_t, 2> commandAddresses(int type) {
+  static std::array<uint32_t, 2> CommandAddresses(int type) {
     static const std::array<uint32_t, 2> forms[] = {{0x555, 0x2AA}, {0x5555, 0x2AAA}, {0xAAA, 0x555}};
     return forms[type - 1];
   }
   // Chip erase and data polling on address 0 as the library does; the reads it took, 0 on failure.
-  unsigned chipErase(int type, unsigned limit = 65535) {
-    const auto a = commandAddresses(type);
+  unsigned ChipErase(int type, unsigned limit = 65535) {
+    const auto a = CommandAddresses(type);
     for (uint8_t code : {0xAA, 0x55, 0x80, 0xAA, 0x55, 0x10}) {
-      directWrite(code == 0x55 ? a[1] : a[0], code);
+      DirectWrite(code == 0x55 ? a[1] : a[0], code);
     }
     for (unsigned reads = 1; reads <= limit; ++reads) {
-      if (directRead(0) == 0xFF) return reads;
+      if (DirectRead(0) == 0xFF) return reads;
     }
     return 0;
   }
   // Byte program with DQ7 polling as the library does.
-  bool programByte(int type, uint32_t address, uint8_t value) {
-    const auto a = commandAddresses(type);
-    directWrite(a[0], 0xAA);
-    directWrite(a[1], 0x55);
-    directWrite(a[0], 0xA0);
-    directWrite(address, value);
-    uint8_t b = directRead(address);
+  bool ProgramByte(int type, uint32_t address, uint8_t value) {
+    const auto a = CommandAddresses(type);
+    DirectWrite(a[0], 0xAA);
+    DirectWrite(a[1], 0x55);
+    DirectWrite(a[0], 0xA0);
+    DirectWrite(address, value);
+    uint8_t b = DirectRead(address);
     for (unsigned n = 1; ((b ^ value) & 0x80) != 0; ++n) {
       if (n >= 4095) return false;
-      b = directRead(address);
+      b = DirectRead(address);
     }
-    return b == value || directRead(address) == value || directRead(address) == value;
+    return b == value || DirectRead(address) == value || DirectRead(address) == value;
   }
 
   // Loader channel.
-  bool upload(const std::vector<uint8_t>& image, uint8_t address = kIsp) {
-    if (!enterIsp(address)) return false;
-    write(address, {0x20});
+  bool Upload(const std::vector<uint8_t>& image, uint8_t address = kIsp) {
+    if (!EnterIsp(address)) return false;
+    Write(address, {0x20});
     std::vector<uint8_t> m{0x35};
     m.insert(m.end(), image.begin(), image.end());
-    return write(address, m).Ok() && write(address, {0xF5}).Ok();
+    return Write(address, m).Ok() && Write(address, {0xF5}).Ok();
   }
-  static std::vector<uint8_t> block(uint32_t address, const std::vector<uint8_t>& data, char command = 'f') {
+  static std::vector<uint8_t> Block(uint32_t address, const std::vector<uint8_t>& data, char command = 'f') {
     std::vector<uint8_t> m{static_cast<uint8_t>(data.size() + 4), static_cast<uint8_t>(command),
                            static_cast<uint8_t>(address >> 16), static_cast<uint8_t>(address >> 8),
                            static_cast<uint8_t>(address)};
@@ -185,7 +185,7 @@ class ScalerBench {
     m.push_back(check);
     return m;
   }
-  static std::vector<uint8_t> readMessage(uint32_t address, uint8_t count) {
+  static std::vector<uint8_t> ReadMessage(uint32_t address, uint8_t count) {
     return {0x05,
             'r',
             static_cast<uint8_t>(address >> 16),
@@ -194,15 +194,15 @@ class ScalerBench {
             count};
   }
   // Sends a message to the loader and polls for a reply of `length` bytes beginning "r".
-  std::vector<uint8_t> ask(const std::vector<uint8_t>& message, size_t length, unsigned polls = 4095) {
-    if (!write(kLoaderSlaveAddress, message).Ok()) return {};
+  std::vector<uint8_t> Ask(const std::vector<uint8_t>& message, size_t length, unsigned polls = 4095) {
+    if (!Write(kLoaderSlaveAddress, message).Ok()) return {};
     for (unsigned i = 0; i < polls; ++i) {
-      const TransferResult r = read(kLoaderSlaveAddress, length);
+      const TransferResult r = Read(kLoaderSlaveAddress, length);
       if (r.Ok() && !r.read.empty() && r.read[0] == 'r') return r.read;
     }
     return {};
   }
-  std::vector<uint8_t> flash(size_t offset, size_t length) {
+  std::vector<uint8_t> Flash(size_t offset, size_t length) {
     std::vector<uint8_t> out(length);
     out.resize(bus.Chip(kIsp)->ReadMemory("flash", offset, out.data(), length));
     return out;
@@ -211,7 +211,7 @@ class ScalerBench {
   I2cBus bus;
 
  private:
-  void appendAddress(uint32_t address, std::vector<uint8_t>& m) {
+  void AppendAddress(uint32_t address, std::vector<uint8_t>& m) {
     const std::array<uint8_t, 3> a{static_cast<uint8_t>(address), static_cast<uint8_t>(address >> 8),
                                    static_cast<uint8_t>(address >> 16)};
     size_t n = a[2] != cache_[2] ? 3 : a[1] != cache_[1] ? 2 : a[0] != cache_[0] ? 1 : 0;

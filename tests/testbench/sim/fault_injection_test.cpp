@@ -53,10 +53,10 @@ TEST_P(FaultTable, ShowsExactlyWhereArmed) {
   ASSERT_TRUE(ParseFaultRule(kv, rule, error)) << error;
   ASSERT_NE(bus.ArmFault(rule, error), 0u) << error;
 
-  bus.Transfer(writeOf(41, {1, 2, 3}));
-  bus.Transfer(readOf(41, 2));
-  bus.Transfer(writeReadOf(41, {0x80}, 2));
-  bus.Transfer(writeOf(41, {4}));
+  bus.Transfer(WriteOf(41, {1, 2, 3}));
+  bus.Transfer(ReadOf(41, 2));
+  bus.Transfer(WriteReadOf(41, {0x80}, 2));
+  bus.Transfer(WriteOf(41, {4}));
   EXPECT_EQ(bus.Log().Text(), GetParam().expectedLog);
   (void)chip;
 }
@@ -72,7 +72,7 @@ TEST(FaultInjection, DroppedWriteNeverReachesTheChip) {
   rule.effect = FaultEffect::kDropWrite;
   std::string error;
   bus.ArmFault(rule, error);
-  EXPECT_TRUE(bus.Transfer(writeOf(41, {9, 9})).Ok());
+  EXPECT_TRUE(bus.Transfer(WriteOf(41, {9, 9})).Ok());
   EXPECT_TRUE(chip->events.empty());
 }
 
@@ -86,7 +86,7 @@ TEST(FaultInjection, NackedByteIsNotSeenByTheChip) {
   rule.byte = 1;
   std::string error;
   bus.ArmFault(rule, error);
-  bus.Transfer(writeOf(41, {7, 8, 9}));
+  bus.Transfer(WriteOf(41, {7, 8, 9}));
   EXPECT_EQ(chip->events, (std::vector<std::string>{"S+W", "W7", "P"}));
 }
 
@@ -99,13 +99,13 @@ TEST(FaultInjection, HitsAreCountedAndCountLimitsFirings) {
   std::string error;
   const uint32_t id = bus.ArmFault(rule, error);
   for (int i = 0; i < 4; ++i) {
-    bus.Transfer(writeOf(41, {1}));
+    bus.Transfer(WriteOf(41, {1}));
   }
   EXPECT_EQ(bus.Faults().Hits(id), 2u);
   EXPECT_EQ(bus.Log().At(2).outcome, Outcome::kOk);
 }
 
-std::vector<uint64_t> firingsWithSeed(uint64_t seed) {
+std::vector<uint64_t> FiringsWithSeed(uint64_t seed) {
   I2cBus bus;
   bus.Attach(41, std::make_unique<RecordingChip>());
   bus.Faults().SetSeed(seed);
@@ -117,7 +117,7 @@ std::vector<uint64_t> firingsWithSeed(uint64_t seed) {
   bus.ArmFault(rule, error);
   std::vector<uint64_t> fired;
   for (int i = 0; i < 200; ++i) {
-    if (!bus.Transfer(writeOf(41, {1})).Ok()) {
+    if (!bus.Transfer(WriteOf(41, {1})).Ok()) {
       fired.push_back(bus.Log().At(bus.Log().Size() - 1).number);
     }
   }
@@ -125,9 +125,9 @@ std::vector<uint64_t> firingsWithSeed(uint64_t seed) {
 }
 
 TEST(FaultInjection, ChanceFaultsRepeatWithTheSameSeed) {
-  const auto a = firingsWithSeed(7);
-  EXPECT_EQ(a, firingsWithSeed(7));
-  EXPECT_NE(a, firingsWithSeed(8));
+  const auto a = FiringsWithSeed(7);
+  EXPECT_EQ(a, FiringsWithSeed(7));
+  EXPECT_NE(a, FiringsWithSeed(8));
   EXPECT_GT(a.size(), 30u);
   EXPECT_LT(a.size(), 100u);
 }

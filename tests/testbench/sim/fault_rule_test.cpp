@@ -5,7 +5,7 @@
 namespace orvik::bench {
 namespace {
 
-FaultRule parsed(const std::string& text) {
+FaultRule Parsed(const std::string& text) {
   KeyValues kv;
   std::string error;
   FaultRule rule;
@@ -14,7 +14,7 @@ FaultRule parsed(const std::string& text) {
   return rule;
 }
 
-std::string refusal(const std::string& text) {
+std::string RefusalOf(const std::string& text) {
   KeyValues kv;
   std::string error;
   FaultRule rule;
@@ -26,7 +26,7 @@ std::string refusal(const std::string& text) {
 }
 
 TEST(FaultRule, ReadsEveryKeyCaseInsensitively) {
-  const FaultRule s = parsed(
+  const FaultRule s = Parsed(
       "trigger=Transfer; TRANSFER=0x10; Address=41; Kind=WriteRead; Skip=2; Count=3; "
       "Probability=0.5; Effect=Flip-Bits; Byte=4; Mask=0x80");
   EXPECT_EQ(s.trigger, FaultTrigger::kTransfer);
@@ -42,7 +42,7 @@ TEST(FaultRule, ReadsEveryKeyCaseInsensitively) {
 }
 
 TEST(FaultRule, DefaultsFireOnceOnAnyTransfer) {
-  const FaultRule s = parsed("Effect=nack-address");
+  const FaultRule s = Parsed("Effect=nack-address");
   EXPECT_EQ(s.trigger, FaultTrigger::kAlways);
   EXPECT_EQ(s.address, -1);
   EXPECT_EQ(s.count, 1u);
@@ -50,16 +50,16 @@ TEST(FaultRule, DefaultsFireOnceOnAnyTransfer) {
 }
 
 TEST(FaultRule, RefusesIncompleteOrBadFaults) {
-  EXPECT_NE(refusal("Trigger=transfer").find("Effect"), std::string::npos);
-  EXPECT_NE(refusal("Trigger=transfer; Effect=nack-address").find("Transfer"), std::string::npos);
-  EXPECT_NE(refusal("Trigger=address; Effect=nack-address").find("Address"), std::string::npos);
-  EXPECT_NE(refusal("Effect=explode").find("explode"), std::string::npos);
-  EXPECT_NE(refusal("Effect=nack-address; Address=128").find("Address"), std::string::npos);
-  EXPECT_NE(refusal("Effect=nack-address; Probability=1.5").find("Probability"), std::string::npos);
-  EXPECT_NE(refusal("Effect=nack-address; Colour=red").find("Colour"), std::string::npos);
-  EXPECT_NE(refusal("Effect=stuck; Address=41").find("Area"), std::string::npos);
-  EXPECT_NE(refusal("Effect=flip-bits; Mask=0").find("Mask"), std::string::npos);
-  EXPECT_NE(refusal("Effect").find("Key=Value"), std::string::npos);
+  EXPECT_NE(RefusalOf("Trigger=transfer").find("Effect"), std::string::npos);
+  EXPECT_NE(RefusalOf("Trigger=transfer; Effect=nack-address").find("Transfer"), std::string::npos);
+  EXPECT_NE(RefusalOf("Trigger=address; Effect=nack-address").find("Address"), std::string::npos);
+  EXPECT_NE(RefusalOf("Effect=explode").find("explode"), std::string::npos);
+  EXPECT_NE(RefusalOf("Effect=nack-address; Address=128").find("Address"), std::string::npos);
+  EXPECT_NE(RefusalOf("Effect=nack-address; Probability=1.5").find("Probability"), std::string::npos);
+  EXPECT_NE(RefusalOf("Effect=nack-address; Colour=red").find("Colour"), std::string::npos);
+  EXPECT_NE(RefusalOf("Effect=stuck; Address=41").find("Area"), std::string::npos);
+  EXPECT_NE(RefusalOf("Effect=flip-bits; Mask=0").find("Mask"), std::string::npos);
+  EXPECT_NE(RefusalOf("Effect").find("Key=Value"), std::string::npos);
 }
 
 }  // namespace

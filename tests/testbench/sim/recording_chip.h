@@ -37,7 +37,7 @@ class RecordingChip : public BenchChip {
   bool SetState(const std::string&, uint64_t, uint64_t) override { return false; }
 };
 
-inline TransferRequest writeOf(uint8_t address, std::vector<uint8_t> bytes) {
+inline TransferRequest WriteOf(uint8_t address, std::vector<uint8_t> bytes) {
   TransferRequest r;
   r.kind = TransferKind::kWrite;
   r.address = address;
@@ -45,7 +45,7 @@ inline TransferRequest writeOf(uint8_t address, std::vector<uint8_t> bytes) {
   return r;
 }
 
-inline TransferRequest readOf(uint8_t address, size_t n) {
+inline TransferRequest ReadOf(uint8_t address, size_t n) {
   TransferRequest r;
   r.kind = TransferKind::kRead;
   r.address = address;
@@ -53,7 +53,7 @@ inline TransferRequest readOf(uint8_t address, size_t n) {
   return r;
 }
 
-inline TransferRequest writeReadOf(uint8_t address, std::vector<uint8_t> bytes, size_t n) {
+inline TransferRequest WriteReadOf(uint8_t address, std::vector<uint8_t> bytes, size_t n) {
   TransferRequest r;
   r.kind = TransferKind::kWriteRead;
   r.address = address;
