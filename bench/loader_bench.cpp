@@ -40,7 +40,7 @@ int Run(ScalerVariant variant, const char* name, const char* path) {
     return 1;
   }
   ParallelFlash flash(2);
-  flash.set_logging(false);
+  flash.SetLogging(false);
   ScalerRig rig(variant, flash);
   std::vector<uint8_t> data(kImageBytes);
   uint32_t x = 12345;
@@ -52,7 +52,7 @@ int Run(ScalerVariant variant, const char* name, const char* path) {
   using Clock = std::chrono::steady_clock;
   const auto t0 = Clock::now();
   if (!rig.Boot(image.bytes)) return 1;
-  const uint64_t boot_cycles = rig.cycles();
+  const uint64_t bootCycles = rig.Cycles();
   double bits = 0;
   auto exchange = [&](const std::vector<uint8_t>& m, size_t reply) {
     bits += WireBits(m.size()) + WireBits(reply);
@@ -73,21 +73,21 @@ int Run(ScalerVariant variant, const char* name, const char* path) {
     ok = exchange(m, 5) && rig.Read(5)[2] == 1;
   }
   ok = ok && exchange({0x04, 'f', uint8_t(last >> 16), uint8_t(last >> 8), uint8_t(last), 0x00}, 5);
-  const double host_s = std::chrono::duration<double>(Clock::now() - t0).count();
-  ok = ok && std::equal(data.begin(), data.end(), flash.array().Data());
+  const double hostSeconds = std::chrono::duration<double>(Clock::now() - t0).count();
+  ok = ok && std::equal(data.begin(), data.end(), flash.Array().Data());
   if (!ok) {
     std::fprintf(stderr, "loader %s: the run failed\n", name);
     return 1;
   }
-  const double cycles = static_cast<double>(rig.cycles() - boot_cycles);
-  const double bus_s = bits / kBitRate;
+  const double cycles = static_cast<double>(rig.Cycles() - bootCycles);
+  const double busSeconds = bits / kBitRate;
   // A classic 8051 takes 12 clocks per machine cycle: the clock at which the core keeps pace
   // with the bus.
-  const double pace_mhz = cycles * 12.0 / bus_s / 1e6;
+  const double paceMhz = cycles * 12.0 / busSeconds / 1e6;
   std::printf(
       "loader %-8s %zu bytes: %.1f 8051 cycles per programmed byte (the core keeps pace with the "
       "bus from %.1f MHz); bus time at 100 kbit/s %.2f s, host time %.2f s = %.3f x bus time\n",
-      name, data.size(), cycles / data.size(), pace_mhz, bus_s, host_s, host_s / bus_s);
+      name, data.size(), cycles / data.size(), paceMhz, busSeconds, hostSeconds, hostSeconds / busSeconds);
   return 0;
 }
 
@@ -159,8 +159,8 @@ int RunOnBench(char variant, const char* name, const char* path) {
     ok = r.size() == 5 && r[1] == 0 && r[2] == 1;
   }
   ok = ok && ask({0x04, 'f', uint8_t(last >> 16), uint8_t(last >> 8), uint8_t(last), 0x00}, 5).size() == 5;
-  const double host_s = std::chrono::duration<double>(Clock::now() - t0).count();
-  const double bus_s = static_cast<double>(bus.WireTimeNs() - wire0) * 1e-9;
+  const double hostSeconds = std::chrono::duration<double>(Clock::now() - t0).count();
+  const double busSeconds = static_cast<double>(bus.WireTimeNs() - wire0) * 1e-9;
   std::vector<uint8_t> flash(data.size());
   bus.Chip(0x4B)->ReadMemory("flash", 0, flash.data(), flash.size());
   if (!ok || flash != data) {
@@ -170,7 +170,7 @@ int RunOnBench(char variant, const char* name, const char* path) {
   std::printf(
       "loader %-8s on the bench's 8051 core (level 2): 256 KB in %.2f s of bus time at 100 kbit/s "
       "(replies polled until ready); host time %.2f s = %.3f x bus time\n",
-      name, bus_s, host_s, host_s / bus_s);
+      name, busSeconds, hostSeconds, hostSeconds / busSeconds);
   return 0;
 }
 

@@ -17,38 +17,38 @@ constexpr FlashBusWrite kUnlock[3][3] = {
 class LoaderProgramTest : public ::testing::TestWithParam<LoaderSetup> {
  protected:
   void SetUp() override { ASSERT_TRUE(session_.Start(GetParam().variant)); }
-  void TearDown() override { EXPECT_EQ(session_.rig().faults(), 0); }
-  uint8_t type() const { return static_cast<uint8_t>(GetParam().flash_type); }
-  bool is_c() const { return GetParam().variant == ScalerVariant::kC; }
+  void TearDown() override { EXPECT_EQ(session_.Rig().Faults(), 0); }
+  uint8_t Type() const { return static_cast<uint8_t>(GetParam().flashType); }
+  bool IsC() const { return GetParam().variant == ScalerVariant::kC; }
 
   LoaderSession session_{GetParam()};
 };
 
 TEST_P(LoaderProgramTest, StartUpSetsTheScalerAndAnswersAlive) {
-  ScalerRig& rig = session_.rig();
+  ScalerRig& rig = session_.Rig();
   EXPECT_EQ(rig.Read(1), Bytes{'l'});
   EXPECT_EQ(rig.Read(1), Bytes{'l'});  // the reply stays until the next one
-  EXPECT_EQ(rig.sfr(0xF2), 0x00);
-  EXPECT_EQ(rig.sfr(0xCA), 0x67);
-  EXPECT_EQ(rig.sfr(0xC9), 0x45);
-  EXPECT_EQ(rig.slave_register(0), 1);
-  EXPECT_EQ(rig.slave_register(3), 0x1B);
+  EXPECT_EQ(rig.Sfr(0xF2), 0x00);
+  EXPECT_EQ(rig.Sfr(0xCA), 0x67);
+  EXPECT_EQ(rig.Sfr(0xC9), 0x45);
+  EXPECT_EQ(rig.SlaveRegister(0), 1);
+  EXPECT_EQ(rig.SlaveRegister(3), 0x1B);
   std::map<uint16_t, uint8_t> expected{{0x8018, 0x11}};
-  if (is_c()) {
+  if (IsC()) {
     expected[0x80F9] = 0xF9 & 0xCF;  // read through the indirect port (0xF9 at reset), AND 0xCF
     expected[0x80FA] = 1;
     expected[0x80FB] = 1;
   } else {
     expected[0x80F9] = 0xC9;
   }
-  EXPECT_EQ(rig.scaler_writes(), expected);
-  for (uint16_t a = 0; a < 0x1000; a += 0x3FF) EXPECT_EQ(rig.xdata(a), 0) << a;
+  EXPECT_EQ(rig.ScalerWrites(), expected);
+  for (uint16_t a = 0; a < 0x1000; a += 0x3FF) EXPECT_EQ(rig.Xdata(a), 0) << a;
 }
 
 TEST_P(LoaderProgramTest, ProgramsEveryByteWithTheUnlockWritesOfItsTypeAndReadsItBack) {
-  const Bytes data = Pattern(600, type());
+  const Bytes data = Pattern(600, Type());
   const uint32_t base = 0x2FF00;  // crosses the 64 KB line: address bits 16 and 17 on port 1
-  const auto replies = session_.Program(type(), base, data);
+  const auto replies = session_.Program(Type(), base, data);
   ASSERT_EQ(replies.size(), 4u);
   unsigned rewrites = 0;
   for (size_t i = 0; i < replies.size(); ++i) {
@@ -57,20 +57,20 @@ TEST_P(LoaderProgramTest, ProgramsEveryByteWithTheUnlockWritesOfItsTypeAndReadsI
     EXPECT_EQ(replies[i].ack, 1) << i;
     if (i > 0) rewrites += replies[i].rewrites;
   }
-  EXPECT_EQ(replies[0].rewrites, is_c() ? 0x11 : 0x00);  // the rewrite counter's start value
+  EXPECT_EQ(replies[0].rewrites, IsC() ? 0x11 : 0x00);  // the rewrite counter's start value
   EXPECT_EQ(replies[1].check, [&] {
     uint8_t x = 0;
     for (size_t i = 244; i < 488; ++i) x ^= data[i];
     return x;
   }());
   EXPECT_EQ(session_.FlashBytes(base, data.size()), data);
-  const auto& log = session_.flash().writes();
+  const auto& log = session_.Flash().Writes();
   ASSERT_GE(log.size(), 4u);
   const FlashBusWrite first[4] = {
-      kUnlock[type() - 1][0], kUnlock[type() - 1][1], kUnlock[type() - 1][2], {base, data[0]}};
+      kUnlock[Type() - 1][0], kUnlock[Type() - 1][1], kUnlock[Type() - 1][2], {base, data[0]}};
   EXPECT_TRUE(std::equal(first, first + 4, log.begin()));
-  if (GetParam().busy_reads == 0) {
-    EXPECT_EQ(session_.flash().programmed(), data.size());
+  if (GetParam().busyReads == 0) {
+    EXPECT_EQ(session_.Flash().Programmed(), data.size());
     EXPECT_EQ(log.size(), 4 * data.size());
     EXPECT_EQ(rewrites, 0u);
   } else {
@@ -82,14 +82,14 @@ TEST_P(LoaderProgramTest, ProgramsEveryByteWithTheUnlockWritesOfItsTypeAndReadsI
     ASSERT_EQ(reply.size(), 32u);
     EXPECT_EQ(reply[0], 'r');
     EXPECT_EQ(Bytes(reply.begin() + 1, reply.end()), session_.FlashBytes(at, 31)) << at;
-    EXPECT_EQ(session_.rig().reply_length(), 32);
+    EXPECT_EQ(session_.Rig().ReplyLength(), 32);
   }
 }
 
 TEST_P(LoaderProgramTest, ReplyToABlockReportsTheBlockBeforeIt) {
-  session_.Exchange(TypeMessage(type()), 2);
+  session_.Exchange(TypeMessage(Type()), 2);
   // Bit 0 of address 0x10 keeps 1: the first block cannot be programmed.
-  session_.flash().array().ArmStuck(0x10, 0x01, true);
+  session_.Flash().Array().ArmStuck(0x10, 0x01, true);
   Bytes first = Pattern(32, 1);
   first[0x10] = 0x40;
   const BlockReply r1 = session_.Block(BlockMessage(0x00, first));
@@ -103,14 +103,14 @@ TEST_P(LoaderProgramTest, ReplyToABlockReportsTheBlockBeforeIt) {
 }
 
 TEST_P(LoaderProgramTest, WrongCheckByteIsRefusedAndNothingProgrammed) {
-  session_.Exchange(TypeMessage(type()), 2);
+  session_.Exchange(TypeMessage(Type()), 2);
   const BlockReply r = session_.Block(BlockMessage(0x40, Pattern(8, 3), 'f', 0x01));
   EXPECT_EQ(r.tag, 'r');
   EXPECT_EQ(r.ack, 0);
   const BlockReply end = session_.Block(EndOfDataMessage(0x40));
   EXPECT_EQ(end.errors, 0);
   EXPECT_EQ(end.ack, 1);
-  EXPECT_TRUE(session_.flash().writes().empty());
+  EXPECT_TRUE(session_.Flash().Writes().empty());
   EXPECT_EQ(session_.FlashBytes(0x40, 8), Bytes(8, 0xFF));
   // The same block sent again is taken.
   EXPECT_EQ(session_.Block(BlockMessage(0x40, Pattern(8, 3))).ack, 1);
@@ -119,7 +119,7 @@ TEST_P(LoaderProgramTest, WrongCheckByteIsRefusedAndNothingProgrammed) {
 }
 
 TEST_P(LoaderProgramTest, BlockWhoseByteCountDiffersFromItsLengthIsRefused) {
-  session_.Exchange(TypeMessage(type()), 2);
+  session_.Exchange(TypeMessage(Type()), 2);
   // The length announces 4 data bytes; 5 follow, the fifth being the XOR of the first four,
   // so only the received count gives the fault away.
   Bytes m = BlockMessage(0x80, {0x01, 0x02, 0x04, 0x08});
@@ -129,16 +129,16 @@ TEST_P(LoaderProgramTest, BlockWhoseByteCountDiffersFromItsLengthIsRefused) {
   EXPECT_EQ(r.check, 0x0F);
   EXPECT_EQ(r.ack, 0);
   session_.Block(EndOfDataMessage(0x80));
-  EXPECT_TRUE(session_.flash().writes().empty());
+  EXPECT_TRUE(session_.Flash().Writes().empty());
 }
 
 TEST_P(LoaderProgramTest, TypeMessageIsAnsweredWithTheType) {
-  EXPECT_EQ(session_.Exchange(TypeMessage(type()), 2), (Bytes{'r', type()}));
-  EXPECT_EQ(session_.rig().reply_length(), 2);
+  EXPECT_EQ(session_.Exchange(TypeMessage(Type()), 2), (Bytes{'r', Type()}));
+  EXPECT_EQ(session_.Rig().ReplyLength(), 2);
 }
 
 TEST_P(LoaderProgramTest, RunLengthBlockRepeatsBytesThenTakesPlainBytes) {
-  session_.Exchange(TypeMessage(type()), 2);
+  session_.Exchange(TypeMessage(Type()), 2);
   const Bytes runs{3, 0x11, 2, 0x22, 1, 0x00, 0, 0x33, 0x44};
   EXPECT_EQ(session_.Block(BlockMessage(0x1FFFE, runs, 'l')).ack, 1);  // crosses 0x20000
   const BlockReply end = session_.Block(EndOfDataMessage(0x1FFFE));
@@ -151,10 +151,10 @@ TEST_P(LoaderProgramTest, RunLengthBlockRepeatsBytesThenTakesPlainBytes) {
 }
 
 TEST_P(LoaderProgramTest, UnknownCommandGetsNoReply) {
-  session_.rig().Send({0x05, 'x', 0, 0, 0, 1});
-  EXPECT_EQ(session_.rig().reply_length(), 0);
-  EXPECT_EQ(session_.rig().Read(1), Bytes{0xFF});
-  EXPECT_EQ(session_.Exchange(TypeMessage(type()), 2), (Bytes{'r', type()}));
+  session_.Rig().Send({0x05, 'x', 0, 0, 0, 1});
+  EXPECT_EQ(session_.Rig().ReplyLength(), 0);
+  EXPECT_EQ(session_.Rig().Read(1), Bytes{0xFF});
+  EXPECT_EQ(session_.Exchange(TypeMessage(Type()), 2), (Bytes{'r', Type()}));
 }
 
 std::vector<LoaderSetup> AllSetups() {
@@ -178,7 +178,7 @@ TEST(LoaderTypeThree, UnlockWritesGoTo0AAAAnd0555) {
     EXPECT_EQ(s.Exchange(TypeMessage(3), 2), (Bytes{'r', 3}));
     s.Block(BlockMessage(0x1234, {0x5A}));
     s.Block(EndOfDataMessage(0x1234));
-    EXPECT_EQ(s.flash().writes(),
+    EXPECT_EQ(s.Flash().Writes(),
               (std::vector<FlashBusWrite>{{0x0AAA, 0xAA}, {0x0555, 0x55}, {0x0AAA, 0xA0}, {0x1234, 0x5A}}));
     EXPECT_EQ(s.FlashBytes(0x1234, 1), Bytes{0x5A});
   }

@@ -15,8 +15,8 @@
 namespace orvik::loadertest {
 namespace {
 
-std::string FileText(const std::string& unix_path) {
-  std::ifstream in("Z:" + unix_path, std::ios::binary);
+std::string FileText(const std::string& unixPath) {
+  std::ifstream in("Z:" + unixPath, std::ios::binary);
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();

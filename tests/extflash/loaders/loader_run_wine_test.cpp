@@ -60,10 +60,10 @@ class LoaderRunTest : public ScalerFixture, public ::testing::WithParamInterface
         "[Bus]\nMinBitrate=1000\nMaxBitrate=1000000\n[Chip 0x4B]\nModel=scaler\nVariant=" +
         std::string(1, GetParam()) + "\nFlash=SST39VF020\nLoader=" + std::to_string(level) + "\n";
     EXPECT_TRUE(bench_.LoadConfig(config)) << bench_.LastError();
-    if (ardo_ && ardo_->ok()) ardo_->Exit();
+    if (ardo_ && ardo_->Ok()) ardo_->Exit();
     ardo_.reset();  // a fresh library: nothing uploaded yet
     ardo_ = std::make_unique<ArdoLibrary>();
-    EXPECT_TRUE(ardo_->ok());
+    EXPECT_TRUE(ardo_->Ok());
     o.init = Init(0x96);
     EXPECT_EQ(ardo_->SetDevice(GetParam()), 0);
     WriteProgramFile("image.hex", ImageText());

@@ -49,12 +49,12 @@ struct BlockReply {
 
 struct LoaderSetup {
   ScalerVariant variant;
-  int flash_type;
-  int busy_reads;
-  bool whole_messages = false;  // the core is too slow to see the chunks one by one
+  int flashType;
+  int busyReads;
+  bool wholeMessages = false;  // the core is too slow to see the chunks one by one
   std::string Name() const {
-    return std::string(variant == ScalerVariant::kC ? "C" : "M") + "_type" + std::to_string(flash_type) +
-           (busy_reads ? "_slow" : "") + (whole_messages ? "_whole" : "");
+    return std::string(variant == ScalerVariant::kC ? "C" : "M") + "_type" + std::to_string(flashType) +
+           (busyReads ? "_slow" : "") + (wholeMessages ? "_whole" : "");
   }
 };
 
@@ -65,8 +65,8 @@ inline const char* ImagePath(ScalerVariant v) {
 class LoaderSession {
  public:
   explicit LoaderSession(const LoaderSetup& setup)
-      : flash_(setup.flash_type, setup.busy_reads), rig_(setup.variant, flash_) {
-    rig_.set_whole_messages(setup.whole_messages);
+      : flash_(setup.flashType, setup.busyReads), rig_(setup.variant, flash_) {
+    rig_.SetWholeMessages(setup.wholeMessages);
   }
 
   // Loads the image and runs the start-up; the test fails when that does not work.
@@ -77,12 +77,12 @@ class LoaderSession {
     return ::testing::AssertionSuccess();
   }
 
-  Bytes Exchange(const Bytes& message, size_t reply_length) {
+  Bytes Exchange(const Bytes& message, size_t replyLength) {
     if (!rig_.Exchange(message)) {
       ADD_FAILURE() << "no reply";
       return {};
     }
-    return rig_.Read(reply_length);
+    return rig_.Read(replyLength);
   }
 
   BlockReply Block(const Bytes& message) {
@@ -107,11 +107,11 @@ class LoaderSession {
   }
 
   Bytes FlashBytes(uint32_t address, size_t n) {
-    return Bytes(flash_.array().Data() + address, flash_.array().Data() + address + n);
+    return Bytes(flash_.Array().Data() + address, flash_.Array().Data() + address + n);
   }
 
-  ParallelFlash& flash() { return flash_; }
-  ScalerRig& rig() { return rig_; }
+  ParallelFlash& Flash() { return flash_; }
+  ScalerRig& Rig() { return rig_; }
 
  private:
   ParallelFlash flash_;

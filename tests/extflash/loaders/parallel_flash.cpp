@@ -12,15 +12,15 @@ constexpr UnlockAddresses kUnlock[] = {{0x0555, 0x02AA}, {0x5555, 0x2AAA}, {0x0A
 
 }  // namespace
 
-ParallelFlash::ParallelFlash(int addressing_type, int busy_reads)
-    : unlock1_(kUnlock[addressing_type - 1].first),
-      unlock2_(kUnlock[addressing_type - 1].second),
-      busy_reads_(busy_reads) {}
+ParallelFlash::ParallelFlash(int addressingType, int busyReads)
+    : unlock1_(kUnlock[addressingType - 1].first),
+      unlock2_(kUnlock[addressingType - 1].second),
+      busyReads_(busyReads) {}
 
 void ParallelFlash::Write(uint32_t address, uint8_t data) {
   address &= kBytes - 1;
   if (logging_) writes_.push_back({address, data});
-  if (busy_left_ > 0) return;
+  if (busyLeft_ > 0) return;
   switch (phase_) {
     case 0:
       phase_ = (address == unlock1_ && data == 0xAA) ? 1 : 0;
@@ -35,16 +35,16 @@ void ParallelFlash::Write(uint32_t address, uint8_t data) {
       array_.Program(address, &data, 1);
       ++programmed_;
       phase_ = 0;
-      busy_left_ = busy_reads_;
-      busy_address_ = address;
+      busyLeft_ = busyReads_;
+      busyAddress_ = address;
   }
 }
 
 uint8_t ParallelFlash::Read(uint32_t address) {
   address &= kBytes - 1;
-  if (busy_left_ > 0) {
-    --busy_left_;
-    return static_cast<uint8_t>(array_.At(busy_address_) ^ 0x80);
+  if (busyLeft_ > 0) {
+    --busyLeft_;
+    return static_cast<uint8_t>(array_.At(busyAddress_) ^ 0x80);
   }
   return array_.At(address);
 }

@@ -21,23 +21,23 @@ class ParallelFlash {
  public:
   static constexpr size_t kBytes = 0x40000;  // 18 address lines
 
-  // addressing_type 1: unlock at 0x555/0x2AA, 2: 0x5555/0x2AAA, 3: 0xAAA/0x555.
-  explicit ParallelFlash(int addressing_type, int busy_reads = 0);
+  // addressingType 1: unlock at 0x555/0x2AA, 2: 0x5555/0x2AAA, 3: 0xAAA/0x555.
+  explicit ParallelFlash(int addressingType, int busyReads = 0);
 
   void Write(uint32_t address, uint8_t data);
   uint8_t Read(uint32_t address);
 
-  bench::NorArray& array() { return array_; }
-  const std::vector<FlashBusWrite>& writes() const { return writes_; }
+  bench::NorArray& Array() { return array_; }
+  const std::vector<FlashBusWrite>& Writes() const { return writes_; }
   void ClearLog() { writes_.clear(); }
-  void set_logging(bool on) { logging_ = on; }
-  size_t programmed() const { return programmed_; }
+  void SetLogging(bool on) { logging_ = on; }
+  size_t Programmed() const { return programmed_; }
 
  private:
   uint32_t unlock1_, unlock2_;
-  int busy_reads_;
-  int busy_left_ = 0;
-  uint32_t busy_address_ = 0;
+  int busyReads_;
+  int busyLeft_ = 0;
+  uint32_t busyAddress_ = 0;
   int phase_ = 0;  // unlock writes seen so far (3: the next write programs)
   bench::NorArray array_{kBytes};
   std::vector<FlashBusWrite> writes_;

@@ -15,13 +15,13 @@ class LoaderRobustnessTest : public ::testing::TestWithParam<ScalerVariant> {
     ASSERT_TRUE(session_.Start(GetParam()));
     ASSERT_EQ(session_.Exchange(TypeMessage(2), 2), (Bytes{'r', 2}));
   }
-  void TearDown() override { EXPECT_EQ(session_.rig().faults(), 0); }
+  void TearDown() override { EXPECT_EQ(session_.Rig().Faults(), 0); }
 
   LoaderSession session_{{GetParam(), 2, 0}};
 };
 
 TEST_P(LoaderRobustnessTest, BlockAfterAGivenUpBlockStartsClean) {
-  session_.flash().array().ArmStuck(0x05, 0x80, true);
+  session_.Flash().Array().ArmStuck(0x05, 0x80, true);
   Bytes first = Pattern(16, 4);
   first[5] = 0x12;  // bit 7 cannot be 0 at address 5
   EXPECT_EQ(session_.Block(BlockMessage(0x00, first)).errors, 0);
@@ -40,7 +40,7 @@ TEST_P(LoaderRobustnessTest, UnsupportedTypeIsReportedAndTheNextBlockIsNotStuck)
   EXPECT_EQ(session_.Exchange(TypeMessage(4), 2), (Bytes{'r', 4}));
   EXPECT_EQ(session_.Block(BlockMessage(0x00, Pattern(20, 6))).errors, 0);
   EXPECT_EQ(session_.Block(EndOfDataMessage(0x00)).errors, 0x55);
-  EXPECT_TRUE(session_.flash().writes().empty());
+  EXPECT_TRUE(session_.Flash().Writes().empty());
   EXPECT_EQ(session_.Exchange(TypeMessage(2), 2), (Bytes{'r', 2}));
   const Bytes data = Pattern(20, 7);
   EXPECT_EQ(session_.Block(BlockMessage(0x80, data)).errors, 0x55);  // still the old report
@@ -55,7 +55,7 @@ TEST_P(LoaderRobustnessTest, MessageShorterThanItsHeaderIsRefused) {
     EXPECT_EQ(r.tag, 'r') << int(length);
     EXPECT_EQ(r.ack, 0) << int(length);
   }
-  EXPECT_TRUE(session_.flash().writes().empty());
+  EXPECT_TRUE(session_.Flash().Writes().empty());
   const Bytes data = Pattern(30, 8);
   EXPECT_EQ(session_.Block(BlockMessage(0x200, data)).ack, 1);
   session_.Block(EndOfDataMessage(0x200));
@@ -76,7 +76,7 @@ TEST_P(LoaderRobustnessTest, DataBeyondTheAnnouncedLengthDoesNotReachTheOtherBuf
   EXPECT_EQ(session_.FlashBytes(0x0000, a.size()), a);
   EXPECT_EQ(session_.FlashBytes(0x1000, b.size()), b);
   EXPECT_EQ(session_.FlashBytes(0x2000, 16), Bytes(16, 0xFF));
-  for (size_t i = 0; i < b.size(); ++i) ASSERT_EQ(session_.rig().xdata(0x00FF + i), b[i]) << i;
+  for (size_t i = 0; i < b.size(); ++i) ASSERT_EQ(session_.Rig().Xdata(0x00FF + i), b[i]) << i;
   // Internal state past the buffers is intact: the next block still works.
   const Bytes c = Pattern(50, 12);
   EXPECT_EQ(session_.Block(BlockMessage(0x3000, c)).ack, 1);
@@ -91,8 +91,8 @@ TEST_P(LoaderRobustnessTest, TypeMessageWithoutItsTypeByteChangesNothing) {
   session_.Block(BlockMessage(0x10, {0xA5}));
   session_.Block(EndOfDataMessage(0x10));
   EXPECT_EQ(session_.FlashBytes(0x10, 1), Bytes{0xA5});
-  ASSERT_FALSE(session_.flash().writes().empty());
-  EXPECT_EQ(session_.flash().writes().front(), (FlashBusWrite{0x5555, 0xAA}));
+  ASSERT_FALSE(session_.Flash().Writes().empty());
+  EXPECT_EQ(session_.Flash().Writes().front(), (FlashBusWrite{0x5555, 0xAA}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Variants, LoaderRobustnessTest,

@@ -36,21 +36,21 @@ bool ScalerRig::Boot(const std::vector<uint8_t>& image) {
   core_.Reset();
   port3_ = 0xFF;
   std::fill(std::begin(regs_), std::end(regs_), 0);
-  scaler_writes_.clear();
+  scalerWrites_.clear();
   return RunUntil([&] { return regs_[kReplyLength] != 0; }, kBootBudget);
 }
 
 void ScalerRig::NewMessage(const std::vector<uint8_t>& message) {
   pending_.assign(message.begin(), message.end());
   received_.clear();
-  receive_index_ = 0;
+  receiveIndex_ = 0;
   regs_[kStatus] = static_cast<uint8_t>(regs_[kStatus] & ~(kStatusEnded | kStatusChunk));
-  reply_written_ = false;
+  replyWritten_ = false;
 }
 
 bool ScalerRig::Exchange(const std::vector<uint8_t>& message) {
   NewMessage(message);
-  return RunUntil([&] { return pending_.empty() && (regs_[kStatus] & kStatusEnded) == 0 && reply_written_; },
+  return RunUntil([&] { return pending_.empty() && (regs_[kStatus] & kStatusEnded) == 0 && replyWritten_; },
                   kMessageBudget);
 }
 
@@ -72,9 +72,9 @@ uint8_t ScalerRig::ReadSlave(int offset) {
     case kStatus:
       if ((regs_[kStatus] & (kStatusEnded | kStatusChunk)) == 0 && !pending_.empty()) {
         // The next bytes arrive: 16 announced while more follow, else the rest and the end.
-        const bool last = whole_messages_ || pending_.size() <= kChunk;
+        const bool last = wholeMessages_ || pending_.size() <= kChunk;
         const size_t n = last ? pending_.size() : kChunk;
-        if (whole_messages_ && n > kChunk) regs_[kStatus] |= kStatusChunk;
+        if (wholeMessages_ && n > kChunk) regs_[kStatus] |= kStatusChunk;
         for (size_t i = 0; i < n; ++i) {
           if (received_.size() < kReceiveBuffer) received_.push_back(pending_.front());
           pending_.pop_front();
@@ -85,13 +85,13 @@ uint8_t ScalerRig::ReadSlave(int offset) {
     case kRxCount:
       return static_cast<uint8_t>(received_.size());
     case kRxIndex:
-      return receive_index_;
+      return receiveIndex_;
     case kRxData: {
-      const uint8_t i = receive_index_++;
+      const uint8_t i = receiveIndex_++;
       return i < received_.size() ? received_[i] : 0xFF;
     }
     case kReplyIndex:
-      return reply_index_;
+      return replyIndex_;
     default:
       return regs_[offset];
   }
@@ -103,20 +103,20 @@ void ScalerRig::WriteSlave(int offset, uint8_t value) {
       regs_[kStatus] = static_cast<uint8_t>(regs_[kStatus] & ~(value & (kStatusEnded | kStatusChunk)));
       return;
     case kReplyIndex:
-      reply_index_ = value;
+      replyIndex_ = value;
       return;
     case kReplyData:
-      reply_[reply_index_++] = value;
+      reply_[replyIndex_++] = value;
       return;
     case kRxIndex:
-      receive_index_ = value;
+      receiveIndex_ = value;
       return;
     case kRxCount:
     case kRxData:
       return;  // read only
     case kReplyLength:
       regs_[offset] = value;
-      if (value != 0) reply_written_ = true;
+      if (value != 0) replyWritten_ = true;
       return;
     default:
       regs_[offset] = value;
@@ -125,20 +125,20 @@ void ScalerRig::WriteSlave(int offset, uint8_t value) {
 
 uint8_t ScalerRig::ReadScalerRegister(uint16_t address) {
   if (address >= kSlaveXdata && address < kSlaveXdata + kRegisters) return ReadSlave(address - kSlaveXdata);
-  auto it = scaler_writes_.find(address);
-  if (it != scaler_writes_.end()) return it->second;
+  auto it = scalerWrites_.find(address);
+  if (it != scalerWrites_.end()) return it->second;
   return address == kRegister80F9 ? kRegister80F9AtReset : 0xFF;
 }
 
 uint32_t ScalerRig::FlashAddress() const {
-  const uint8_t p1 = sfr(kPort1);
-  return static_cast<uint32_t>(sfr(kFlashAddressLow)) | static_cast<uint32_t>(sfr(kPort2)) << 8 |
+  const uint8_t p1 = Sfr(kPort1);
+  return static_cast<uint32_t>(Sfr(kFlashAddressLow)) | static_cast<uint32_t>(Sfr(kPort2)) << 8 |
          static_cast<uint32_t>((p1 >> 2) & 1) << 16 | static_cast<uint32_t>((p1 >> 3) & 1) << 17;
 }
 
 uint8_t ScalerRig::SfrRead(uint8_t address, uint8_t latch) {
   if (address == kPort0) {
-    if (!(port3_ & kReadStrobe) && sfr(kFlashDirection) == 0) return flash_.Read(FlashAddress());
+    if (!(port3_ & kReadStrobe) && Sfr(kFlashDirection) == 0) return flash_.Read(FlashAddress());
     return latch;
   }
   if (variant_ == ScalerVariant::kM && address >= kSlaveSfr && address < kSlaveSfr + kRegisters) {
@@ -146,13 +146,13 @@ uint8_t ScalerRig::SfrRead(uint8_t address, uint8_t latch) {
   }
   if (variant_ == ScalerVariant::kC) {
     if (address == kIndirectReady)
-      return static_cast<uint8_t>(++indirect_polls_ >= 2 ? (latch | 0x04) : (latch & ~0x04));
+      return static_cast<uint8_t>(++indirectPolls_ >= 2 ? (latch | 0x04) : (latch & ~0x04));
     if (address == kIndirectValue) {
-      if (indirect_polls_ < 2) {
+      if (indirectPolls_ < 2) {
         ++faults_;
         return kGarbage;
       }
-      return ReadScalerRegister(indirect_address_);
+      return ReadScalerRegister(indirectAddress_);
     }
   }
   return latch;
@@ -163,8 +163,8 @@ void ScalerRig::SfrWrite(uint8_t address, uint8_t value) {
     const uint8_t old = port3_;
     port3_ = value;
     if (!(value & kWriteStrobe) && !(value & kReadStrobe)) ++faults_;
-    const bool write_edge = !(old & kWriteStrobe) && (value & kWriteStrobe);
-    if (write_edge && sfr(kFlashDirection) == 1) flash_.Write(FlashAddress(), sfr(kPort0));
+    const bool writeEdge = !(old & kWriteStrobe) && (value & kWriteStrobe);
+    if (writeEdge && Sfr(kFlashDirection) == 1) flash_.Write(FlashAddress(), Sfr(kPort0));
     return;
   }
   if (variant_ == ScalerVariant::kM && address >= kSlaveSfr && address < kSlaveSfr + kRegisters) {
@@ -173,11 +173,11 @@ void ScalerRig::SfrWrite(uint8_t address, uint8_t value) {
   }
   if (variant_ == ScalerVariant::kC) {
     if (address == kIndirectHigh) {
-      indirect_address_ = static_cast<uint16_t>((indirect_address_ & 0x00FF) | value << 8);
-      indirect_polls_ = 0;
+      indirectAddress_ = static_cast<uint16_t>((indirectAddress_ & 0x00FF) | value << 8);
+      indirectPolls_ = 0;
     } else if (address == kIndirectLow) {
-      indirect_address_ = static_cast<uint16_t>((indirect_address_ & 0xFF00) | value);
-      indirect_polls_ = 0;
+      indirectAddress_ = static_cast<uint16_t>((indirectAddress_ & 0xFF00) | value);
+      indirectPolls_ = 0;
     }
   }
 }
@@ -191,7 +191,7 @@ void ScalerRig::XdataWrite(uint16_t address, uint8_t value) {
   if (variant_ == ScalerVariant::kC && address >= kSlaveXdata && address < kSlaveXdata + kRegisters) {
     WriteSlave(address - kSlaveXdata, value);
   } else if (address <= kScalerRegistersLast) {
-    scaler_writes_[address] = value;
+    scalerWrites_[address] = value;
   } else {
     ++faults_;
   }

@@ -37,24 +37,24 @@ class ScalerRig : private bench::Mcs51Hardware {
   void Send(const std::vector<uint8_t>& message, uint64_t settle = 20000);
   // A slow core: every message is there in full at the first status read (bit 0 and, for more
   // than 16 bytes, bit 3 at once).
-  void set_whole_messages(bool on) { whole_messages_ = on; }
+  void SetWholeMessages(bool on) { wholeMessages_ = on; }
   // The master reads `length` bytes: the reply as far as it goes, then 0xFF.
   std::vector<uint8_t> Read(size_t length) const;
   // Runs until `pred` holds or `budget` cycles pass; true when it held.
   template <class Pred>
   bool RunUntil(Pred pred, uint64_t budget);
 
-  uint64_t cycles() const { return core_.Cycles(); }
-  uint8_t sfr(uint8_t address) const { return core_.Sfr()[address - 0x80]; }
-  uint8_t xdata(uint16_t address) const { return core_.Xdata()[address]; }
-  uint8_t reply_length() const { return regs_[kReplyLength]; }
-  uint8_t slave_register(int offset) const { return regs_[offset]; }
+  uint64_t Cycles() const { return core_.Cycles(); }
+  uint8_t Sfr(uint8_t address) const { return core_.Sfr()[address - 0x80]; }
+  uint8_t Xdata(uint16_t address) const { return core_.Xdata()[address]; }
+  uint8_t ReplyLength() const { return regs_[kReplyLength]; }
+  uint8_t SlaveRegister(int offset) const { return regs_[offset]; }
   // Scaler registers written through XDATA 0x8000..0x80FF.
-  const std::map<uint16_t, uint8_t>& scaler_writes() const { return scaler_writes_; }
+  const std::map<uint16_t, uint8_t>& ScalerWrites() const { return scalerWrites_; }
   // Faults of the program's side: reads of slave or scaler registers that bypassed the
   // indirect port ('c'), indirect reads taken before the port was ready, both strobes low,
   // an XDATA write inside the register window that is no register.
-  int faults() const { return faults_; }
+  int Faults() const { return faults_; }
 
  private:
   uint8_t SfrRead(uint8_t address, uint8_t latch) override;
@@ -79,14 +79,14 @@ class ScalerRig : private bench::Mcs51Hardware {
   uint8_t regs_[kRegisters] = {};
   std::deque<uint8_t> pending_;    // bytes of the message not yet arrived
   std::vector<uint8_t> received_;  // bytes of the current message
-  uint8_t receive_index_ = 0;
+  uint8_t receiveIndex_ = 0;
   uint8_t reply_[256] = {};
-  uint8_t reply_index_ = 0;
-  bool whole_messages_ = false;
-  bool reply_written_ = false;  // a reply length other than 0 was written since the last message
-  std::map<uint16_t, uint8_t> scaler_writes_;
-  uint16_t indirect_address_ = 0;
-  int indirect_polls_ = 0;  // the port is ready at the second poll after an address
+  uint8_t replyIndex_ = 0;
+  bool wholeMessages_ = false;
+  bool replyWritten_ = false;  // a reply length other than 0 was written since the last message
+  std::map<uint16_t, uint8_t> scalerWrites_;
+  uint16_t indirectAddress_ = 0;
+  int indirectPolls_ = 0;  // the port is ready at the second poll after an address
   uint8_t port3_ = 0xFF;
   int faults_ = 0;
 };

@@ -48,13 +48,13 @@ std::string VersionText(HMODULE module, const char* key) {
 }
 
 TEST_F(ArdoFrameTest, VersionTexts) {
-  EXPECT_EQ(VersionText(ardo_->module(), "FileVersion"), "1.07.16");
-  EXPECT_EQ(VersionText(ardo_->module(), "ProductVersion"), "1.07.16");
-  EXPECT_EQ(VersionText(ardo_->module(), "FileDescription"), "Ardo_Ifc_Vex");
-  EXPECT_EQ(VersionText(ardo_->module(), "InternalName"), "Ardo_Ifc_Vex");
-  EXPECT_EQ(VersionText(ardo_->module(), "OriginalFilename"), "Ardo_Ifc_Vex.dll");
-  EXPECT_EQ(VersionText(ardo_->module(), "ProductName"), "Ardo VEX Interface DLL");
-  EXPECT_EQ(VersionText(ardo_->module(), "Comments"),
+  EXPECT_EQ(VersionText(ardo_->Module(), "FileVersion"), "1.07.16");
+  EXPECT_EQ(VersionText(ardo_->Module(), "ProductVersion"), "1.07.16");
+  EXPECT_EQ(VersionText(ardo_->Module(), "FileDescription"), "Ardo_Ifc_Vex");
+  EXPECT_EQ(VersionText(ardo_->Module(), "InternalName"), "Ardo_Ifc_Vex");
+  EXPECT_EQ(VersionText(ardo_->Module(), "OriginalFilename"), "Ardo_Ifc_Vex.dll");
+  EXPECT_EQ(VersionText(ardo_->Module(), "ProductName"), "Ardo VEX Interface DLL");
+  EXPECT_EQ(VersionText(ardo_->Module(), "Comments"),
             "AT49BV002AN, AM29LV010B, MXIC29LV040C, SST39VF010/020, AM29LV200BT, AT49LV002NT, S29AL008D");
 }
 

@@ -50,8 +50,8 @@ class ArdoLibrary {
   ArdoLibrary(const ArdoLibrary&) = delete;
   ArdoLibrary& operator=(const ArdoLibrary&) = delete;
 
-  bool ok() const { return module_ != nullptr && complete_; }
-  HMODULE module() const { return module_; }
+  bool Ok() const { return module_ != nullptr && complete_; }
+  HMODULE Module() const { return module_; }
 
   InitFn Init = nullptr;
   ByteFn Exit = nullptr;

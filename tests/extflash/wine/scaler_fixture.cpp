@@ -20,11 +20,11 @@ void ScalerFixture::SetUp() {
   ASSERT_TRUE(bench_.Ok()) << "the stand-in Ostrel32.DLL beside the test";
   WriteDevicesCfg();
   ardo_ = std::make_unique<ArdoLibrary>();
-  ASSERT_TRUE(ardo_->ok()) << "Ardo_Ifc_Vex.dll with its 16 exports beside the test";
+  ASSERT_TRUE(ardo_->Ok()) << "Ardo_Ifc_Vex.dll with its 16 exports beside the test";
 }
 
 void ScalerFixture::TearDown() {
-  if (ardo_ && ardo_->ok()) {
+  if (ardo_ && ardo_->Ok()) {
     ardo_->SetProgressCallback(nullptr);
     ardo_->Exit();
   }
