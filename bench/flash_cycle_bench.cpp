@@ -43,7 +43,7 @@ Figures RunOnce(int variant, bool quickErase) {
   device.SetDelayVariant(2);
   device.SetHexFileName(path);
   int parsed = device.ParseHexFile();
-  host.bus().ResetLog();
+  host.BenchBus().ResetLog();
 
   std::string erased, written, erasedMisrs, writtenMisrs;
   const auto start = Clock::now();
@@ -53,9 +53,9 @@ Figures RunOnce(int variant, bool quickErase) {
   std::remove(path);
   Figures f;
   f.hostMs = std::chrono::duration<double, std::milli>(stop - start).count();
-  f.wireMs = host.bus().WireTimeNs() / 1e6;
-  f.waitMs = static_cast<double>(host.waitedMs());
-  f.transfers = host.bus().Log().Size();
+  f.wireMs = host.BenchBus().WireTimeNs() / 1e6;
+  f.waitMs = static_cast<double>(host.WaitedMs());
+  f.transfers = host.BenchBus().Log().Size();
   f.result = parsed != 0 ? parsed : result;
   return f;
 }

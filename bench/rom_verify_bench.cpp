@@ -33,7 +33,7 @@ struct Rig {
     device.SetDelayVariant(orvik::flash::kRomDelayVariant);
     device.SetHexFileName(hexPath);
     parsed = device.ParseHexFile();
-    host.chip().SetState("isp", 1, 0);
+    host.Chip().SetState("isp", 1, 0);
   }
   orvik::romtest::RomSimHost host;
   orvik::flash::RomMcmDevice device{host};
@@ -42,15 +42,15 @@ struct Rig {
 
 template <class Step>
 Figures Measure(Rig& rig, const Step& step) {
-  rig.host.bus().ResetLog();
-  const std::uint64_t before = rig.host.bus().TransferCount();
+  rig.host.BenchBus().ResetLog();
+  const std::uint64_t before = rig.host.BenchBus().TransferCount();
   const auto start = Clock::now();
   const int result = step();
   const auto stop = Clock::now();
   Figures f;
   f.hostMs = std::chrono::duration<double, std::milli>(stop - start).count();
-  f.wireMs = rig.host.bus().WireTimeNs() / 1e6;
-  f.transfers = rig.host.bus().TransferCount() - before;
+  f.wireMs = rig.host.BenchBus().WireTimeNs() / 1e6;
+  f.transfers = rig.host.BenchBus().TransferCount() - before;
   f.result = rig.parsed != 0 ? rig.parsed : result;
   return f;
 }

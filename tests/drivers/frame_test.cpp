@@ -14,132 +14,132 @@ const char* Name(OrvikDriverKind k) {
 
 class Frame : public ::testing::TestWithParam<OrvikDriverKind> {
  protected:
-  FrameBench b{GetParam()};
+  FrameBench bench_{GetParam()};
 };
 
 TEST_P(Frame, WriteThenCombinedRead) {
   std::vector<uint8_t> data = {0x30, 0x5A, 0xA5};
   BusTransferRequest w = FrameBench::Block(kBusCommandWrite);
-  w.buffer1 = b.seams.AddBuffer(data);
+  w.buffer1 = bench_.seams.AddBuffer(data);
   w.length1 = 3;
-  b.Run(w);
+  bench_.Run(w);
   EXPECT_EQ(w.status, 0u);
   EXPECT_EQ(w.portBase, kFramePort);
-  EXPECT_TRUE(b.balanced);
+  EXPECT_TRUE(bench_.balanced);
 
   std::vector<uint8_t> read(2, 0), sub = {0x31};
   BusTransferRequest r = FrameBench::Block(kBusCommandRead);
-  r.buffer1 = b.seams.AddBuffer(read);
+  r.buffer1 = bench_.seams.AddBuffer(read);
   r.length1 = 2;
-  r.buffer2 = b.seams.AddBuffer(sub);
+  r.buffer2 = bench_.seams.AddBuffer(sub);
   r.length2 = 1;
-  b.Run(r);
+  bench_.Run(r);
   EXPECT_EQ(r.status, 0u);
   EXPECT_EQ(read[0], 0xA5);
-  EXPECT_TRUE(b.balanced);
+  EXPECT_TRUE(bench_.balanced);
 }
 
 TEST_P(Frame, MissingFirstBufferMeansLengthZero) {
   BusTransferRequest r = FrameBench::Block(kBusCommandWrite);
   r.length1 = 100;
   r.length2 = 7;
-  b.Run(r);
+  bench_.Run(r);
   EXPECT_EQ(r.length1, 0u);
   EXPECT_EQ(r.length2, 0u);
-  EXPECT_EQ(b.seams.locks, 0);
+  EXPECT_EQ(bench_.seams.locks, 0);
 }
 
 TEST_P(Frame, CapabilityRecord) {
   std::vector<uint8_t> caps(40, 0xEE);
   BusTransferRequest c = FrameBench::Block(kBusCommandCapabilities);
-  c.buffer1 = b.seams.AddBuffer(caps);
+  c.buffer1 = bench_.seams.AddBuffer(caps);
   c.length1 = 35;
-  b.Run(c);
+  bench_.Run(c);
   EXPECT_EQ(c.length1, 0u);
   EXPECT_EQ(caps[0], 0xEE);
 
   c = FrameBench::Block(kBusCommandCapabilities);
-  c.buffer1 = b.seams.AddBuffer(caps);
+  c.buffer1 = bench_.seams.AddBuffer(caps);
   c.length1 = 40;
-  b.Run(c);
+  bench_.Run(c);
   EXPECT_EQ(c.length1, 36u);
   EXPECT_EQ(c.status, 0u);
   for (unsigned w = 0; w < kMMCapsWords; ++w) {
     uint32_t v = caps[4 * w] | caps[4 * w + 1] << 8 | caps[4 * w + 2] << 16 | uint32_t(caps[4 * w + 3]) << 24;
-    EXPECT_EQ(v, b.profile.capabilities.word[w]) << w;
+    EXPECT_EQ(v, bench_.profile.capabilities.word[w]) << w;
   }
   EXPECT_EQ(caps[36], 0xEE);
-  EXPECT_TRUE(b.balanced);
+  EXPECT_TRUE(bench_.balanced);
 }
 
 TEST_P(Frame, CapabilitiesWithoutAPort) {
-  b.seams.hardwareDescription.clear();
+  bench_.seams.hardwareDescription.clear();
   std::vector<uint8_t> caps(36, 0xEE);
   BusTransferRequest c = FrameBench::Block(kBusCommandCapabilities);
-  c.buffer1 = b.seams.AddBuffer(caps);
+  c.buffer1 = bench_.seams.AddBuffer(caps);
   c.length1 = 36;
-  b.Run(c);
+  bench_.Run(c);
   EXPECT_EQ(c.status, 4u);
   EXPECT_EQ(c.length1, 36u);
   EXPECT_EQ(caps[0], GetParam() == kDriverMerrin ? 3 : 0xEE);  // only Merrin still returns the record
-  EXPECT_EQ(b.port.Accesses(), 0u);
-  EXPECT_TRUE(b.balanced);
+  EXPECT_EQ(bench_.port.Accesses(), 0u);
+  EXPECT_TRUE(bench_.balanced);
 }
 
 TEST_P(Frame, CallerPortBaseOnlyWhenDiscoveryReportsIt) {
   std::vector<uint8_t> data = {0x00, 0x01};
   BusTransferRequest w = FrameBench::Block(kBusCommandWrite);
-  w.buffer1 = b.seams.AddBuffer(data);
+  w.buffer1 = bench_.seams.AddBuffer(data);
   w.length1 = 2;
   w.portBase = 0x3BC;  // no printer port there
-  b.Run(w);
+  bench_.Run(w);
   EXPECT_EQ(w.status, 4u);
   EXPECT_EQ(w.portBase, 0x3BCu);
-  EXPECT_EQ(b.port.Accesses(), 0u);
-  EXPECT_EQ(b.seams.locks, 0);
+  EXPECT_EQ(bench_.port.Accesses(), 0u);
+  EXPECT_EQ(bench_.seams.locks, 0);
 
   w.portBase = kFramePort;
   w.status = 0x1234;
-  b.Run(w);
+  bench_.Run(w);
   EXPECT_EQ(w.status, 0u);
 }
 
 TEST_P(Frame, UnknownCommandLeavesStatusAlone) {
   BusTransferRequest u = FrameBench::Block(3);
-  b.Run(u);
+  bench_.Run(u);
   EXPECT_EQ(u.status, 0x1234u);
-  EXPECT_EQ(b.seams.acquires, 0);
-  EXPECT_EQ(b.port.Accesses(), 0u);
+  EXPECT_EQ(bench_.seams.acquires, 0);
+  EXPECT_EQ(bench_.port.Accesses(), 0u);
 }
 
 TEST_P(Frame, AddressNotAcknowledgedTranslated) {
   std::vector<uint8_t> data = {1};
   BusTransferRequest w = FrameBench::Block(kBusCommandWrite);
-  w.buffer1 = b.seams.AddBuffer(data);
+  w.buffer1 = bench_.seams.AddBuffer(data);
   w.length1 = 1;
   w.slaveAddress = 0x51;
-  b.Run(w);
+  bench_.Run(w);
   EXPECT_EQ(w.status, GetParam() == kDriverPurnam ? 13u : 14u);
-  EXPECT_TRUE(b.balanced);
+  EXPECT_TRUE(bench_.balanced);
 }
 
 TEST_P(Frame, UnlockableBufferIsRefusedAndTheOtherReleased) {
   std::vector<uint8_t> read(2, 0);
   BusTransferRequest r = FrameBench::Block(kBusCommandRead);
-  r.buffer1 = b.seams.AddBuffer(read);
+  r.buffer1 = bench_.seams.AddBuffer(read);
   r.length1 = 2;
   r.buffer2 = 0x7FFF0000;  // not the caller's
   r.length2 = 1;
-  b.Run(r);
+  bench_.Run(r);
   EXPECT_EQ(r.status, uint32_t(kBusErrorRequestRefused));
-  EXPECT_EQ(b.seams.acquires, 0);
-  EXPECT_TRUE(b.balanced);
+  EXPECT_EQ(bench_.seams.acquires, 0);
+  EXPECT_TRUE(bench_.balanced);
 
   r.buffer2 = 0;
   r.length1 = 3;  // one byte beyond the buffer
-  b.Run(r);
+  bench_.Run(r);
   EXPECT_EQ(r.status, uint32_t(kBusErrorRequestRefused));
-  EXPECT_TRUE(b.balanced);
+  EXPECT_TRUE(bench_.balanced);
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, Frame, ::testing::Values(kDriverMerrin, kDriverKasdel, kDriverPurnam),

@@ -35,70 +35,70 @@ class NackAfter : public bench::BenchChip {
 
 class SingleMaster : public ::testing::TestWithParam<OrvikSmWiring> {
  protected:
-  SmBench b{GetParam()};
+  SmBench bench_{GetParam()};
 };
 
 TEST_P(SingleMaster, WriteThenCombinedReadThroughTheRegisterRam) {
   std::vector<uint8_t> write = {0x10, 0xDE, 0xAD, 0xBE};
-  EXPECT_EQ(b.Run(kSmOpWrite, 100000, 0x50, write), kSmOk);
+  EXPECT_EQ(bench_.Run(kSmOpWrite, 100000, 0x50, write), kSmOk);
   uint8_t stored[3];
-  b.ram.ReadMemory("mem", 0x10, stored, 3);
+  bench_.ram.ReadMemory("mem", 0x10, stored, 3);
   EXPECT_EQ(std::vector<uint8_t>(stored, stored + 3), (std::vector<uint8_t>{0xDE, 0xAD, 0xBE}));
 
   std::vector<uint8_t> read(3, 0), sub = {0x10};
-  b.bus.ClearEdges();
-  EXPECT_EQ(b.Run(kSmOpCombinedRead, 100000, 0x50, read, &sub), kSmOk);
+  bench_.bus.ClearEdges();
+  EXPECT_EQ(bench_.Run(kSmOpCombinedRead, 100000, 0x50, read, &sub), kSmOk);
   EXPECT_EQ(read, (std::vector<uint8_t>{0xDE, 0xAD, 0xBE}));
-  auto wire = DecodeWire(b.bus.Edges());
+  auto wire = DecodeWire(bench_.bus.Edges());
   ASSERT_EQ(wire.size(), 2u);
   EXPECT_EQ(wire[0], (std::vector<WireByte>{{0xA0, true}, {0x10, true}}));
   EXPECT_EQ(wire[1], (std::vector<WireByte>{{0xA1, true}, {0xDE, true}, {0xAD, true}, {0xBE, false}}));
-  EXPECT_TRUE(b.BusIdle());
+  EXPECT_TRUE(bench_.BusIdle());
 }
 
 TEST_P(SingleMaster, FastestRateIsPacedByThePortAccesses) {
   std::vector<uint8_t> write = {0x60, 0x01, 0x02}, read(2, 0), sub = {0x60};
-  EXPECT_EQ(b.Run(kSmOpWrite, 400000, 0x50, write), kSmOk);
-  EXPECT_EQ(b.Run(kSmOpCombinedRead, 400000, 0x50, read, &sub), kSmOk);
+  EXPECT_EQ(bench_.Run(kSmOpWrite, 400000, 0x50, write), kSmOk);
+  EXPECT_EQ(bench_.Run(kSmOpCombinedRead, 400000, 0x50, read, &sub), kSmOk);
   EXPECT_EQ(read, (std::vector<uint8_t>{0x01, 0x02}));
 }
 
 TEST_P(SingleMaster, CombinedWriteSendsTheSecondBufferFirst) {
   std::vector<uint8_t> data = {0x55, 0x66}, sub = {0x20};
-  EXPECT_EQ(b.Run(kSmOpCombinedWrite, 100000, 0x50, data, &sub), kSmOk);
-  auto wire = DecodeWire(b.bus.Edges());
+  EXPECT_EQ(bench_.Run(kSmOpCombinedWrite, 100000, 0x50, data, &sub), kSmOk);
+  auto wire = DecodeWire(bench_.bus.Edges());
   ASSERT_EQ(wire.size(), 2u);
   EXPECT_EQ(wire[0], (std::vector<WireByte>{{0xA0, true}, {0x20, true}}));
   EXPECT_EQ(wire[1], (std::vector<WireByte>{{0xA0, true}, {0x55, true}, {0x66, true}}));
   // The register RAM takes the first byte after every start as its subaddress.
   uint8_t stored = 0;
-  b.ram.ReadMemory("mem", 0x55, &stored, 1);
+  bench_.ram.ReadMemory("mem", 0x55, &stored, 1);
   EXPECT_EQ(stored, 0x66);
 }
 
 TEST_P(SingleMaster, TenBitAddressesWriteAndRead) {
   bench::RegisterRamChip far(bench::RegisterRamSettings{1, 16, 0});
-  bench::ChipOnWire farSlave(b.bus, 0x1FF, far);
-  b.bus.Attach(&farSlave);
+  bench::ChipOnWire farSlave(bench_.bus, 0x1FF, far);
+  bench_.bus.Attach(&farSlave);
   std::vector<uint8_t> write = {0x02, 0x77};
-  EXPECT_EQ(b.Run(kSmOpWrite, 100000, 0x1FF, write), kSmOk);
-  auto wire = DecodeWire(b.bus.Edges());
+  EXPECT_EQ(bench_.Run(kSmOpWrite, 100000, 0x1FF, write), kSmOk);
+  auto wire = DecodeWire(bench_.bus.Edges());
   ASSERT_EQ(wire.size(), 1u);
   EXPECT_EQ(wire[0], (std::vector<WireByte>{{0xF2, true}, {0xFF, true}, {0x02, true}, {0x77, true}}));
 
   std::vector<uint8_t> read(1, 0), sub = {0x02};
-  b.bus.ClearEdges();
-  EXPECT_EQ(b.Run(kSmOpCombinedRead, 100000, 0x1FF, read, &sub), kSmOk);
+  bench_.bus.ClearEdges();
+  EXPECT_EQ(bench_.Run(kSmOpCombinedRead, 100000, 0x1FF, read, &sub), kSmOk);
   EXPECT_EQ(read[0], 0x77);
-  wire = DecodeWire(b.bus.Edges());
+  wire = DecodeWire(bench_.bus.Edges());
   ASSERT_EQ(wire.size(), 3u);  // write phase, 10-bit read address, its repeated start
   EXPECT_EQ(wire[2], (std::vector<WireByte>{{0xF3, true}, {0x77, false}}));
 }
 
 TEST_P(SingleMaster, FirstTenBitAddressByte) {
   std::vector<uint8_t> none;
-  b.Run(kSmOpWrite, 100000, 0x80, none);
-  auto wire = DecodeWire(b.bus.Edges());
+  bench_.Run(kSmOpWrite, 100000, 0x80, none);
+  auto wire = DecodeWire(bench_.bus.Edges());
   ASSERT_FALSE(wire.empty());
   ASSERT_GE(wire[0].size(), 1u);
   EXPECT_EQ(wire[0][0].value, 0xF0);
@@ -106,78 +106,78 @@ TEST_P(SingleMaster, FirstTenBitAddressByte) {
 
 TEST_P(SingleMaster, AddressNotAcknowledgedStopsAndCleansUp) {
   std::vector<uint8_t> write = {0x00, 0x01};
-  EXPECT_EQ(b.Run(kSmOpWrite, 100000, 0x51, write), kSmAddressNack);
-  EXPECT_TRUE(b.BusIdle());
-  EXPECT_EQ(b.slave.Stops(), 0u);
-  auto wire = DecodeWire(b.bus.Edges());
+  EXPECT_EQ(bench_.Run(kSmOpWrite, 100000, 0x51, write), kSmAddressNack);
+  EXPECT_TRUE(bench_.BusIdle());
+  EXPECT_EQ(bench_.slave.Stops(), 0u);
+  auto wire = DecodeWire(bench_.bus.Edges());
   ASSERT_GE(wire.size(), 1u);
   EXPECT_EQ(wire[0][0], (WireByte{0xA2, false}));
 }
 
 TEST_P(SingleMaster, ThirdDataByteNotAcknowledged) {
   NackAfter chip(2);
-  bench::ChipOnWire slave(b.bus, 0x30, chip);
-  b.bus.Attach(&slave);
+  bench::ChipOnWire slave(bench_.bus, 0x30, chip);
+  bench_.bus.Attach(&slave);
   std::vector<uint8_t> write = {1, 2, 3, 4};
-  EXPECT_EQ(b.Run(kSmOpWrite, 100000, 0x30, write), kSmDataNack);
+  EXPECT_EQ(bench_.Run(kSmOpWrite, 100000, 0x30, write), kSmDataNack);
   EXPECT_EQ(chip.written, (std::vector<uint8_t>{1, 2, 3}));
-  EXPECT_TRUE(b.BusIdle());
-  EXPECT_GE(b.slave.Starts(), 1u);
+  EXPECT_TRUE(bench_.BusIdle());
+  EXPECT_GE(bench_.slave.Starts(), 1u);
 }
 
 TEST_P(SingleMaster, ReadOfZeroBytesIsStartAddressStop) {
   // The slave already drives the first bit of its first byte when the stop comes: a 1 lets
   // the stop through (a 0 would hold SDA low and fail the stop with status 2).
   const uint8_t ones = 0xFF;
-  b.ram.WriteMemory("mem", 0, &ones, 1);
+  bench_.ram.WriteMemory("mem", 0, &ones, 1);
   std::vector<uint8_t> none;
-  EXPECT_EQ(b.Run(kSmOpRead, 100000, 0x50, none), kSmOk);
-  auto wire = DecodeWire(b.bus.Edges());
+  EXPECT_EQ(bench_.Run(kSmOpRead, 100000, 0x50, none), kSmOk);
+  auto wire = DecodeWire(bench_.bus.Edges());
   ASSERT_EQ(wire.size(), 1u);
   EXPECT_EQ(wire[0], (std::vector<WireByte>{{0xA1, true}}));
-  EXPECT_EQ(b.slave.Stops(), 1u);
+  EXPECT_EQ(bench_.slave.Stops(), 1u);
 }
 
 TEST_P(SingleMaster, ClockStretchingWithinTheTimeOut) {
-  b.slave.SetStretchNs(300000);  // 0.3 ms after each acknowledge
+  bench_.slave.SetStretchNs(300000);  // 0.3 ms after each acknowledge
   std::vector<uint8_t> write = {0x40, 0x99};
-  EXPECT_EQ(b.Run(kSmOpWrite, 100000, 0x50, write, nullptr, 5), kSmOk);
+  EXPECT_EQ(bench_.Run(kSmOpWrite, 100000, 0x50, write, nullptr, 5), kSmOk);
   uint8_t stored = 0;
-  b.ram.ReadMemory("mem", 0x40, &stored, 1);
+  bench_.ram.ReadMemory("mem", 0x40, &stored, 1);
   EXPECT_EQ(stored, 0x99);
 }
 
 TEST_P(SingleMaster, ClockStretchingPastTheTimeOut) {
-  b.slave.SetStretchNs(20000000);  // 20 ms
+  bench_.slave.SetStretchNs(20000000);  // 20 ms
   std::vector<uint8_t> write = {0x40, 0x99};
-  uint64_t before = b.clock.ns;
-  EXPECT_EQ(b.Run(kSmOpWrite, 100000, 0x50, write, nullptr, 2), kSmClockTimeout);
-  EXPECT_LT(b.clock.ns - before, 20000000u + 30000000u);  // the clean-up does not wait forever
-  b.clock.ns += 30000000;                                 // the slave lets go
-  b.slave.SetStretchNs(0);
+  uint64_t before = bench_.clock.ns;
+  EXPECT_EQ(bench_.Run(kSmOpWrite, 100000, 0x50, write, nullptr, 2), kSmClockTimeout);
+  EXPECT_LT(bench_.clock.ns - before, 20000000u + 30000000u);  // the clean-up does not wait forever
+  bench_.clock.ns += 30000000;                                 // the slave lets go
+  bench_.slave.SetStretchNs(0);
   std::vector<uint8_t> again = {0x41, 0x11};
-  EXPECT_EQ(b.Run(kSmOpWrite, 100000, 0x50, again), kSmOk);
+  EXPECT_EQ(bench_.Run(kSmOpWrite, 100000, 0x50, again), kSmOk);
 }
 
 TEST_P(SingleMaster, ArbitrationLostToASecondMaster) {
-  bench::SdaIntruder other(b.bus);
-  b.bus.Attach(&other);
+  bench::SdaIntruder other(bench_.bus);
+  bench_.bus.Attach(&other);
   other.Arm(1);  // the second bit of the address byte (a 1 for 0x50)
   std::vector<uint8_t> write = {0x00};
-  EXPECT_EQ(b.Run(kSmOpWrite, 100000, 0x50, write), kSmArbitrationLost);
+  EXPECT_EQ(bench_.Run(kSmOpWrite, 100000, 0x50, write), kSmArbitrationLost);
   EXPECT_TRUE(other.Intervened());
-  EXPECT_TRUE(b.BusIdle());
+  EXPECT_TRUE(bench_.BusIdle());
 }
 
 TEST_P(SingleMaster, CleanUpFreesAStuckSda) {
-  bench::StuckSdaDevice stuck(b.bus);
-  b.bus.Attach(&stuck);
-  stuck.Arm(b.bus, 5, b.clock.ns);
+  bench::StuckSdaDevice stuck(bench_.bus);
+  bench_.bus.Attach(&stuck);
+  stuck.Arm(bench_.bus, 5, bench_.clock.ns);
   std::vector<uint8_t> write = {0x00, 0x01};
-  EXPECT_EQ(b.Run(kSmOpWrite, 100000, 0x50, write), kSmBusBusy);
+  EXPECT_EQ(bench_.Run(kSmOpWrite, 100000, 0x50, write), kSmBusBusy);
   EXPECT_FALSE(stuck.Holding());
-  EXPECT_TRUE(b.BusIdle());
-  EXPECT_EQ(b.Run(kSmOpWrite, 100000, 0x50, write), kSmOk);
+  EXPECT_TRUE(bench_.BusIdle());
+  EXPECT_EQ(bench_.Run(kSmOpWrite, 100000, 0x50, write), kSmOk);
 }
 
 struct ParameterCase {
@@ -193,45 +193,45 @@ TEST_P(SingleMaster, ParameterChecksLeaveThePortAlone) {
   };
   for (const ParameterCase& c : cases) {
     std::vector<uint8_t> data = {1};
-    uint64_t accesses = b.port.Accesses();
-    EXPECT_EQ(b.Run(kSmOpWrite, c.bitrate, c.address, data), c.status) << c.bitrate << " " << c.address;
-    EXPECT_EQ(b.port.Accesses(), accesses);
+    uint64_t accesses = bench_.port.Accesses();
+    EXPECT_EQ(bench_.Run(kSmOpWrite, c.bitrate, c.address, data), c.status) << c.bitrate << " " << c.address;
+    EXPECT_EQ(bench_.port.Accesses(), accesses);
   }
 }
 
 TEST_P(SingleMaster, NoAdapterMeansStatus9AndNoCleanUp) {
   bench::NoAdapter empty(0x78);
-  b.port.Plug(&empty);
+  bench_.port.Plug(&empty);
   std::vector<uint8_t> data = {1};
-  EXPECT_EQ(b.Run(kSmOpCheck, 100000, 0x50, data), kSmNoAdapter);
-  EXPECT_EQ(b.Run(kSmOpWrite, 100000, 0x50, data), kSmNoAdapter);
-  EXPECT_TRUE(b.bus.Edges().empty());
+  EXPECT_EQ(bench_.Run(kSmOpCheck, 100000, 0x50, data), kSmNoAdapter);
+  EXPECT_EQ(bench_.Run(kSmOpWrite, 100000, 0x50, data), kSmNoAdapter);
+  EXPECT_TRUE(bench_.bus.Edges().empty());
 }
 
 TEST_P(SingleMaster, CheckFindsTheAdapterWithoutABusTransfer) {
   std::vector<uint8_t> data = {1};
-  EXPECT_EQ(b.Run(kSmOpCheck, 100000, 0x50, data), kSmOk);
-  EXPECT_TRUE(DecodeWire(b.bus.Edges()).empty());
+  EXPECT_EQ(bench_.Run(kSmOpCheck, 100000, 0x50, data), kSmOk);
+  EXPECT_TRUE(DecodeWire(bench_.bus.Edges()).empty());
 }
 
 TEST_P(SingleMaster, UnknownOperationIsStatus10) {
   std::vector<uint8_t> data = {1};
-  EXPECT_EQ(b.Run(9, 100000, 0x50, data), kSmUnknownOperation);
-  EXPECT_TRUE(b.BusIdle());
+  EXPECT_EQ(bench_.Run(9, 100000, 0x50, data), kSmUnknownOperation);
+  EXPECT_TRUE(bench_.BusIdle());
 }
 
 TEST_P(SingleMaster, ExtraLines) {
   std::vector<uint8_t> out = {0xFF};
-  EXPECT_EQ(b.Run(kSmOpExtraOutput, 100000, 0, out), kSmOk);
-  EXPECT_EQ(b.port.Data() & 0x7F, 0x7F);
-  EXPECT_EQ(b.port.Control() & 0x22, 0x00);
-  b.adapter.SetExtraInputs(0xFF);
+  EXPECT_EQ(bench_.Run(kSmOpExtraOutput, 100000, 0, out), kSmOk);
+  EXPECT_EQ(bench_.port.Data() & 0x7F, 0x7F);
+  EXPECT_EQ(bench_.port.Control() & 0x22, 0x00);
+  bench_.adapter.SetExtraInputs(0xFF);
   std::vector<uint8_t> in = {0};
-  uint64_t stalled = b.seams.stalledUs;
-  EXPECT_EQ(b.Run(kSmOpExtraInput, 100000, 0, in), kSmOk);
+  uint64_t stalled = bench_.seams.stalledUs;
+  EXPECT_EQ(bench_.Run(kSmOpExtraInput, 100000, 0, in), kSmOk);
   EXPECT_EQ(in[0], 0x7E);
-  EXPECT_EQ(b.port.Control() & 0x22, 0x22);
-  EXPECT_GE(b.seams.stalledUs - stalled, 100u);
+  EXPECT_EQ(bench_.port.Control() & 0x22, 0x22);
+  EXPECT_GE(bench_.seams.stalledUs - stalled, 100u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Wirings, SingleMaster, ::testing::Values(kSmWiringFirst, kSmWiringSecond),

@@ -86,15 +86,15 @@ struct SavedPermission {
 class LogFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved.Save();
+    saved_.Save();
     Clean();
   }
   void TearDown() override {
     Logger::SetLevel(0);
-    saved.Restore();
+    saved_.Restore();
     Clean();
   }
-  SavedPermission saved;
+  SavedPermission saved_;
   static void Clean() {
     RemoveDirectoryA(orvik::test::InProgramFolder("Flash.log").c_str());
     SetFileAttributesA(orvik::test::InProgramFolder("Flash.log").c_str(), FILE_ATTRIBUTE_NORMAL);

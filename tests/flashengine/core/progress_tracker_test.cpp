@@ -7,42 +7,42 @@
 namespace orvik::flash {
 namespace {
 
-std::vector<int32_t> reports;
+std::vector<int32_t> g_reports;
 
 void ORVIK_PROGRESS_CALL Record(int32_t percent) {
-  reports.push_back(percent);
+  g_reports.push_back(percent);
 }
 
 class ProgressTrackerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    reports.clear();
-    tracker.SetCallback(&Record);
+    g_reports.clear();
+    tracker_.SetCallback(&Record);
   }
-  void TearDown() override { tracker.SetCallback(nullptr); }
-  ProgressTracker tracker;
+  void TearDown() override { tracker_.SetCallback(nullptr); }
+  ProgressTracker tracker_;
 };
 
 TEST_F(ProgressTrackerTest, TenWriteSteps) {
-  tracker.Init(10, 0, 0);
-  for (int i = 0; i < 10; ++i) tracker.StepWrite();
-  EXPECT_EQ(reports, (std::vector<int32_t>{0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100}));
+  tracker_.Init(10, 0, 0);
+  for (int i = 0; i < 10; ++i) tracker_.StepWrite();
+  EXPECT_EQ(g_reports, (std::vector<int32_t>{0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100}));
 }
 
 TEST_F(ProgressTrackerTest, EraseThenWrite) {
-  tracker.Init(4, 2, 0);
-  tracker.StepErase();
-  tracker.StepErase();
-  for (int i = 0; i < 4; ++i) tracker.StepWrite();
-  EXPECT_EQ(reports, (std::vector<int32_t>{0, 4, 9, 31, 54, 76, 99}));
+  tracker_.Init(4, 2, 0);
+  tracker_.StepErase();
+  tracker_.StepErase();
+  for (int i = 0; i < 4; ++i) tracker_.StepWrite();
+  EXPECT_EQ(g_reports, (std::vector<int32_t>{0, 4, 9, 31, 54, 76, 99}));
 }
 
 TEST_F(ProgressTrackerTest, NothingAnnouncedStaysAtZero) {
-  tracker.Init(0, 0, 0);
-  tracker.StepErase();
-  tracker.StepVerify();
-  tracker.StepWrite();
-  EXPECT_EQ(reports, (std::vector<int32_t>{0, 0, 0, 0}));
+  tracker_.Init(0, 0, 0);
+  tracker_.StepErase();
+  tracker_.StepVerify();
+  tracker_.StepWrite();
+  EXPECT_EQ(g_reports, (std::vector<int32_t>{0, 0, 0, 0}));
 }
 
 struct FinalCase {
@@ -69,22 +69,22 @@ INSTANTIATE_TEST_SUITE_P(Table, FinalPercentages,
                                            FinalCase{1024, 10, 4, 98}));
 
 TEST_F(ProgressTrackerTest, SharesOfEachCombination) {
-  tracker.Init(1, 1, 1);
-  tracker.StepErase();
-  EXPECT_EQ(reports.back(), 2);
-  tracker.StepVerify();
-  EXPECT_EQ(reports.back(), 78);
-  tracker.StepWrite();
-  EXPECT_EQ(reports.back(), 98);
-  tracker.StepWrite();  // beyond the announced number: not limited
-  EXPECT_EQ(reports.back(), 118);
+  tracker_.Init(1, 1, 1);
+  tracker_.StepErase();
+  EXPECT_EQ(g_reports.back(), 2);
+  tracker_.StepVerify();
+  EXPECT_EQ(g_reports.back(), 78);
+  tracker_.StepWrite();
+  EXPECT_EQ(g_reports.back(), 98);
+  tracker_.StepWrite();  // beyond the announced number: not limited
+  EXPECT_EQ(g_reports.back(), 118);
 }
 
 TEST_F(ProgressTrackerTest, NoCallbackNoCall) {
-  tracker.SetCallback(nullptr);
-  tracker.Init(3, 3, 3);
-  tracker.StepWrite();
-  EXPECT_TRUE(reports.empty());
+  tracker_.SetCallback(nullptr);
+  tracker_.Init(3, 3, 3);
+  tracker_.StepWrite();
+  EXPECT_TRUE(g_reports.empty());
 }
 
 TEST(ProgressTrackerInstance, IsOneForTheProcess) {

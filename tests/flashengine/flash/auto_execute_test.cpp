@@ -24,8 +24,8 @@ struct Outs {
 };
 
 int RunCycle(DeviceRig& rig, Outs& o, bool quickErase, bool includeTest, bool blankCheck,
-             bool enterIsp = true) {
-  return rig.device().AutoExecute(rig.typeName(), 0, enterIsp, quickErase, includeTest, blankCheck, o.erased,
+             bool EnterIsp = true) {
+  return rig.Device().AutoExecute(rig.TypeName(), 0, EnterIsp, quickErase, includeTest, blankCheck, o.erased,
                                   o.written, o.erasedMisrs, o.writtenMisrs);
 }
 
@@ -46,7 +46,7 @@ class FullCycle : public ::testing::TestWithParam<std::tuple<int, bool>> {};
 TEST_P(FullCycle, ProgramsTheImageAndReportsEverySectionGood) {
   const auto [variant, quickErase] = GetParam();
   DeviceRig rig(variant, true, 11 + variant, 60);
-  ASSERT_EQ(rig.parseResult(), 0);
+  ASSERT_EQ(rig.ParseResult(), 0);
   Outs o;
   EXPECT_EQ(RunCycle(rig, o, quickErase, true, false), 0);
   EXPECT_EQ(o.erased, "0@@@0@@@0@@@0");
@@ -57,7 +57,7 @@ TEST_P(FullCycle, ProgramsTheImageAndReportsEverySectionGood) {
   EXPECT_EQ(DeviceRig::Progress().front(), 0);
   EXPECT_EQ(DeviceRig::Progress().back(), 99);  // erase and write announced: 9 + 90
   // The written MISRs are the chip's own signatures of the sections.
-  const auto chip = rig.host().chip().MisrOf(true, 0, 0x7FF);
+  const auto chip = rig.Host().Chip().MisrOf(true, 0, 0x7FF);
   std::string text;
   for (int i = 15; i >= 0; --i) text += DeviceRig::Hex({chip[i]}) + " ";
   EXPECT_NE(o.writtenMisrs.find(text), std::string::npos);
@@ -89,7 +89,7 @@ TEST(AutoExecute, ARefusedPacket26EraseEndsTheCycleWith17) {
   DeviceRig rig(1);
   // Transfers: entry, Program erases 4400..4403, MISR request, read, then the Packet26 erase.
   std::string error;
-  ASSERT_NE(rig.host().bus().ArmFault(AtTransfer(8, FaultEffect::kNackAddress), error), 0u) << error;
+  ASSERT_NE(rig.Host().BenchBus().ArmFault(AtTransfer(8, FaultEffect::kNackAddress), error), 0u) << error;
   Outs o;
   EXPECT_EQ(RunCycle(rig, o, false, false, false), FlashErrorNumber::kBusWrite);
   const auto t = rig.Transfers();
@@ -106,11 +106,11 @@ TEST(AutoExecute, QuickEraseWithStuckPacket26CellsRunsThroughAndEndsWith12) {
   DeviceRig rig(3);
   // A Packet26 bit stuck at 0 where the image has that bit clear: the erased check of
   // Packet26 fails, the written one passes.
-  const auto& p26 = rig.image().section[1];
+  const auto& p26 = rig.Image().section[1];
   std::size_t at = 0;
   while (at < p26.bytes.size() && (p26.bytes[at] & 0x01) != 0) ++at;
   ASSERT_LT(at, p26.bytes.size());
-  ASSERT_TRUE(rig.host().chip().ArmStuck("large", p26.firstLine * 16u + at, 0x01, false));
+  ASSERT_TRUE(rig.Host().Chip().ArmStuck("large", p26.firstLine * 16u + at, 0x01, false));
   Outs o;
   EXPECT_EQ(RunCycle(rig, o, true, false, false), FlashErrorNumber::kMisrsNotEqual);
   EXPECT_EQ(o.erased, "0@@@12@@@0@@@0");
@@ -120,7 +120,7 @@ TEST(AutoExecute, QuickEraseWithStuckPacket26CellsRunsThroughAndEndsWith12) {
   std::string why;
   EXPECT_TRUE(rig.ChipHoldsImage(&why, 3)) << why;
   std::vector<std::uint8_t> test(16 * 256);
-  rig.host().chip().ReadMemory("large", 0x4000 * 16, test.data(), test.size());
+  rig.Host().Chip().ReadMemory("large", 0x4000 * 16, test.data(), test.size());
   EXPECT_EQ(test, std::vector<std::uint8_t>(16 * 256, 0xFF));
   // One whole-flash erase message of sectors 0..9.
   int whole = 0;
@@ -190,7 +190,7 @@ TEST_P(FaultSweep, EveryInjectedFaultFailsTheCycleWithTheStepsCode) {
       if (effect == FaultEffect::kFlipBits && !p.read) continue;
       DeviceRig rig(1, true, 5, 25);
       std::string error;
-      ASSERT_NE(rig.host().bus().ArmFault(AtTransfer(p.transfer, effect), error), 0u) << error;
+      ASSERT_NE(rig.Host().BenchBus().ArmFault(AtTransfer(p.transfer, effect), error), 0u) << error;
       Outs o;
       const int result = RunCycle(rig, o, quickErase, true, false);
       ++runs;

@@ -62,7 +62,7 @@ DeviceRig::DeviceRig(int memoryVariant, bool parse, std::uint32_t seed, int fill
   } else {
     parseResult_ = device_.ParseHexFile();  // as the context does: builds the erased-state pages
   }
-  host_.bus().ResetLog();
+  host_.BenchBus().ResetLog();
 }
 
 DeviceRig::~DeviceRig() {
@@ -72,7 +72,7 @@ DeviceRig::~DeviceRig() {
 
 std::vector<bench::LogEntry> DeviceRig::Transfers() const {
   std::vector<bench::LogEntry> out;
-  for (const bench::LogEntry& e : host_.bus().Log().Entries()) {
+  for (const bench::LogEntry& e : host_.BenchBus().Log().Entries()) {
     if (e.kind != bench::TransferKind::kNote) out.push_back(e);
   }
   return out;
@@ -88,7 +88,7 @@ std::uint64_t DeviceRig::GapNs(const bench::LogEntry& a, const bench::LogEntry& 
 }
 
 bool DeviceRig::ChipHoldsImage(std::string* why, int sections) const {
-  auto& chip = const_cast<SimHost&>(host_).chip();
+  auto& chip = const_cast<SimHost&>(host_).Chip();
   for (int s = 0; s < sections; ++s) {
     const SectionBytes& sec = image_.section[s];
     std::vector<std::uint8_t> got(sec.bytes.size());

@@ -38,12 +38,12 @@ class DeviceRig {
   explicit DeviceRig(int memoryVariant, bool parse = true, std::uint32_t seed = 7, int fillPercent = 30);
   ~DeviceRig();
 
-  flash::FlashMcmDevice& device() { return device_; }
-  SimHost& host() { return host_; }
-  const HexImage& image() const { return image_; }
-  const std::string& typeName() const { return typeName_; }
-  CapturedLog& log() { return log_; }
-  int parseResult() const { return parseResult_; }
+  flash::FlashMcmDevice& Device() { return device_; }
+  SimHost& Host() { return host_; }
+  const HexImage& Image() const { return image_; }
+  const std::string& TypeName() const { return typeName_; }
+  CapturedLog& Log() { return log_; }
+  int ParseResult() const { return parseResult_; }
 
   // The transfers since the last ResetLog, notes left out.
   std::vector<bench::LogEntry> Transfers() const;
@@ -51,7 +51,7 @@ class DeviceRig {
   static std::string Hex(const std::vector<std::uint8_t>& bytes);
   // Virtual time between the end of transfer `a` and the start of transfer `b`, in ns.
   static std::uint64_t GapNs(const bench::LogEntry& a, const bench::LogEntry& b);
-  void ResetLog() { host_.bus().ResetLog(); }
+  void ResetLog() { host_.BenchBus().ResetLog(); }
   // Progress reports since the last ResetProgress.
   static std::vector<int>& Progress();
   // Whether the chip's memory equals the image (each section at its lines).

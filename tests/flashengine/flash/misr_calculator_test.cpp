@@ -96,8 +96,8 @@ class MisrCalculatorTest : public ::testing::Test {
     WriteText(
         orvik::test::InProgramFolder("fw.hex"),
         BankLine(0) + DataLines(Pattern(4096, 3)) + BankLine(6) + DataLines(Pattern(512, 4)) + EndLine());
-    hex.SetPath(orvik::test::InProgramFolder("fw.hex"));
-    ASSERT_EQ(ParseFlashHexFile(data, hex, kN1), 0);
+    hex_.SetPath(orvik::test::InProgramFolder("fw.hex"));
+    ASSERT_EQ(ParseFlashHexFile(data_, hex_, kN1), 0);
   }
   void TearDown() override { Clean(); }
   static void Clean() {
@@ -112,8 +112,8 @@ class MisrCalculatorTest : public ::testing::Test {
       MoveFileA(orvik::test::InProgramFolder("Misr.dll.off").c_str(),
                 orvik::test::InProgramFolder("Misr.dll").c_str());
   }
-  HexFile hex;
-  FlashDownloadData data;
+  HexFile hex_;
+  FlashDownloadData data_;
 };
 
 TEST_F(MisrCalculatorTest, LoadsMisrDllFromTheHostDirectory) {
@@ -126,42 +126,42 @@ TEST_F(MisrCalculatorTest, LoadsMisrDllFromTheHostDirectory) {
 TEST_F(MisrCalculatorTest, WrittenProgramEqualsTheBitwiseRegister) {
   MisrCalculator calculator;
   std::vector<uint8_t> misr;
-  ASSERT_EQ(calculator.Calculate(data, 0x0000, 0x1FFF, kFlashSectionProgram, kReferenceWritten, misr), 0);
-  EXPECT_EQ(misr, BitwiseMisr(RowsOf(*data.Pages(kPageListData, kFlashSectionProgram), 0x2000)));
+  ASSERT_EQ(calculator.Calculate(data_, 0x0000, 0x1FFF, kFlashSectionProgram, kReferenceWritten, misr), 0);
+  EXPECT_EQ(misr, BitwiseMisr(RowsOf(*data_.Pages(kPageListData, kFlashSectionProgram), 0x2000)));
 }
 
 TEST_F(MisrCalculatorTest, ErasedAndPacket26References) {
   MisrCalculator calculator;
   std::vector<uint8_t> erased, pk26;
-  ASSERT_EQ(calculator.Calculate(data, 0x0000, 0x07FF, kFlashSectionCharacter, kReferenceErased, erased), 0);
+  ASSERT_EQ(calculator.Calculate(data_, 0x0000, 0x07FF, kFlashSectionCharacter, kReferenceErased, erased), 0);
   EXPECT_EQ(erased, BitwiseMisr(std::vector<std::vector<uint8_t>>(0x800, std::vector<uint8_t>(16, 0xFF))));
-  ASSERT_EQ(calculator.Calculate(data, 0x2100, 0x21FF, kFlashSectionPacket26, kReferenceWritten, pk26), 0);
-  EXPECT_EQ(pk26, BitwiseMisr(RowsOf(*data.Pages(kPageListData, kFlashSectionPacket26), 0x100)));
+  ASSERT_EQ(calculator.Calculate(data_, 0x2100, 0x21FF, kFlashSectionPacket26, kReferenceWritten, pk26), 0);
+  EXPECT_EQ(pk26, BitwiseMisr(RowsOf(*data_.Pages(kPageListData, kFlashSectionPacket26), 0x100)));
 }
 
 TEST_F(MisrCalculatorTest, SingleLineExamples) {
   std::vector<uint8_t> page(256, 0);
   page[0] = 0x01;
   WriteText(orvik::test::InProgramFolder("fw.hex"), BankLine(0) + DataLines(page) + EndLine());
-  ASSERT_EQ(ParseFlashHexFile(data, hex, kN1), 0);
+  ASSERT_EQ(ParseFlashHexFile(data_, hex_, kN1), 0);
   MisrCalculator calculator;
   std::vector<uint8_t> misr;
-  ASSERT_EQ(calculator.Calculate(data, 0, 0, kFlashSectionProgram, kReferenceWritten, misr), 0);
+  ASSERT_EQ(calculator.Calculate(data_, 0, 0, kFlashSectionProgram, kReferenceWritten, misr), 0);
   std::vector<uint8_t> expected(16, 0);
   expected[15] = 0x01;
   EXPECT_EQ(misr, expected);
   misr.clear();
-  ASSERT_EQ(calculator.Calculate(data, 1, 1, kFlashSectionProgram, kReferenceWritten, misr), 0);
+  ASSERT_EQ(calculator.Calculate(data_, 1, 1, kFlashSectionProgram, kReferenceWritten, misr), 0);
 }
 
 TEST_F(MisrCalculatorTest, RefusedRequests) {
   LogCapture log;
   MisrCalculator calculator;
   std::vector<uint8_t> misr;
-  EXPECT_EQ(calculator.Calculate(data, 0, 15, kFlashSectionNone, kReferenceWritten, misr),
+  EXPECT_EQ(calculator.Calculate(data_, 0, 15, kFlashSectionNone, kReferenceWritten, misr),
             flash_error::kSectionUndefined);
   EXPECT_TRUE(log.Has("Unable to calculate MISR for an unsupported Flash section"));
-  EXPECT_EQ(calculator.Calculate(data, 0, 15, 0, 2, misr), flash_error::kFlashStateUndefined);
+  EXPECT_EQ(calculator.Calculate(data_, 0, 15, 0, 2, misr), flash_error::kFlashStateUndefined);
   EXPECT_TRUE(log.Has("The MISR cannot be calculated due to previous errors."));
   FlashDownloadData unparsed;
   unparsed.ConstructEmptyPages(SectionGeometriesOf(kN1));
@@ -175,14 +175,14 @@ TEST_F(MisrCalculatorTest, ReferenceIsStoredThenReadFromTheCrcFile) {
   LogCapture log;
   MisrCalculator calculator;
   std::vector<uint8_t> first, second;
-  ASSERT_EQ(calculator.GetReferenceMisr("fw.hex", data, 0, 0x1FFF, kFlashSectionProgram, kReferenceWritten,
+  ASSERT_EQ(calculator.GetReferenceMisr("fw.hex", data_, 0, 0x1FFF, kFlashSectionProgram, kReferenceWritten,
                                         kType, first),
             0);
   EXPECT_TRUE(log.Has("The MISR is calculated: " + SpacedHex(first)));
   EXPECT_TRUE(log.Has("Constructed the CRC filename: " + orvik::test::InProgramFolder("fw.crc")));
   EXPECT_EQ(ProfileValue(orvik::test::InProgramFolder("fw.crc"), kType, "Program Section"), SpacedHex(first));
   log.lines.clear();
-  ASSERT_EQ(calculator.GetReferenceMisr(orvik::test::InProgramFolder("fw.hex"), data, 0, 0x1FFF,
+  ASSERT_EQ(calculator.GetReferenceMisr(orvik::test::InProgramFolder("fw.hex"), data_, 0, 0x1FFF,
                                         kFlashSectionProgram, kReferenceWritten, kType, second),
             0);
   EXPECT_EQ(second, first);
@@ -194,9 +194,9 @@ TEST_F(MisrCalculatorTest, ReferenceIsStoredThenReadFromTheCrcFile) {
 TEST_F(MisrCalculatorTest, ErasedReferencesLiveInErasedCrc) {
   MisrCalculator calculator;
   std::vector<uint8_t> misr;
-  ASSERT_EQ(
-      calculator.GetReferenceMisr("", data, 0x2000, 0x20FF, kFlashSectionTest, kReferenceErased, kType, misr),
-      0);
+  ASSERT_EQ(calculator.GetReferenceMisr("", data_, 0x2000, 0x20FF, kFlashSectionTest, kReferenceErased, kType,
+                                        misr),
+            0);
   EXPECT_EQ(ProfileValue(orvik::test::InProgramFolder("Erased.crc"), kType, "Test Section"), SpacedHex(misr));
 }
 
@@ -204,7 +204,7 @@ TEST_F(MisrCalculatorTest, CapitalExtensionHasNoCrcFile) {
   WriteText(orvik::test::InProgramFolder("FW.HEX"), "");
   MisrCalculator calculator;
   std::vector<uint8_t> misr;
-  ASSERT_EQ(calculator.GetReferenceMisr(orvik::test::InProgramFolder("FW.HEX"), data, 0, 0x1FFF, 0,
+  ASSERT_EQ(calculator.GetReferenceMisr(orvik::test::InProgramFolder("FW.HEX"), data_, 0, 0x1FFF, 0,
                                         kReferenceWritten, kType, misr),
             0);
   EXPECT_EQ(misr.size(), 16u);
@@ -241,7 +241,7 @@ TEST_F(MisrCalculatorTest, AStoredValueIsTrusted) {
   WritePrivateProfileStringA(nullptr, nullptr, nullptr, orvik::test::InProgramFolder("fw.crc").c_str());
   MisrCalculator calculator;
   std::vector<uint8_t> misr;
-  ASSERT_EQ(calculator.GetReferenceMisr(orvik::test::InProgramFolder("fw.hex"), data, 0, 0x1FFF, 0,
+  ASSERT_EQ(calculator.GetReferenceMisr(orvik::test::InProgramFolder("fw.hex"), data_, 0, 0x1FFF, 0,
                                         kReferenceWritten, kType, misr),
             0);
   EXPECT_EQ(SpacedHex(misr), stored);
@@ -252,13 +252,13 @@ TEST_F(MisrCalculatorTest, WriteProtectedCrcFileFailsWith70) {
   ASSERT_TRUE(CreateDirectoryA(orvik::test::InProgramFolder("fw.crc").c_str(), nullptr));
   MisrCalculator calculator;
   std::vector<uint8_t> misr;
-  EXPECT_EQ(calculator.GetReferenceMisr(orvik::test::InProgramFolder("fw.hex"), data, 0, 0x1FFF, 0,
+  EXPECT_EQ(calculator.GetReferenceMisr(orvik::test::InProgramFolder("fw.hex"), data_, 0, 0x1FFF, 0,
                                         kReferenceWritten, kType, misr),
             flash_error::kCrcFileAccessDenied);
   EXPECT_EQ(misr.size(), 16u);
   EXPECT_TRUE(log.Has("Access is denied for the CRC file: " + orvik::test::InProgramFolder("fw.crc")));
   ASSERT_TRUE(CreateDirectoryA(orvik::test::InProgramFolder("Erased.crc").c_str(), nullptr));
-  EXPECT_EQ(calculator.GetReferenceMisr("", data, 0, 0x7FF, 2, kReferenceErased, kType, misr),
+  EXPECT_EQ(calculator.GetReferenceMisr("", data_, 0, 0x7FF, 2, kReferenceErased, kType, misr),
             flash_error::kCrcFileAccessDenied);
 }
 
@@ -266,7 +266,7 @@ TEST_F(MisrCalculatorTest, WithoutMisrDllStoredErasedReferencesStillServe) {
   {
     MisrCalculator calculator;
     std::vector<uint8_t> misr;
-    ASSERT_EQ(calculator.GetReferenceMisr("", data, 0, 0x7FF, 2, kReferenceErased, kType, misr), 0);
+    ASSERT_EQ(calculator.GetReferenceMisr("", data_, 0, 0x7FF, 2, kReferenceErased, kType, misr), 0);
   }
   ASSERT_TRUE(MoveFileA(orvik::test::InProgramFolder("Misr.dll").c_str(),
                         orvik::test::InProgramFolder("Misr.dll.off").c_str()));
@@ -275,9 +275,9 @@ TEST_F(MisrCalculatorTest, WithoutMisrDllStoredErasedReferencesStillServe) {
   EXPECT_FALSE(calculator.IsLoaded());
   EXPECT_TRUE(log.Has("Unable to load " + orvik::test::InProgramFolder("Misr.dll")));
   std::vector<uint8_t> misr;
-  EXPECT_EQ(calculator.GetReferenceMisr("", data, 0, 0x7FF, 2, kReferenceErased, kType, misr), 0);
+  EXPECT_EQ(calculator.GetReferenceMisr("", data_, 0, 0x7FF, 2, kReferenceErased, kType, misr), 0);
   EXPECT_EQ(misr.size(), 16u);
-  EXPECT_EQ(calculator.GetReferenceMisr(orvik::test::InProgramFolder("fw.hex"), data, 0, 0x1FFF, 0,
+  EXPECT_EQ(calculator.GetReferenceMisr(orvik::test::InProgramFolder("fw.hex"), data_, 0, 0x1FFF, 0,
                                         kReferenceWritten, kType, misr),
             flash_error::kMisrLibraryNotLoaded);
   EXPECT_TRUE(log.Has("Unable to calculate MISR when MISR.DLL is not loaded correctly"));
@@ -286,7 +286,7 @@ TEST_F(MisrCalculatorTest, WithoutMisrDllStoredErasedReferencesStillServe) {
 TEST_F(MisrCalculatorTest, EmptyTypeNameIsRefused) {
   MisrCalculator calculator;
   std::vector<uint8_t> misr;
-  EXPECT_EQ(calculator.GetReferenceMisr(orvik::test::InProgramFolder("fw.hex"), data, 0, 0x1FFF, 0,
+  EXPECT_EQ(calculator.GetReferenceMisr(orvik::test::InProgramFolder("fw.hex"), data_, 0, 0x1FFF, 0,
                                         kReferenceWritten, "", misr),
             flash_error::kDeviceTypeUndefined);
   EXPECT_FALSE(Exists(orvik::test::InProgramFolder("fw.crc")));
@@ -355,7 +355,7 @@ TEST_F(MisrCalculatorTest, OnlyDotHexNamesHaveCrcFilesToRemove) {
 }
 
 TEST_F(MisrCalculatorTest, PageArrayLayout) {
-  const PageList& pages = *data.Pages(kPageListData, kFlashSectionPacket26);
+  const PageList& pages = *data_.Pages(kPageListData, kFlashSectionPacket26);
   MisrPageArray array(pages);
   ASSERT_TRUE(array.Valid());
   SAFEARRAY* sa = array.Array();

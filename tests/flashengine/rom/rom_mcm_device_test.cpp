@@ -36,24 +36,24 @@ class RomDeviceTest : public ::testing::Test {
   // The chip's cells compared with the image.
   void ExpectChipHolds(const RomImage& image) {
     for (std::uint32_t a = 0; a < image.program.size(); ++a)
-      ASSERT_EQ(host_.chip().Cell(0, a), image.program[a]) << a;
+      ASSERT_EQ(host_.Chip().Cell(0, a), image.program[a]) << a;
     for (std::uint32_t a = 0; a < image.packet26.size(); ++a)
-      ASSERT_EQ(host_.chip().Cell(1, a), image.packet26[a]) << a;
+      ASSERT_EQ(host_.Chip().Cell(1, a), image.packet26[a]) << a;
     for (std::uint32_t a = 0; a < image.character.size(); ++a) {
-      ASSERT_EQ(host_.chip().Cell(2, a), image.character[a]) << a;
+      ASSERT_EQ(host_.Chip().Cell(2, a), image.character[a]) << a;
     }
   }
 
   // Transfers of a kind in the bus log, in order.
   std::vector<bench::LogEntry> Transfers(TransferKind kind) {
     std::vector<bench::LogEntry> out;
-    for (const bench::LogEntry& e : host_.bus().Log().Entries()) {
+    for (const bench::LogEntry& e : host_.BenchBus().Log().Entries()) {
       if (e.number != 0 && e.kind == kind) out.push_back(e);
     }
     return out;
   }
 
-  void PutChipInIsp() { ASSERT_TRUE(host_.chip().SetState("isp", 1, 0)); }
+  void PutChipInIsp() { ASSERT_TRUE(host_.Chip().SetState("isp", 1, 0)); }
 
   RomSimHost host_;
   std::unique_ptr<RomMcmDevice> device_;
@@ -63,8 +63,8 @@ class RomDeviceTest : public ::testing::Test {
 
 TEST_F(RomDeviceTest, EnterIspSendsTheEntryCodeAndChecksTheStatus) {
   EXPECT_EQ(device_->EnterISP(0), 0);
-  EXPECT_TRUE(host_.chip().InIsp());
-  const auto& log = host_.bus().Log();
+  EXPECT_TRUE(host_.Chip().InIsp());
+  const auto& log = host_.BenchBus().Log();
   ASSERT_EQ(log.Size(), 2u);
   EXPECT_EQ(log.At(0).kind, TransferKind::kWrite);
   EXPECT_EQ(log.At(0).written, std::vector<std::uint8_t>{0xC3});
@@ -81,7 +81,7 @@ TEST_F(RomDeviceTest, EnterIspWithStatusC0Gives81) {
 TEST_F(RomDeviceTest, EnterIspWithAWrongEntryCodeIsARefusedWrite) {
   RomSimHost other(0xC4);  // the chip expects 0xC3
   auto* chip = new bench::RomTvChip(bench::RomChipSettings{});
-  other.bus().Attach(romtest::kChipAddress, std::unique_ptr<bench::BenchChip>(chip));
+  other.BenchBus().Attach(romtest::kChipAddress, std::unique_ptr<bench::BenchChip>(chip));
   RomMcmDevice device(other);
   device.SetMemoryVariant(kRomMemoryVariant);
   device.SetDelayVariant(kRomDelayVariant);
@@ -93,8 +93,8 @@ TEST_F(RomDeviceTest, LeaveIspChecksThatTheChipLeft) {
   testing::LogCapture log;
   PutChipInIsp();
   EXPECT_EQ(device_->LeaveISP(), 0);
-  EXPECT_FALSE(host_.chip().InIsp());
-  EXPECT_EQ(host_.bus().Log().At(0).written, std::vector<std::uint8_t>{0x00});
+  EXPECT_FALSE(host_.Chip().InIsp());
+  EXPECT_EQ(host_.BenchBus().Log().At(0).written, std::vector<std::uint8_t>{0x00});
   EXPECT_TRUE(log.Has("Entering ISP mode using pincode: 0"));
 }
 
@@ -108,8 +108,8 @@ TEST_F(RomDeviceTest, PulseWidthOf101MicrosecondsIs0x67) {
   testing::LogCapture log;
   PutChipInIsp();
   EXPECT_EQ(device_->SetPulseWidth(101), 0);
-  EXPECT_EQ(host_.chip().PulseWidth(), 0x67);
-  const auto& bus = host_.bus().Log();
+  EXPECT_EQ(host_.Chip().PulseWidth(), 0x67);
+  const auto& bus = host_.BenchBus().Log();
   EXPECT_EQ(bus.At(0).written, (std::vector<std::uint8_t>{0x81, 0x67}));
   EXPECT_EQ(bus.At(1).kind, TransferKind::kWriteRead);
   EXPECT_EQ(bus.At(1).written, std::vector<std::uint8_t>{0x81});
@@ -120,7 +120,7 @@ TEST_F(RomDeviceTest, PulseWidthAbove255Gives82) {
   PutChipInIsp();
   EXPECT_EQ(RomMcmDevice::PulseValue(300), 307);
   EXPECT_EQ(device_->SetPulseWidth(300), FlashErrorNumber::kPulseWidth);
-  EXPECT_EQ(host_.bus().Log().At(0).written, (std::vector<std::uint8_t>{0x81, 0x33}));
+  EXPECT_EQ(host_.BenchBus().Log().At(0).written, (std::vector<std::uint8_t>{0x81, 0x33}));
 }
 
 TEST_F(RomDeviceTest, PulseEchoMismatchGives82) {
@@ -132,7 +132,7 @@ TEST_F(RomDeviceTest, PulseEchoMismatchGives82) {
 TEST_F(RomDeviceTest, AutoExecuteProgramsEveryCellAndLeavesIsp) {
   const RomImage image = romtest::MakeRomImage(11);
   Load(image, 0x50);
-  host_.bus().Log().SetLimit(0);  // junk in the high nibble of the upper Character bytes
+  host_.BenchBus().Log().SetLimit(0);  // junk in the high nibble of the upper Character bytes
   std::string erased = "x";
   std::string erasedMisrs = "y";
   std::string writtenMisrs = "z";
@@ -142,8 +142,8 @@ TEST_F(RomDeviceTest, AutoExecuteProgramsEveryCellAndLeavesIsp) {
   EXPECT_EQ(results_, "0@@@0@@@0");
   EXPECT_EQ(erased, "x");  // the other outs are not touched
   EXPECT_EQ(writtenMisrs, "z");
-  EXPECT_FALSE(host_.chip().InIsp());
-  EXPECT_EQ(host_.chip().Rejected(), 0u);
+  EXPECT_FALSE(host_.Chip().InIsp());
+  EXPECT_EQ(host_.Chip().Rejected(), 0u);
   ExpectChipHolds(image);
   // 11520 write messages, one cell read per cell.
   EXPECT_EQ(Transfers(TransferKind::kWrite).size(), 1u + 3u * 1u + 11520u + 1u);
@@ -154,7 +154,7 @@ TEST_F(RomDeviceTest, WriteMessagesOnTheBusFollowTheCellStride) {
   const RomImage image = romtest::MakeRomImage(3);
   Load(image);
   PutChipInIsp();
-  host_.bus().Log().SetLimit(0);
+  host_.BenchBus().Log().SetLimit(0);
   EXPECT_EQ(device_->RomWriteSection(0, 0), 0);
   const std::vector<bench::LogEntry> writes = Transfers(TransferKind::kWrite);
   ASSERT_EQ(writes.size(), 1u + 8192u);
@@ -183,9 +183,9 @@ TEST_F(RomDeviceTest, CharacterUpperByteVerifiesAgainstTheAnswerWithHighBitsSet)
   device_->SetHexFileName(path);
   ASSERT_EQ(device_->ParseHexFile(), 0);
   PutChipInIsp();
-  host_.bus().Log().SetLimit(0);
+  host_.BenchBus().Log().SetLimit(0);
   EXPECT_EQ(device_->WriteFlashCharacter(0, "", unused_, true), 0);
-  EXPECT_EQ(host_.chip().Cell(2, 0), 0xA34);
+  EXPECT_EQ(host_.Chip().Cell(2, 0), 0xA34);
   const std::vector<bench::LogEntry> reads = Transfers(TransferKind::kWriteRead);
   const bench::LogEntry& firstCell = reads[1];  // after the pulse echo
   EXPECT_EQ(firstCell.written, (std::vector<std::uint8_t>{0x10, 0x00, 0x00}));
@@ -196,18 +196,18 @@ TEST_F(RomDeviceTest, AStuckCellFailsTheVerificationWith56) {
   RomImage image = romtest::MakeRomImage(9);
   image.program[0x1234] = 0x01;
   Load(image);
-  ASSERT_TRUE(host_.chip().ArmStuck("program", 0x1234, 0x01, false));
+  ASSERT_TRUE(host_.Chip().ArmStuck("program", 0x1234, 0x01, false));
   EXPECT_EQ(device_->AutoExecute("T", 0, false, false, false, false, unused_, results_, unused_, unused_),
             56);
   EXPECT_EQ(results_, "56@@@76@@@76");
-  EXPECT_TRUE(host_.chip().InIsp());  // not left after a failure
+  EXPECT_TRUE(host_.Chip().InIsp());  // not left after a failure
 }
 
 TEST_F(RomDeviceTest, WriteFlashWritesAndChecksEverySection) {
   RomImage image = romtest::MakeRomImage(13);
   image.packet26[7] = 0xFE;
   Load(image);
-  ASSERT_TRUE(host_.chip().ArmStuck("packet26", 7, 0x01, true));
+  ASSERT_TRUE(host_.Chip().ArmStuck("packet26", 7, 0x01, true));
   PutChipInIsp();
   EXPECT_EQ(device_->WriteFlash(0, "T", false, results_, unused_), FlashErrorNumber::kVerifyNotPossible);
   EXPECT_EQ(results_, "0@@@56@@@0");
@@ -217,16 +217,16 @@ TEST_F(RomDeviceTest, VerifyWrittenFlashChecksEverySectionWhateverTheOthersGave)
   RomImage image = romtest::MakeRomImage(14);
   Load(image);
   image.character[0x2000] ^= 0x100;  // the chip holds a different Character cell
-  ASSERT_EQ(host_.chip().WriteMemory("program", 0, image.program.data(), image.program.size()),
+  ASSERT_EQ(host_.Chip().WriteMemory("program", 0, image.program.data(), image.program.size()),
             image.program.size());
-  ASSERT_EQ(host_.chip().WriteMemory("packet26", 0, image.packet26.data(), image.packet26.size()),
+  ASSERT_EQ(host_.Chip().WriteMemory("packet26", 0, image.packet26.data(), image.packet26.size()),
             image.packet26.size());
   std::vector<std::uint8_t> words;
   for (std::uint16_t w : image.character) {
     words.push_back(static_cast<std::uint8_t>(w & 0xFF));
     words.push_back(static_cast<std::uint8_t>(w >> 8));
   }
-  ASSERT_EQ(host_.chip().WriteMemory("character", 0, words.data(), words.size()), words.size());
+  ASSERT_EQ(host_.Chip().WriteMemory("character", 0, words.data(), words.size()), words.size());
   PutChipInIsp();
   EXPECT_EQ(device_->VerifyWrittenFlash(0, "T", false, results_, unused_, true),
             FlashErrorNumber::kVerifyWrittenFailed);
@@ -239,7 +239,7 @@ TEST_F(RomDeviceTest, ARefusedWriteGives17AndARefusedReadGives18) {
   host_.ArmFault("Kind=write; Skip=5; Effect=nack-byte; Byte=4");
   EXPECT_EQ(device_->WriteFlashProgram(0, "T", unused_, true), FlashErrorNumber::kBusWrite);
 
-  host_.bus().Faults().Clear();
+  host_.BenchBus().Faults().Clear();
   host_.ArmFault("Kind=writeread; Skip=20; Effect=nack-address");
   EXPECT_EQ(device_->VerifyWrittenFlashPacket26(0, "T", unused_, true), FlashErrorNumber::kBusRead);
 }
@@ -260,7 +260,7 @@ TEST_F(RomDeviceTest, WritingOrVerifyingWithoutParsedDataIsRefused) {
   EXPECT_TRUE(log.Has("Write errors occured"));
   EXPECT_EQ(device_->VerifyWrittenFlashCharacter(0, "T", unused_, true),
             FlashErrorNumber::kVerifyNotPossible);
-  EXPECT_EQ(host_.bus().Log().Size(), 0u);
+  EXPECT_EQ(host_.BenchBus().Log().Size(), 0u);
 }
 
 TEST_F(RomDeviceTest, OperationsOfTheFlashFamilyGive77WithoutBusTraffic) {
@@ -292,7 +292,7 @@ TEST_F(RomDeviceTest, OperationsOfTheFlashFamilyGive77WithoutBusTraffic) {
   EXPECT_EQ(device_->GetSectorRange(0, first, last), 0);
   EXPECT_EQ(first, 5);
   EXPECT_EQ(last, 6);
-  EXPECT_EQ(host_.bus().Log().Size(), 0u);
+  EXPECT_EQ(host_.BenchBus().Log().Size(), 0u);
 }
 
 TEST_F(RomDeviceTest, ModeBytesAndDelaysComeFromTheFamilysTables) {

@@ -43,7 +43,7 @@ struct Bench {
     getLogData = reinterpret_cast<GetLogData>(GetProcAddress(module, "BenchGetLogData"));
     getLogEntry = reinterpret_cast<GetLogEntry>(GetProcAddress(module, "BenchGetLogEntry"));
   }
-  bool ok() const {
+  bool Ok() const {
     return loadConfigText && readChipMemory && armFault && resetLog && getLogCount && getLogData &&
            getLogEntry;
   }
@@ -112,7 +112,7 @@ CycleOuts RunCycle(Engine& engine, bool quickErase, bool includeTest) {
                                         includeTest ? VARIANT_TRUE : VARIANT_FALSE, VARIANT_FALSE, &erased,
                                         &erasedMisrs, &written, &writtenMisrs, &o.result),
             S_OK);
-  o.erased = erased.str();
+  o.erased = erased.Text();
   o.erasedMisrs = erasedMisrs.str();
   o.written = written.str();
   o.writtenMisrs = writtenMisrs.str();
@@ -146,15 +146,15 @@ bool ChipHolds(Bench& bench, const fixture::HexImage& image, int sections = 4) {
   return true;
 }
 
-std::vector<int> progressSeen;
+std::vector<int> g_progressSeen;
 void __stdcall RecordProgress(int percent) {
-  progressSeen.push_back(percent);
+  g_progressSeen.push_back(percent);
 }
 
 class FlashCycle : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(bench.ok()) << "Ostrel32.DLL bench exports"; }
-  Bench bench;
+  void SetUp() override { ASSERT_TRUE(bench_.Ok()) << "Ostrel32.DLL bench exports"; }
+  Bench bench_;
 };
 
 TEST_F(FlashCycle, AutoExecuteProgramsOneTypeOfEachMemoryVariant) {
@@ -165,7 +165,7 @@ TEST_F(FlashCycle, AutoExecuteProgramsOneTypeOfEachMemoryVariant) {
   for (const auto& c : cases) {
     Engine engine;
     ASSERT_EQ(engine.created, S_OK);
-    ASSERT_TRUE(bench.FreshChip(c.variant));
+    ASSERT_TRUE(bench_.FreshChip(c.variant));
     const auto image = SelectImage(engine, c.type, c.variant, "variant" + std::to_string(c.variant) + ".hex",
                                    100 + c.variant, 70);
     const CycleOuts o = RunCycle(engine, false, true);
@@ -173,14 +173,14 @@ TEST_F(FlashCycle, AutoExecuteProgramsOneTypeOfEachMemoryVariant) {
     EXPECT_EQ(o.erased, "0@@@0@@@0@@@0");
     EXPECT_EQ(o.written, "0@@@0@@@0@@@0");
     EXPECT_EQ(o.writtenMisrs.size(), 4 * 48u + 9u);
-    EXPECT_TRUE(ChipHolds(bench, image)) << "type " << c.type;
+    EXPECT_TRUE(ChipHolds(bench_, image)) << "type " << c.type;
   }
 }
 
 TEST_F(FlashCycle, TheSecondRunTakesItsReferencesFromTheCrcFile) {
   Engine engine;
   ASSERT_EQ(engine.created, S_OK);
-  ASSERT_TRUE(bench.FreshChip(1));
+  ASSERT_TRUE(bench_.FreshChip(1));
   SelectImage(engine, 1, 1, "crc.hex", 77, 50);
   CycleOuts first = RunCycle(engine, true, true);
   ASSERT_EQ(first.result, 0);
@@ -195,7 +195,7 @@ TEST_F(FlashCycle, TheSecondRunTakesItsReferencesFromTheCrcFile) {
   ASSERT_TRUE(WritePrivateProfileStringA("SELAIII_N1B_128", "Program Section",
                                          "00 11 22 33 44 55 66 77 88 99 AA BB CC DD EE FF ", crc.c_str()));
   WritePrivateProfileStringA(nullptr, nullptr, nullptr, crc.c_str());
-  ASSERT_TRUE(bench.FreshChip(1));
+  ASSERT_TRUE(bench_.FreshChip(1));
   const CycleOuts second = RunCycle(engine, true, true);
   EXPECT_EQ(second.result, FlashErrorNumber::kMisrsNotEqual);
   EXPECT_EQ(second.erased, "0@@@0@@@0@@@0");
@@ -209,46 +209,46 @@ TEST_F(FlashCycle, TheSecondRunTakesItsReferencesFromTheCrcFile) {
 TEST_F(FlashCycle, ManualStepsSendTheirMessagesWithTheirDelays) {
   Engine engine;
   ASSERT_EQ(engine.created, S_OK);
-  ASSERT_TRUE(bench.FreshChip(3));
+  ASSERT_TRUE(bench_.FreshChip(3));
   int result = -1;
   ASSERT_EQ(engine.generic->SetMcmType(3, &result), S_OK);
   ASSERT_EQ(engine.selaIII->EnterISP(0, &result), S_OK);
   ASSERT_EQ(result, 0);
 
-  bench.resetLog();
-  progressSeen.clear();
+  bench_.resetLog();
+  g_progressSeen.clear();
   ASSERT_EQ(engine.generic->SetProgressCallback(
                 static_cast<long>(reinterpret_cast<std::uintptr_t>(&RecordProgress)), &result),
             S_OK);
   ASSERT_EQ(engine.selaIII->EraseFlashManual(0, 0x44, 0, 3, &result), S_OK);
   engine.generic->SetProgressCallback(0, &result);
-  auto t = bench.Transfers();
+  auto t = bench_.Transfers();
   ASSERT_EQ(t.size(), 4u);
   for (int i = 0; i < 4; ++i) EXPECT_EQ(t[i].first, "440" + std::to_string(i));
   for (int i = 1; i < 4; ++i) EXPECT_GE(Bench::GapMs(t[i - 1].second, t[i].second), 400.0);
-  EXPECT_EQ(progressSeen, (std::vector<int>{0, 25, 50, 75, 100}));
+  EXPECT_EQ(g_progressSeen, (std::vector<int>{0, 25, 50, 75, 100}));
 
-  bench.resetLog();
+  bench_.resetLog();
   Bstr misr;
   ASSERT_EQ(engine.selaIII->VerifyErasedFlashManual(0, 0xD3, 0x0000, 0x07FF, &misr, &result), S_OK);
   EXPECT_EQ(result, 0);
-  t = bench.Transfers();
+  t = bench_.Transfers();
   ASSERT_EQ(t.size(), 2u);
   EXPECT_EQ(t[0].first, "D3000007FF");
   EXPECT_EQ(t[1].first, "R16");
   EXPECT_GE(Bench::GapMs(t[0].second, t[1].second), 10.0);
-  EXPECT_EQ(misr.str().size(), 48u);
+  EXPECT_EQ(misr.Text().size(), 48u);
 
-  bench.resetLog();
+  bench_.resetLog();
   ASSERT_EQ(engine.selaIII->EraseFlashManual(0, 0x44, 5, 4, &result), S_OK);
   EXPECT_EQ(result, FlashErrorNumber::kSectorRange);
-  EXPECT_TRUE(bench.Transfers().empty());
+  EXPECT_TRUE(bench_.Transfers().empty());
 
-  bench.resetLog();
+  bench_.resetLog();
   Bstr results, misrs;
   ASSERT_EQ(engine.selaIII->EraseFlash(0, VARIANT_FALSE, VARIANT_FALSE, &results, &misrs, &result), S_OK);
   EXPECT_EQ(result, 0);
-  EXPECT_EQ(results.str(), "0@@@0@@@0@@@76");
+  EXPECT_EQ(results.Text(), "0@@@0@@@0@@@76");
 }
 
 // A smaller sweep through the whole road: a not-acknowledge or a corrupted MISR at one
@@ -258,15 +258,15 @@ TEST_F(FlashCycle, InjectedBusFaultsFailTheCycleWithTheStepsCode) {
   ASSERT_EQ(engine.created, S_OK);
   int result = -1;
   ASSERT_EQ(engine.generic->EnableMessageBoxes(VARIANT_FALSE, &result), S_OK);  // the library's error boxes
-  ASSERT_TRUE(bench.FreshChip(1));
+  ASSERT_TRUE(bench_.FreshChip(1));
   SelectImage(engine, 1, 1, "faults.hex", 5, 10);
   // Clean run, without Test: entry, 4 Program erases, MISR request, read, Packet26 erase, ...
-  bench.resetLog();
+  bench_.resetLog();
   ASSERT_EQ(RunCycle(engine, false, false).result, 0);
-  const UINT count = bench.getLogCount();
+  const UINT count = bench_.getLogCount();
   UINT firstPage = 0, middlePage = 0, lastPage = 0, firstRead = 0, writtenRequest = 0;
   for (UINT i = 0; i < count; ++i) {
-    const auto w = bench.Written(i);
+    const auto w = bench_.Written(i);
     if (w.size() == 259) {
       if (!firstPage) firstPage = i + 1;
       lastPage = i + 1;
@@ -293,11 +293,11 @@ TEST_F(FlashCycle, InjectedBusFaultsFailTheCycleWithTheStepsCode) {
       {"written MISR read corrupted", writtenRequest + 1, "flip-bits", 12},
   };
   for (const auto& c : cases) {
-    ASSERT_TRUE(bench.FreshChip(1));
-    bench.resetLog();
+    ASSERT_TRUE(bench_.FreshChip(1));
+    bench_.resetLog();
     const std::string rule = "Trigger=transfer;Transfer=" + std::to_string(c.transfer) +
                              ";Effect=" + c.effect + ";Byte=1;Mask=0x04";
-    ASSERT_NE(bench.armFault(rule.c_str()), 0u) << rule;
+    ASSERT_NE(bench_.armFault(rule.c_str()), 0u) << rule;
     const CycleOuts o = RunCycle(engine, false, false);
     EXPECT_EQ(o.result, c.expected) << c.what << ": " << o.erased << " / " << o.written;
   }

@@ -175,7 +175,7 @@ TEST(IspClasses, IspRunsThroughItsTableAndIDispatch) {
   Bstr next(L"");
   EXPECT_EQ(isp->GetNextInterface(&next, &result), S_OK);
   EXPECT_EQ(result, FlashErrorNumber::kInterfaceRefused);  // the name stays what it was
-  EXPECT_EQ(next.str(), "");
+  EXPECT_EQ(next.Text(), "");
   // SetMirellType itself still passes, so the object recovers.
 
   EXPECT_EQ(DispId(isp.p, L"EnterISP"), 1);
@@ -187,12 +187,12 @@ TEST(IspClasses, IspRunsThroughItsTableAndIDispatch) {
   EXPECT_EQ(out.lVal, FlashErrorNumber::kNoFileName);
   ASSERT_EQ(InvokeMethod(isp.p, L"GetNextInterface", {BstrRefArg(&next)}, &out), S_OK);
   EXPECT_EQ(out.lVal, 0);
-  EXPECT_FALSE(next.str().empty());
+  EXPECT_FALSE(next.Text().empty());
   // Through the table up to the end of the installed interfaces (29).
-  bool sawSingleMaster = next.str() == "SingleMaster";
+  bool sawSingleMaster = next.Text() == "SingleMaster";
   for (int i = 0; i < 16 && result != 29; ++i) {
     ASSERT_EQ(isp->GetNextInterface(&next, &result), S_OK);
-    if (result == 0) sawSingleMaster = sawSingleMaster || next.str() == "SingleMaster";
+    if (result == 0) sawSingleMaster = sawSingleMaster || next.Text() == "SingleMaster";
   }
   EXPECT_EQ(result, FlashErrorNumber::kNoNextInterface);
   EXPECT_TRUE(sawSingleMaster);
@@ -322,10 +322,10 @@ TEST(IspClasses, IspExtendedDeviceMethodsGive79AfterSelectingARomType) {
     EXPECT_EQ(call(&r), S_OK) << name;
     EXPECT_EQ(r, FlashErrorNumber::kInterfaceRefused) << name;
     if (std::string(name) != "EnterISP" && std::string(name) != "EraseFlashManual") {
-      EXPECT_NE(a.get(), nullptr) << name << ": an output goes out empty, not null";
-      EXPECT_EQ(a.str(), "") << name;
+      EXPECT_NE(a.Get(), nullptr) << name << ": an output goes out empty, not null";
+      EXPECT_EQ(a.Text(), "") << name;
     }
-    a.reset();
+    a.Reset();
     b.reset();
     c.reset();
     d.reset();

@@ -79,7 +79,7 @@ TEST_F(RomEndToEnd, AutoExecuteProgramsTheChipAndLeavesIsp) {
   int result = -1;
   ASSERT_EQ(engine_.selaZenth->AutoExecute(0, &written, &result), S_OK);
   EXPECT_EQ(result, 0);
-  EXPECT_EQ(written.str(), "0@@@0@@@0");
+  EXPECT_EQ(written.Text(), "0@@@0@@@0");
   ExpectChipHolds(image);
   const std::string info = bench_.ChipInfo(41);
   EXPECT_NE(info.find("isp=0"), std::string::npos) << info;
@@ -144,7 +144,7 @@ TEST_F(RomEndToEnd, StatusAnswersGive81And83) {
   EXPECT_EQ(result, FlashErrorNumber::kLeaveIspFailed);  // status 0x20 after leaving
   Bstr message;
   ASSERT_EQ(engine_.generic->GetErrorMessage(81, &message), S_OK);
-  EXPECT_EQ(message.str(), "Errors occurred when entering ISP.");
+  EXPECT_EQ(message.Text(), "Errors occurred when entering ISP.");
 }
 
 TEST_F(RomEndToEnd, PulseEchoMismatchGives82) {

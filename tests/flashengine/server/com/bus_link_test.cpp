@@ -95,12 +95,12 @@ TEST_F(BusLink, EnumeratesInstalledInterfacesByName) {
   int result = 0;
   for (int i = 0; i < 20; ++i) {
     ASSERT_EQ(engine.generic->GetNextInterface(&name, &result), S_OK);
-    ASSERT_NE(name.get(), nullptr);
+    ASSERT_NE(name.Get(), nullptr);
     if (result != 0) break;
-    names.push_back(name.str());
+    names.push_back(name.Text());
   }
   EXPECT_EQ(result, FlashErrorNumber::kNoNextInterface);
-  EXPECT_EQ(name.str(), "") << "after the last interface the name comes back empty";
+  EXPECT_EQ(name.Text(), "") << "after the last interface the name comes back empty";
   for (const char* expected : {"SingleMaster", "Zidivo", "Tracii XL", "Mendar", "Hardwareless"}) {
     EXPECT_EQ(std::count(names.begin(), names.end(), expected), 1) << expected;
   }

@@ -109,8 +109,8 @@ const struct {
 std::string Message(IGeneric* generic, int number) {
   Bstr text;
   EXPECT_EQ(generic->GetErrorMessage(number, &text), S_OK);
-  EXPECT_NE(text.get(), nullptr);
-  return text.str();
+  EXPECT_NE(text.Get(), nullptr);
+  return text.Text();
 }
 
 TEST(ErrorMessages, EveryNumberHasItsText) {
@@ -140,7 +140,7 @@ TEST(Context, NewObjectIsFlashFamilyWithTypeThree) {
   EXPECT_EQ(result, 0);
   Bstr version;
   ASSERT_EQ(engine.generic->FileVersionGet(&version), S_OK);
-  EXPECT_EQ(version.str(), "4.1.0");
+  EXPECT_EQ(version.Text(), "4.1.0");
 }
 
 TEST(Context, UnsupportedTypeLeavesNoFamily) {
@@ -155,8 +155,8 @@ TEST(Context, UnsupportedTypeLeavesNoFamily) {
     Bstr misr;
     ASSERT_EQ(engine.selaIII->EraseFlashProgram(0, VARIANT_FALSE, &misr, &result), S_OK);
     EXPECT_EQ(result, FlashErrorNumber::kInterfaceRefused);
-    ASSERT_NE(misr.get(), nullptr) << "an output that was not filled is an empty string";
-    EXPECT_EQ(SysStringLen(misr.get()), 0u);
+    ASSERT_NE(misr.Get(), nullptr) << "an output that was not filled is an empty string";
+    EXPECT_EQ(SysStringLen(misr.Get()), 0u);
   }
   int result = -1;
   engine.generic->SetMcmType(3, &result);

@@ -123,7 +123,7 @@ void RemoveInterface(const char* guid) {
   RegDeleteKeyA(HKEY_LOCAL_MACHINE, path.c_str());
 }
 
-std::string Bstr::str() const {
+std::string Bstr::Text() const {
   if (!b_) return std::string();
   const int n =
       WideCharToMultiByte(CP_ACP, 0, b_, static_cast<int>(SysStringLen(b_)), nullptr, 0, nullptr, nullptr);

@@ -55,13 +55,13 @@ class Bstr {
   Bstr(const Bstr&) = delete;
   Bstr& operator=(const Bstr&) = delete;
   BSTR* operator&() { return &b_; }
-  BSTR get() const { return b_; }
-  void reset() {
+  BSTR Get() const { return b_; }
+  void Reset() {
     SysFreeString(b_);
     b_ = nullptr;
   }
   // The text as 8-bit (ANSI) text.
-  std::string str() const;
+  std::string Text() const;
 
  private:
   BSTR b_ = nullptr;
