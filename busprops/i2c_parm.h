@@ -42,7 +42,7 @@ class I2CParm {
   void ShowModal(const std::string& caption, const std::string& slaveCaption);
 
   // The window while it is shown (null otherwise).
-  HWND window() const { return window_; }
+  HWND Window() const { return window_; }
   size_t DeviceCount() const { return devices_.size(); }
 
  private:

@@ -131,7 +131,7 @@ TEST_F(Dialog, FrontEndUseShowsTheSettingsAndOkStoresWhatWasTyped) {
     EXPECT_EQ(form.Text(kPortOption1), "LPT 1");
     EXPECT_TRUE(form.Checked(kPortOption1));
     EXPECT_EQ(form.Text(kCancelButton), "&Cancel");
-    SaveFormPicture(form.form(), InExeDir("i2cparm.bmp"));
+    SaveFormPicture(form.Form(), InExeDir("i2cparm.bmp"));
 
     form.Type(kBitrateBox, "1x2.");  // the filter drops what is no digit
     EXPECT_EQ(form.Text(kBitrateBox), "12");
@@ -227,7 +227,7 @@ TEST_F(Dialog, InvalidTextsReportTheDeviceAndKeepTheFormOpen) {
     Run(Use{}, [&](FormDriver& form) {
       edit(form);
       form.Click(kOkButton);
-      EXPECT_TRUE(IsWindow(form.form()));
+      EXPECT_TRUE(IsWindow(form.Form()));
       EXPECT_EQ(form.Text(kBitrateBox), "100");  // the device's settings shown again
       EXPECT_EQ(form.Text(kSlaveAddressBox), "A0");
       form.Click(kCancelButton);
@@ -248,7 +248,7 @@ TEST_F(Dialog, NoInterfaceSelectedReportsAndRollsBack) {
   Run(Use{}, [](FormDriver& form) {
     EXPECT_EQ(form.Selected(kInterfaceCombo), -1);
     form.Click(kOkButton);
-    EXPECT_TRUE(IsWindow(form.form()));
+    EXPECT_TRUE(IsWindow(form.Form()));
     form.Click(kCancelButton);
   });
   EXPECT_EQ(Boxes().Texts(), std::vector<std::string>{"SELA: settings are not valid."});
@@ -315,15 +315,15 @@ TEST_F(Dialog, CompactAndNoAddressDisplayModes) {
   Run(compact, [](FormDriver& form) {
     // The bottom row's controls lie below the client area: cut off by the height alone.
     RECT client{};
-    GetClientRect(form.form(), &client);
+    GetClientRect(form.Form(), &client);
     for (int id : {kDeviceCombo, kSlaveAddressBox, kRepeatCombo}) {
       RECT r{};
       GetWindowRect(form.Control(id), &r);
-      MapWindowPoints(nullptr, form.form(), reinterpret_cast<POINT*>(&r), 2);
+      MapWindowPoints(nullptr, form.Form(), reinterpret_cast<POINT*>(&r), 2);
       EXPECT_GE(r.top, client.bottom) << id;
     }
     EXPECT_TRUE(form.Visible(kSlaveAddressBox));
-    SaveFormPicture(form.form(), InExeDir("i2cparm-compact.bmp"));
+    SaveFormPicture(form.Form(), InExeDir("i2cparm-compact.bmp"));
     form.Type(kSlaveAddressBox, "51");
     form.Click(kOkButton);
   });

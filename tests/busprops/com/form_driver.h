@@ -19,7 +19,7 @@ namespace orvik::test {
 class FormDriver {
  public:
   explicit FormDriver(HWND form) : form_(form) {}
-  HWND form() const { return form_; }
+  HWND Form() const { return form_; }
   HWND Control(int id) const { return GetDlgItem(form_, id); }
 
   std::string Caption() const;
