@@ -20,7 +20,7 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-std::vector<uint8_t> readIhx(const std::string& path) {
+std::vector<uint8_t> ReadIhx(const std::string& path) {
   std::ifstream in(path);
   std::vector<uint8_t> image;
   std::string line;
@@ -38,24 +38,24 @@ std::vector<uint8_t> readIhx(const std::string& path) {
   return image;
 }
 
-double seconds(Clock::time_point from) {
+double Seconds(Clock::time_point from) {
   return std::chrono::duration<double>(Clock::now() - from).count();
 }
 
 // A loop of MOVX reads, adds, register moves, 16-bit increments and compare-and-jump.
-double instructionsPerSecond() {
+double InstructionsPerSecond() {
   Mcs51Core core;
   const uint8_t loop[] = {0x90, 0x00, 0x00, 0x7F, 0x00, 0xE0, 0x2F, 0xFF,
                           0xA3, 0xE5, 0x83, 0xB4, 0x40, 0xF7, 0x80, 0xF0};
   std::copy(std::begin(loop), std::end(loop), core.Code().begin());
   const auto start = Clock::now();
   core.Run(200000000);
-  return static_cast<double>(core.Instructions()) / seconds(start);
+  return static_cast<double>(core.Instructions()) / Seconds(start);
 }
 
 struct Master {
   I2cBus& bus;
-  TransferResult transfer(TransferKind kind, uint8_t address, std::vector<uint8_t> bytes, size_t n) {
+  TransferResult Transfer(TransferKind kind, uint8_t address, std::vector<uint8_t> bytes, size_t n) {
     TransferRequest r;
     r.kind = kind;
     r.address = address;
@@ -63,10 +63,10 @@ struct Master {
     r.readLength = n;
     return bus.Transfer(r);
   }
-  std::vector<uint8_t> ask(const std::vector<uint8_t>& m, size_t n) {
-    transfer(TransferKind::kWrite, kLoaderSlaveAddress, m, 0);
+  std::vector<uint8_t> Ask(const std::vector<uint8_t>& m, size_t n) {
+    Transfer(TransferKind::kWrite, kLoaderSlaveAddress, m, 0);
     for (int i = 0; i < 4095; ++i) {
-      const TransferResult r = transfer(TransferKind::kRead, kLoaderSlaveAddress, {}, n);
+      const TransferResult r = Transfer(TransferKind::kRead, kLoaderSlaveAddress, {}, n);
       if (r.Ok() && !r.read.empty() && r.read[0] == 'r') return r.read;
     }
     return {};
@@ -75,7 +75,7 @@ struct Master {
 
 // Uploads the loader, then sends the image as the library does: the type, blocks of 244
 // bytes with their replies, the end of data.  Returns false when a reply was missing or bad.
-bool programImage(const std::vector<uint8_t>& loader, const std::vector<uint8_t>& image, double& hostSeconds,
+bool ProgramImage(const std::vector<uint8_t>& loader, const std::vector<uint8_t>& image, double& hostSeconds,
                   double& busSeconds, uint64_t& instructions) {
   BenchConfig config;
   std::string error;
@@ -89,13 +89,13 @@ bool programImage(const std::vector<uint8_t>& loader, const std::vector<uint8_t>
   upload.insert(upload.end(), loader.begin(), loader.end());
   for (const auto& w :
        std::vector<std::vector<uint8_t>>{{0x05, 0x51, 0x5A, 0x49, 0x53}, {0x15}, {0x20}, upload, {0xF5}}) {
-    m.transfer(TransferKind::kWrite, 0x4B, w, 0);
+    m.Transfer(TransferKind::kWrite, 0x4B, w, 0);
   }
   bool alive = false;
   for (int i = 0; i < 4095 && !alive; ++i) {
-    alive = m.transfer(TransferKind::kRead, kLoaderSlaveAddress, {}, 1).read == std::vector<uint8_t>{'l'};
+    alive = m.Transfer(TransferKind::kRead, kLoaderSlaveAddress, {}, 1).read == std::vector<uint8_t>{'l'};
   }
-  bool ok = alive && m.ask({0x02, 't', 2}, 2).size() == 2;
+  bool ok = alive && m.Ask({0x02, 't', 2}, 2).size() == 2;
   for (uint32_t a = 0; ok && a < image.size(); a += 244) {
     const size_t n = std::min<size_t>(244, image.size() - a);
     std::vector<uint8_t> block{static_cast<uint8_t>(n + 4), 'f', static_cast<uint8_t>(a >> 16),
@@ -106,11 +106,11 @@ bool programImage(const std::vector<uint8_t>& loader, const std::vector<uint8_t>
       check ^= image[a + i];
     }
     block.push_back(check);
-    const std::vector<uint8_t> reply = m.ask(block, 5);
+    const std::vector<uint8_t> reply = m.Ask(block, 5);
     ok = reply.size() == 5 && reply[1] == 0 && reply[2] == 1;
   }
-  ok = ok && m.ask({0x04, 'f', 0x03, 0xFF, 0x10, 0}, 5).size() == 5;
-  hostSeconds = seconds(start);
+  ok = ok && m.Ask({0x04, 'f', 0x03, 0xFF, 0x10, 0}, 5).size() == 5;
+  hostSeconds = Seconds(start);
   busSeconds = static_cast<double>(bus.WireTimeNs()) / 1e9;
   std::vector<uint8_t> flash(image.size());
   bus.Chip(0x4B)->ReadMemory("flash", 0, flash.data(), flash.size());
@@ -127,10 +127,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: scaler_core_bench <test loader .ihx> [repeats]\n");
     return 2;
   }
-  const std::vector<uint8_t> loader = readIhx(argv[1]);
+  const std::vector<uint8_t> loader = ReadIhx(argv[1]);
   const int repeats = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
   double best = 0;
-  for (int i = 0; i < repeats; ++i) best = std::max(best, instructionsPerSecond());
+  for (int i = 0; i < repeats; ++i) best = std::max(best, InstructionsPerSecond());
   std::printf("8051 core: %.1f M instructions/s on one core (aim: 50 M), %.2fx the aim\n", best / 1e6,
               best / 50e6);
 
@@ -141,7 +141,7 @@ int main(int argc, char** argv) {
   uint64_t instructions = 0;
   for (int i = 0; i < repeats; ++i) {
     double h = 0, b = 0;
-    if (!programImage(loader, image, h, b, instructions)) {
+    if (!ProgramImage(loader, image, h, b, instructions)) {
       std::printf("256 KB through the level-2 loader: FAILED (reply or flash contents)\n");
       return 1;
     }

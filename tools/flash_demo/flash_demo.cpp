@@ -38,10 +38,10 @@ std::vector<std::string> Split(const std::string& text) {
   }
 }
 
-int lastPercent = -1;
+int g_lastPercent = -1;
 void __stdcall OnProgress(int percent) {
-  if (percent / 10 != lastPercent / 10) std::printf("  progress %3d%%\n", percent);
-  lastPercent = percent;
+  if (percent / 10 != g_lastPercent / 10) std::printf("  progress %3d%%\n", percent);
+  g_lastPercent = percent;
 }
 
 std::string ExeDir() {

@@ -392,7 +392,7 @@ class StandInLibrary {
     DeleteFileA(InExeDir("Ardo_Ifc_Vex.dll").c_str());
     MoveFileA(InExeDir("Ardo_Ifc_Vex.real").c_str(), InExeDir("Ardo_Ifc_Vex.dll").c_str());
   }
-  bool ok() const { return moved_; }
+  bool Ok() const { return moved_; }
   // The results the next calls give ("Name=code" lines of section [Results]).
   static void Script(const std::string& results) {
     WriteTextFile(InExeDir("ardo_standin.ini"), "[Results]\r\n" + results);
@@ -415,7 +415,7 @@ class StandInLibrary {
 // closing steps (busy state left, library connection closed).
 TEST(ScalerPageTest, ResultsOnlyAStandInGivesAndAMissingFunction) {
   StandInLibrary standIn;
-  ASSERT_TRUE(standIn.ok());
+  ASSERT_TRUE(standIn.Ok());
   WriteTextFile(InExeDir("any.hex"), HexText(Pattern(16, 1)));
   StandInLibrary::Script("SetDevice=103\r\n");
   OrvikWindow window;
