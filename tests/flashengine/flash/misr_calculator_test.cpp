@@ -220,10 +220,10 @@ TEST_P(BadCrcValues, AreRecalculatedAndReplaced) {
   WritePrivateProfileStringA(nullptr, nullptr, nullptr, orvik::test::InProgramFolder("fw.crc").c_str());
   MisrCalculator calculator;
   std::vector<uint8_t> misr, expected;
-  ASSERT_EQ(calculator.GetReferenceMisr(orvik::test::InProgramFolder("fw.hex"), data, 0, 0x1FFF, 0,
+  ASSERT_EQ(calculator.GetReferenceMisr(orvik::test::InProgramFolder("fw.hex"), data_, 0, 0x1FFF, 0,
                                         kReferenceWritten, kType, misr),
             0);
-  ASSERT_EQ(calculator.Calculate(data, 0, 0x1FFF, 0, kReferenceWritten, expected), 0);
+  ASSERT_EQ(calculator.Calculate(data_, 0, 0x1FFF, 0, kReferenceWritten, expected), 0);
   EXPECT_EQ(misr, expected);
   EXPECT_EQ(ProfileValue(orvik::test::InProgramFolder("fw.crc"), kType, "Program Section"),
             SpacedHex(expected));

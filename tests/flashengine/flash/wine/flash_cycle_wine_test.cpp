@@ -49,8 +49,8 @@ struct Bench {
   }
   // A fresh flash chip of the variant at address 41.
   bool FreshChip(int variant) {
-    static const char* names[] = {"", "N1", "N2_128K", "N2_256K"};
-    std::string cfg = "[Chip 41]\nModel=flash\nVariant=" + std::string(names[variant]) + "\n";
+    static const char* kVariantNames[] = {"", "N1", "N2_128K", "N2_256K"};
+    std::string cfg = "[Chip 41]\nModel=flash\nVariant=" + std::string(kVariantNames[variant]) + "\n";
     return loadConfigText(cfg.c_str()) != 0;
   }
   std::vector<BYTE> Read(const char* area, UINT offset, UINT length) {
@@ -113,9 +113,9 @@ CycleOuts RunCycle(Engine& engine, bool quickErase, bool includeTest) {
                                         &erasedMisrs, &written, &writtenMisrs, &o.result),
             S_OK);
   o.erased = erased.Text();
-  o.erasedMisrs = erasedMisrs.str();
-  o.written = written.str();
-  o.writtenMisrs = writtenMisrs.str();
+  o.erasedMisrs = erasedMisrs.Text();
+  o.written = written.Text();
+  o.writtenMisrs = writtenMisrs.Text();
   return o;
 }
 

@@ -326,9 +326,9 @@ TEST(IspClasses, IspExtendedDeviceMethodsGive79AfterSelectingARomType) {
       EXPECT_EQ(a.Text(), "") << name;
     }
     a.Reset();
-    b.reset();
-    c.reset();
-    d.reset();
+    b.Reset();
+    c.Reset();
+    d.Reset();
   }
 
   short delay = 1234;
@@ -377,7 +377,7 @@ TEST(IspClasses, IspExtendedAutoExecuteIsTimedAndLogged) {
                            &written, &writtenMisrs, &result),
             S_OK);
   EXPECT_EQ(result, 0);
-  EXPECT_EQ(written.str(), "0@@@0@@@0@@@76");
+  EXPECT_EQ(written.Text(), "0@@@0@@@0@@@76");
   long ms = -1;
   ASSERT_EQ(x->GetElapsedTime(&ms), S_OK);
   EXPECT_GE(ms, 0);
