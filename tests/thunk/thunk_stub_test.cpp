@@ -49,12 +49,12 @@ std::vector<std::string> SplitForms(const char* text) {  // "(ptr, ptr, w16)"
 }
 
 const std::vector<FunctionRow>& Functions() {
-  static const std::vector<FunctionRow> rows = {
+  static const std::vector<FunctionRow> kRows = {
 #define TOLVAN_FUNCTION(name, entry, result, args) {#name, entry, #result, SplitForms(#args)},
 #include "tolvan_functions.h"
 #undef TOLVAN_FUNCTION
   };
-  return rows;
+  return kRows;
 }
 
 // ---- The emulated machine -----------------------------------------------------------------

@@ -8,7 +8,7 @@ namespace orvik::extflash::test {
 
 inline std::string HexRecord(std::uint8_t type, std::uint16_t address, const std::vector<std::uint8_t>& data,
                              int checksumDelta = 0) {
-  static const char* digits = "0123456789ABCDEF";
+  static const char* kDigits = "0123456789ABCDEF";
   std::vector<std::uint8_t> bytes{static_cast<std::uint8_t>(data.size()),
                                   static_cast<std::uint8_t>(address >> 8), static_cast<std::uint8_t>(address),
                                   type};
@@ -18,8 +18,8 @@ inline std::string HexRecord(std::uint8_t type, std::uint16_t address, const std
   bytes.push_back(static_cast<std::uint8_t>(0x100 - sum + checksumDelta));
   std::string text = ":";
   for (std::uint8_t b : bytes) {
-    text += digits[b >> 4];
-    text += digits[b & 15];
+    text += kDigits[b >> 4];
+    text += kDigits[b & 15];
   }
   return text + "\r\n";
 }

@@ -75,12 +75,12 @@ class RecordingLink : public ScalerLink {
     return n;
   }
   static std::string Hex(const std::vector<std::uint8_t>& bytes) {
-    static const char* digits = "0123456789ABCDEF";
+    static const char* kDigits = "0123456789ABCDEF";
     std::string text;
     for (std::uint8_t b : bytes) {
       if (!text.empty()) text += ' ';
-      text += digits[b >> 4];
-      text += digits[b & 15];
+      text += kDigits[b >> 4];
+      text += kDigits[b & 15];
     }
     return text;
   }

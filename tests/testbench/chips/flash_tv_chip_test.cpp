@@ -99,7 +99,7 @@ struct SectionCase {
 };
 
 const std::vector<SectionCase>& SectionCases() {
-  static const std::vector<SectionCase> cases = {
+  static const std::vector<SectionCase> kCases = {
       {FlashVariant::kN1, "Program", {0x44, 0, 0x44, 1, 0x44, 2, 0x44, 3}, 0xC0, 0x0000, 0x1FFF},
       {FlashVariant::kN1, "Packet26", {0x42, 5}, 0xC2, 0x2100, 0x21FF},
       {FlashVariant::kN1, "Test", {0x41, 4}, 0xC1, 0x2000, 0x20FF},
@@ -116,7 +116,7 @@ const std::vector<SectionCase>& SectionCases() {
       {FlashVariant::kN2_256K, "Packet26", {0x42, 9}, 0xC2, 0x4100, 0x41FF},
       {FlashVariant::kN2_256K, "Character", {0x53, 0}, 0xD3, 0x0000, 0x07FF},
   };
-  return cases;
+  return kCases;
 }
 
 TEST_F(FlashChipOnBus, EraseThenMisrGivesTheErasedSignature) {

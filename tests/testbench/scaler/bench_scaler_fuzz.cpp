@@ -68,24 +68,24 @@ void AttachScaler(const ScalerRig& rig, I2cBus& bus) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
   // The families up to 256 KB (a larger array only costs time here).
-  static const std::vector<const JedecFlashFamily*> families = [] {
+  static const std::vector<const JedecFlashFamily*> kFamilies = [] {
     std::vector<const JedecFlashFamily*> f;
     for (const JedecFlashFamily& family : JedecFlashFamilies()) {
       if (family.bytes <= 0x40000) f.push_back(&family);
     }
     return f;
   }();
-  ScalerRig* rig = RigFor(ConfigText(data[0], *families[data[1] % families.size()]));
+  ScalerRig* rig = RigFor(ConfigText(data[0], *kFamilies[data[1] % kFamilies.size()]));
   if (rig == nullptr) return 0;
   I2cBus bus;
   AttachScaler(*rig, bus);
-  static const uint8_t addresses[] = {0x4B, 0x37, 0x3B, 0x4B};
+  static const uint8_t kAddresses[] = {0x4B, 0x37, 0x3B, 0x4B};
   size_t i = 2;
   for (int transfers = 0; i + 1 < size && transfers < 64; ++transfers) {
     const uint8_t op = data[i++];
     const size_t length = data[i++] % 64;
     TransferRequest r;
-    r.address = addresses[op & 3];
+    r.address = kAddresses[op & 3];
     r.kind = (op & 4) ? TransferKind::kRead : ((op & 8) ? TransferKind::kWriteRead : TransferKind::kWrite);
     for (size_t k = 0; k < length && i < size; ++k) r.write.push_back(data[i++]);
     r.readLength = (op >> 4) + 1;

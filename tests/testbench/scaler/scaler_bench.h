@@ -136,8 +136,8 @@ class ScalerBench {
     return maker == 0x01 || maker == 0x1F || maker == 0x20 || maker == 0xC2 ? 1 : 0;
   }
   static std::array<uint32_t, 2> CommandAddresses(int type) {
-    static const std::array<uint32_t, 2> forms[] = {{0x555, 0x2AA}, {0x5555, 0x2AAA}, {0xAAA, 0x555}};
-    return forms[type - 1];
+    static const std::array<uint32_t, 2> kForms[] = {{0x555, 0x2AA}, {0x5555, 0x2AAA}, {0xAAA, 0x555}};
+    return kForms[type - 1];
   }
   // Chip erase and data polling on address 0 as the library does; the reads it took, 0 on failure.
   unsigned ChipErase(int type, unsigned limit = 65535) {
