@@ -50,6 +50,43 @@ enum PageListKind : int32_t {
   kPageListQuickSend = 3,  // write messages
 };
 
+// Cuts one section's stream of bytes into pages of `pageBytes` bytes.  Page n gets the
+// address firstAddress + n * addressStep (the flash family counts 16-byte lines, the ROM
+// family cells); the address is counted wide and kept as its low 16 bits.  With
+// `beyondEnd` given, a page whose address lies past `lastAddress` is not kept, and
+// *beyondEnd is set when it holds a byte other than the erased 0xFF.
+class PageStream {
+ public:
+  PageStream(int32_t state, std::size_t pageBytes, uint32_t firstAddress, uint32_t addressStep,
+             PageList& pages, uint32_t lastAddress = UINT32_MAX, bool* beyondEnd = nullptr)
+      : state_(state),
+        pageBytes_(pageBytes),
+        next_(firstAddress),
+        addressStep_(addressStep),
+        lastAddress_(lastAddress),
+        pages_(pages),
+        beyondEnd_(beyondEnd) {}
+
+  // Adds bytes; every page they complete is cut.
+  void Append(const std::vector<uint8_t>& bytes);
+  // The stream ends: its partial last page is padded with erased bytes.
+  void Flush();
+  // Nothing was added (no page cut, nothing pending).
+  bool Empty() const { return pending_.empty() && pages_.empty(); }
+
+ private:
+  void Cut(std::vector<uint8_t> bytes);
+
+  int32_t state_;
+  std::size_t pageBytes_;
+  uint64_t next_;
+  uint32_t addressStep_;
+  uint32_t lastAddress_;
+  PageList& pages_;
+  bool* beyondEnd_;
+  std::vector<uint8_t> pending_;
+};
+
 // Ready-made write messages, each one bus write (mode byte, address, data).
 using MessageList = std::vector<std::vector<uint8_t>>;
 

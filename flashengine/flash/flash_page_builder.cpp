@@ -10,48 +10,6 @@ namespace orvik::flash {
 
 namespace {
 
-constexpr uint8_t kErasedByte = 0xFF;
-
-// The bytes of one section stream (Program, Character even, Character odd, Packet26) on
-// their way into pages.
-class PageStream {
- public:
-  PageStream(int32_t state, uint16_t firstLine, PageList& pages)
-      : state_(state), nextLine_(firstLine), pages_(pages) {}
-
-  void Append(const std::vector<uint8_t>& bytes) {
-    pending_.insert(pending_.end(), bytes.begin(), bytes.end());
-    size_t used = 0;
-    while (pending_.size() - used >= static_cast<size_t>(kPageBytes)) {
-      Cut(std::vector<uint8_t>(pending_.begin() + static_cast<std::ptrdiff_t>(used),
-                               pending_.begin() + static_cast<std::ptrdiff_t>(used + kPageBytes)));
-      used += kPageBytes;
-    }
-    pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(used));
-  }
-
-  // The bank ends: its partial last page is padded with erased bytes.
-  void Flush() {
-    if (pending_.empty()) return;
-    pending_.resize(kPageBytes, kErasedByte);
-    Cut(pending_);
-    pending_.clear();
-  }
-
-  bool Empty() const { return pending_.empty() && pages_.empty(); }
-
- private:
-  void Cut(std::vector<uint8_t> bytes) {
-    pages_.emplace_back(state_, nextLine_, std::move(bytes));
-    nextLine_ = static_cast<uint16_t>(nextLine_ + kLinesPerPage);
-  }
-
-  int32_t state_;
-  uint16_t nextLine_;
-  PageList& pages_;
-  std::vector<uint8_t> pending_;
-};
-
 int PostProcessCharacter(const PageList& lower, const PageList& upper, uint16_t firstLine,
                          PageList& character) {
   const int checked = StartCharacterPostProcessing(lower.size(), upper.size());
@@ -115,10 +73,10 @@ class FlashBanks final : public HexBankSink {
   FlashDataPages& pages_;
   PageList lower_;
   PageList upper_;
-  PageStream program_{kFlashSectionProgram, starts_.program, pages_.program};
-  PageStream characterEven_{kFlashSectionCharacter, starts_.character, lower_};
-  PageStream characterOdd_{kFlashSectionCharacter, starts_.character, upper_};
-  PageStream packet26_{kFlashSectionPacket26, starts_.packet26, pages_.packet26};
+  PageStream program_{kFlashSectionProgram, kPageBytes, starts_.program, kLinesPerPage, pages_.program};
+  PageStream characterEven_{kFlashSectionCharacter, kPageBytes, starts_.character, kLinesPerPage, lower_};
+  PageStream characterOdd_{kFlashSectionCharacter, kPageBytes, starts_.character, kLinesPerPage, upper_};
+  PageStream packet26_{kFlashSectionPacket26, kPageBytes, starts_.packet26, kLinesPerPage, pages_.packet26};
   PageStream* const byBank_[kHighestHexBank + 1] = {&program_,       &program_,      &program_, &program_,
                                                     &characterEven_, &characterOdd_, &packet26_};
   PageStream* target_ = nullptr;

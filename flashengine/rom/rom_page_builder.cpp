@@ -12,60 +12,6 @@ namespace orvik::flash {
 
 namespace {
 
-constexpr std::uint8_t kBlankByte = 0xFF;
-
-// One stream of bytes (Program, Character lower, Character upper, Packet26) on its way
-// into pages.  Addresses are counted wide so that data past 64K cells is noticed instead
-// of wrapping onto cell 0.
-class PageStream {
- public:
-  PageStream(std::int32_t state, std::size_t pageBytes, std::uint32_t endCell, PageList& pages,
-             bool* beyondEnd)
-      : state_(state), pageBytes_(pageBytes), endCell_(endCell), pages_(pages), beyondEnd_(beyondEnd) {}
-
-  void Append(const std::vector<std::uint8_t>& bytes) {
-    pending_.insert(pending_.end(), bytes.begin(), bytes.end());
-    std::size_t used = 0;
-    while (pending_.size() - used >= pageBytes_) {
-      Cut(std::vector<std::uint8_t>(pending_.begin() + static_cast<std::ptrdiff_t>(used),
-                                    pending_.begin() + static_cast<std::ptrdiff_t>(used + pageBytes_)));
-      used += pageBytes_;
-    }
-    pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(used));
-  }
-
-  // The stream ends: its partial last page is padded with blank bytes.
-  void Flush() {
-    if (pending_.empty()) return;
-    pending_.resize(pageBytes_, kBlankByte);
-    Cut(pending_);
-    pending_.clear();
-  }
-
-  bool Empty() const { return pending_.empty() && pages_.empty(); }
-
- private:
-  void Cut(std::vector<std::uint8_t> bytes) {
-    const std::uint64_t address = next_;
-    next_ += pageBytes_;  // byte streams: one cell per byte
-    if (address > endCell_) {
-      for (std::uint8_t b : bytes) {
-        if (b != kBlankByte && beyondEnd_ != nullptr) *beyondEnd_ = true;
-      }
-      if (beyondEnd_ != nullptr) return;  // past the section: not kept
-    }
-    pages_.emplace_back(state_, static_cast<std::uint16_t>(address), std::move(bytes));
-  }
-
-  std::int32_t state_;
-  std::size_t pageBytes_;
-  std::uint32_t endCell_;
-  PageList& pages_;
-  bool* beyondEnd_;
-  std::uint64_t next_ = 0;
-  std::vector<std::uint8_t> pending_;
-};
-
 int PostProcessCharacter(const PageList& lower, const PageList& upper, PageList& character) {
   std::vector<std::uint8_t> low;
   std::vector<std::uint8_t> high;
@@ -125,12 +71,17 @@ class RomBanks final : public HexBankSink {
   RomDataPages& pages_;
   PageList lower_;
   PageList upper_;
-  PageStream program_{kFlashSectionProgram, PageBytesOf(kFlashSectionProgram),
-                      kRomSections[kFlashSectionProgram].lastCell, pages_.program, &pages_.programBeyondEnd};
-  PageStream characterLower_{kFlashSectionCharacter, kHalfPageBytes, UINT32_MAX, lower_, nullptr};
-  PageStream characterUpper_{kFlashSectionCharacter, kHalfPageBytes, UINT32_MAX, upper_, nullptr};
-  PageStream packet26_{kFlashSectionPacket26, PageBytesOf(kFlashSectionPacket26), UINT32_MAX, pages_.packet26,
-                       nullptr};
+  PageStream program_{kFlashSectionProgram,
+                      PageBytesOf(kFlashSectionProgram),
+                      0,
+                      static_cast<std::uint32_t>(PageBytesOf(kFlashSectionProgram)),
+                      pages_.program,
+                      kRomSections[kFlashSectionProgram].lastCell,
+                      &pages_.programBeyondEnd};
+  PageStream characterLower_{kFlashSectionCharacter, kHalfPageBytes, 0, kHalfPageBytes, lower_};
+  PageStream characterUpper_{kFlashSectionCharacter, kHalfPageBytes, 0, kHalfPageBytes, upper_};
+  PageStream packet26_{kFlashSectionPacket26, PageBytesOf(kFlashSectionPacket26), 0,
+                       static_cast<std::uint32_t>(PageBytesOf(kFlashSectionPacket26)), pages_.packet26};
   PageStream* const byBank_[kHighestHexBank + 1] = {&program_,        &program_,        &program_, &program_,
                                                     &characterLower_, &characterUpper_, &packet26_};
   PageStream* target_ = nullptr;

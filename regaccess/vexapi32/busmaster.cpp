@@ -14,7 +14,7 @@
 #include "ostrel_driver.h"
 #include "profile.h"
 #include "tolvan_driver.h"
-#include "typed_fields.h"
+#include "field_readers.h"
 
 namespace vexapi {
 namespace {
@@ -49,7 +49,7 @@ CBusmaster::~CBusmaster() = default;
 uint8_t CBusmaster::DeviceAddress() {
   if (!addressRead_) {
     std::string entry = ReadProfileText(databaseFile_, "Communication", name_.c_str(), "i80", 80);
-    address_ = entry.empty() ? 0 : static_cast<uint8_t>(TakeIntField(entry, 0));
+    address_ = entry.empty() ? 0 : static_cast<uint8_t>(ReadIntField(entry, 0));
     addressRead_ = true;
   }
   return address_;

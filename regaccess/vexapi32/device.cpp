@@ -10,14 +10,15 @@
 #include "error_box.h"
 #include "profile.h"
 #include "result_codes.h"
-#include "typed_fields.h"
+#include "field_format.h"
+#include "field_readers.h"
 
 namespace vexapi {
 namespace {
 
 constexpr const char* kDefaultSection = "TestChip";
 constexpr size_t kDevicesEntryCapacity = 255;  // a [Devices] value: at most 254 characters
-constexpr size_t kNameCapacity = 80;           // text fields of the library's own values
+constexpr int kNameCapacity = 80;              // text fields of the library's own values
 
 std::string DevicesEntry(const std::string& databaseFile, const std::string& name) {
   return ReadProfileText(databaseFile, "Devices", name.c_str(), "", kDevicesEntryCapacity);
@@ -34,7 +35,7 @@ std::unique_ptr<CDevice> CDevice::CreateByName(const ApiInstance& instance, cons
     return nullptr;
   }
   std::string baseName;
-  if (!TakeTextField(entry, 256, &baseName)) {
+  if (ReadStringField(entry, baseName, 256) != 1) {
     *error = kConfigurationMissing;
     return nullptr;
   }
@@ -63,7 +64,7 @@ std::unique_ptr<CDevice> CDevice::Rebuild() const {
 void CDevice::MakeBusmasters() {
   std::string entry = DevicesEntry(databaseFile_, name_);
   std::string first, second;
-  if (!TakeTextField(entry, kNameCapacity, &first) || !TakeTextField(entry, kNameCapacity, &second))
+  if (ReadStringField(entry, first, kNameCapacity) != 1 || ReadStringField(entry, second, kNameCapacity) != 1)
     return;  // no busmaster
   BusmasterNames names = ParseBusmasterNames(second);
   if (names.single) {
@@ -143,10 +144,12 @@ namespace {
 
 void WriteValues(const std::vector<RegisterValue>& values, const std::string& file, const char* section) {
   if (!CheckFileWritable(file)) return;
+  FieldFormatBuffer field;
   for (const RegisterValue& v : values) {
     std::vector<uint8_t> bytes = PersistencyBytes(v.value, v.byteCount);
-    std::string text = FormatBytes(bytes.data(), static_cast<int>(bytes.size()));
-    WriteProfileText(file, section, v.name.c_str(), text.c_str());
+    field.ClearFormatBuffer();
+    WriteProfileText(file, section, v.name.c_str(),
+                     field.FormatBytesField(bytes.size(), bytes.data()).c_str());
   }
 }
 
@@ -175,7 +178,7 @@ void CDevice::LoadPersistency(const char* section, const char* file) {
   for (const RegisterValue& reg : registers_->PersistentValues()) {
     std::string text = ReadProfileText(path, sec, reg.name.c_str(), "", 255);
     uint8_t bytes[5];
-    int n = TakeBytesField(text, bytes, 5);
+    int n = ReadBytesField(text, bytes, 5);
     if (std::optional<uint32_t> value = PersistencyValue(bytes, n))
       if (CRegister* r = registers_->FindRegister(reg.name)) r->SetCachedValue(static_cast<int32_t>(*value));
   }

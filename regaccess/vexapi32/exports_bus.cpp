@@ -19,7 +19,7 @@
 #include "ole_text.h"
 #include "profile.h"
 #include "result_codes.h"
-#include "typed_fields.h"
+#include "field_readers.h"
 #include "vexapi32.h"
 
 using namespace vexapi;
@@ -359,7 +359,7 @@ BSTR WINAPI VBGetBusmasterType(const char* busmasterName) {
   if (instance == nullptr || busmasterName == nullptr) return OleText("");
   std::string entry = ReadProfileText(instance->DatabaseFile(), "Busmaster", busmasterName, "i80", 80);
   std::string type;
-  if (!TakeTextField(entry, 80, &type)) type.clear();
+  if (ReadStringField(entry, type, 80) != 1) type.clear();
   return OleText(type.c_str());
 }
 

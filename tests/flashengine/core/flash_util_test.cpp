@@ -83,11 +83,11 @@ INSTANTIATE_TEST_SUITE_P(Table, HexToBytes, testing::Values(
   HexCase{"BlanksOnly",     "   ",         0,  {},           ""},
   HexCase{"MisrText",       "00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F ", 0,
           {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}, ""},
-  HexCase{"OddDigits",      "0A FF 1",     13, {}, "Unable to convert string 0AFF1 into ByteArray"},
-  HexCase{"NotHex",         "0G",          13, {}, "Unable to convert string 0G into ByteArray"},
-  HexCase{"NotHexLater",    "00 11 2X",    13, {}, "Unable to convert string 00112X into ByteArray"},
-  HexCase{"TabIsNoBlank",   "00\t11",      13, {}, "Unable to convert string 00\t11 into ByteArray"},
-  HexCase{"Sign",           "-1",          13, {}, "Unable to convert string -1 into ByteArray"}
+  HexCase{"OddDigits",      "0A FF 1",     FlashErrorNumber::kStringConversion, {}, "Unable to convert string 0AFF1 into ByteArray"},
+  HexCase{"NotHex",         "0G",          FlashErrorNumber::kStringConversion, {}, "Unable to convert string 0G into ByteArray"},
+  HexCase{"NotHexLater",    "00 11 2X",    FlashErrorNumber::kStringConversion, {}, "Unable to convert string 00112X into ByteArray"},
+  HexCase{"TabIsNoBlank",   "00\t11",      FlashErrorNumber::kStringConversion, {}, "Unable to convert string 00\t11 into ByteArray"},
+  HexCase{"Sign",           "-1",          FlashErrorNumber::kStringConversion, {}, "Unable to convert string -1 into ByteArray"}
 ), [](const testing::TestParamInfo<HexCase>& info) { return std::string(info.param.name); });
 // clang-format on
 

@@ -86,14 +86,14 @@ const Fixture kFixtures[] = {
        EXPECT_EQ(DataOf(d, 1)[0].Bytes(), kErased);
        EXPECT_EQ(DataOf(d, 3)[0].Bytes(), kErased);
      }},
-    {"no_bank.hex", 23,
+    {"no_bank.hex", FlashErrorNumber::kHexFileParse,
      "Constructing the datapages failed because data record 1 comes before any extended address record.",
      nullptr},
-    {"bank7.hex", 23, "Constructing the datapages failed because record 1 selects bank 7 (0 to 6 are known).",
-     nullptr},
-    {"character_unequal.hex", 23,
+    {"bank7.hex", FlashErrorNumber::kHexFileParse,
+     "Constructing the datapages failed because record 1 selects bank 7 (0 to 6 are known).", nullptr},
+    {"character_unequal.hex", FlashErrorNumber::kHexFileParse,
      "Post Processing error occured caused by different number of lower and upper Character pages", nullptr},
-    {"short_record.hex", 23,
+    {"short_record.hex", FlashErrorNumber::kHexFileParse,
      "Reading the hexfile failed because the record at line 2 is too short for its type.", nullptr},
 };
 

@@ -60,10 +60,15 @@ struct ModeByteCase {
 };
 
 TEST(RomLayout, ModeBytesOfEveryTask) {
+  constexpr int kUnsupported = FlashErrorNumber::kNotSupportedByDevice;
+  constexpr int kNoTask = FlashErrorNumber::kTaskUndefined;
   const ModeByteCase cases[] = {
-      {0, 0, 0xC3},  {1, 0, 0x00}, {2, 77, -1},  {3, 77, -1},   {4, 77, -1},   {5, 77, -1},   {6, 77, -1},
-      {7, 77, -1},   {8, 0, 0x88}, {9, 0, 0x90}, {10, 0, 0x98}, {11, 77, -1},  {12, 0, 0x08}, {13, 0, 0x10},
-      {14, 0, 0x18}, {15, 77, -1}, {16, 10, -1}, {17, 0, 0x80}, {18, 0, 0x81}, {19, 10, -1},  {-1, 10, -1},
+      {0, 0, 0xC3},          {1, 0, 0x00},          {2, kUnsupported, -1}, {3, kUnsupported, -1},
+      {4, kUnsupported, -1}, {5, kUnsupported, -1}, {6, kUnsupported, -1}, {7, kUnsupported, -1},
+      {8, 0, 0x88},          {9, 0, 0x90},          {10, 0, 0x98},         {11, kUnsupported, -1},
+      {12, 0, 0x08},         {13, 0, 0x10},         {14, 0, 0x18},         {15, kUnsupported, -1},
+      {16, kNoTask, -1},     {17, 0, 0x80},         {18, 0, 0x81},         {19, kNoTask, -1},
+      {-1, kNoTask, -1},
   };
   testing::LogCapture log;
   const RomLayout layout = Supported();

@@ -282,15 +282,15 @@ TEST_F(FlashCycle, InjectedBusFaultsFailTheCycleWithTheStepsCode) {
     const char* effect;
     int expected;
   } cases[] = {
-      {"entry", 1, "nack-address", 17},
-      {"first erase", 2, "nack-byte", 17},
-      {"erased MISR read", firstRead, "nack-address", 18},
-      {"erased MISR read corrupted", firstRead, "flip-bits", 12},
-      {"first page", firstPage, "nack-address", 17},
-      {"middle page", middlePage, "nack-byte", 17},
-      {"last page", lastPage, "nack-address", 17},
-      {"written MISR request", writtenRequest, "nack-address", 17},
-      {"written MISR read corrupted", writtenRequest + 1, "flip-bits", 12},
+      {"entry", 1, "nack-address", FlashErrorNumber::kBusWrite},
+      {"first erase", 2, "nack-byte", FlashErrorNumber::kBusWrite},
+      {"erased MISR read", firstRead, "nack-address", FlashErrorNumber::kBusRead},
+      {"erased MISR read corrupted", firstRead, "flip-bits", FlashErrorNumber::kMisrsNotEqual},
+      {"first page", firstPage, "nack-address", FlashErrorNumber::kBusWrite},
+      {"middle page", middlePage, "nack-byte", FlashErrorNumber::kBusWrite},
+      {"last page", lastPage, "nack-address", FlashErrorNumber::kBusWrite},
+      {"written MISR request", writtenRequest, "nack-address", FlashErrorNumber::kBusWrite},
+      {"written MISR read corrupted", writtenRequest + 1, "flip-bits", FlashErrorNumber::kMisrsNotEqual},
   };
   for (const auto& c : cases) {
     ASSERT_TRUE(bench_.FreshChip(1));
