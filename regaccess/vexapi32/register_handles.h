@@ -10,7 +10,7 @@
 
 class CRegister;
 
-namespace vexapi {
+namespace orvik::regaccess {
 
 class CDevice;
 
@@ -40,4 +40,4 @@ class RegisterHandles {
   uint32_t next_ = 0x00A10000;
 };
 
-}  // namespace vexapi
+}  // namespace orvik::regaccess
