@@ -8,11 +8,10 @@
 #include <unordered_map>
 #include <utility>
 
-class CRegister;
-
 namespace orvik::regaccess {
 
 class CDevice;
+class CRegister;
 
 struct RegisterRef {
   CDevice* device = nullptr;
