@@ -47,6 +47,8 @@ bool ReadPageArray(SAFEARRAY* const* pages, std::vector<MisrPage>& out) {
 }  // namespace
 }  // namespace orvik::misr
 
+using orvik::FormatMisrText;
+using orvik::kMisrTextBufferSize;
 using namespace orvik::misr;
 
 extern "C" INT32 WINAPI CalcMisr(INT32 rowWidth, INT32 rowIndexBits, INT32 firstLine, INT32 lastLine,

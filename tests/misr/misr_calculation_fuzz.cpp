@@ -16,6 +16,7 @@
 #include "misr_calculation.h"
 #include "misr_reference.h"
 
+using orvik::FormatMisrText;
 using orvik::misr::CalculateMisr;
 using orvik::misr::MisrPage;
 using orvik::misr::MisrRequest;
