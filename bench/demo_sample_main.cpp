@@ -15,6 +15,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "demo_sample: cannot write into %s\n", argv[2]);
     return 1;
   }
-  std::printf("%s %s\n", sample.family == kMcmDeviceFamilyRom ? "rom" : "flash", sample.variantName.c_str());
+  std::printf("%s %s\n", sample.family == orvik::kMcmDeviceFamilyRom ? "rom" : "flash",
+              sample.variantName.c_str());
   return 0;
 }

@@ -3,6 +3,8 @@
 // order of every per-section list, state array, combined result text and CRC-file key.
 #include <cstdint>
 
+namespace orvik {
+
 enum FlashSection : int32_t {
   kFlashSectionProgram = 0,
   kFlashSectionPacket26 = 1,   // short text "PK26"
@@ -18,3 +20,5 @@ constexpr int kFlashSectionCount = 4;
 inline constexpr bool IsPageSection(int section) {
   return section >= kFlashSectionProgram && section < kFlashSectionCount;
 }
+
+}  // namespace orvik

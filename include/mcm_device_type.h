@@ -3,6 +3,8 @@
 // the name text, family and the variants that select their flash layout and default delays.
 #include <cstdint>
 
+namespace orvik {
+
 using McmDeviceType = int32_t;
 
 constexpr McmDeviceType kMcmDeviceTypeUndefined = 0;
@@ -118,3 +120,5 @@ constexpr bool RowsInOrder() {
 }
 static_assert(RowsInOrder(), "device-type table: one row per type, in order; ROM rows use the ROM variants");
 }  // namespace mcm_device_type_check
+
+}  // namespace orvik

@@ -15,6 +15,8 @@
 
 #include "hex_digit.h"
 
+namespace orvik {
+
 inline constexpr std::size_t kMisrByteCount = 16;
 inline constexpr std::size_t kMisrTextLength = 3 * kMisrByteCount;       // 48
 inline constexpr std::size_t kMisrTextBufferSize = kMisrTextLength + 1;  // text and its zero
@@ -39,10 +41,12 @@ inline std::optional<MisrBytes> ParseMisrText(std::string_view text) {
   if (text.size() != kMisrTextLength) return std::nullopt;
   MisrBytes bytes{};
   for (std::size_t i = 0; i < kMisrByteCount; ++i) {
-    const int hi = orvik::HexDigitValue(text[3 * i]);
-    const int lo = orvik::HexDigitValue(text[3 * i + 1]);
+    const int hi = HexDigitValue(text[3 * i]);
+    const int lo = HexDigitValue(text[3 * i + 1]);
     if (hi < 0 || lo < 0 || text[3 * i + 2] != ' ') return std::nullopt;
     bytes[i] = static_cast<std::uint8_t>(hi << 4 | lo);
   }
   return bytes;
 }
+
+}  // namespace orvik

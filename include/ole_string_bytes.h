@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+namespace orvik {
+
 // `bytes` points at the string's first character; `byteLength` is the string's own length
 // prefix (in bytes).  No byte beyond that length is read, so a string without its
 // terminating zero cannot lead the reader astray.  A null pointer reads as an empty text.
@@ -24,3 +26,5 @@ inline std::string OleStringBytesToText(const void* bytes, std::size_t byteLengt
   }
   return text;
 }
+
+}  // namespace orvik

@@ -10,6 +10,7 @@
 #include "misr_text.h"
 #include "ole_string_bytes.h"
 
+namespace orvik::misr {
 namespace {
 
 // An OLE string's text, read as bytes within the string's own length prefix.
@@ -44,6 +45,11 @@ bool ReadPageArray(SAFEARRAY* const* pages, std::vector<MisrPage>& out) {
 }
 
 }  // namespace
+}  // namespace orvik::misr
+
+using orvik::FormatMisrText;
+using orvik::kMisrTextBufferSize;
+using namespace orvik::misr;
 
 extern "C" INT32 WINAPI CalcMisr(INT32 rowWidth, INT32 rowIndexBits, INT32 firstLine, INT32 lastLine,
                                  INT32 misrWidth, INT32 highestLine, INT32 section, SAFEARRAY** pages,

@@ -2,6 +2,7 @@
 
 #include "misr_register.h"
 
+namespace orvik::misr {
 namespace {
 
 bool RequestIsHonourable(const MisrRequest& r) {
@@ -63,3 +64,5 @@ MisrResult CalculateMisr(const MisrRequest& request, const std::vector<MisrPage>
   result.bytes = misr.Bytes();
   return result;
 }
+
+}  // namespace orvik::misr

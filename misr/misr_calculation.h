@@ -14,6 +14,8 @@
 #include "misr_page.h"
 #include "misr_text.h"
 
+namespace orvik::misr {
+
 struct MisrRequest {
   std::int32_t rowWidth = 136;     // characters per row; must cover the register width
   std::int32_t rowIndexBits = 16;  // rows are numbered below 2^bits (at most 16 bits)
@@ -42,3 +44,5 @@ struct MisrResult {
 // row at or above 2^row index bits, a last row above the highest row.
 // A first row above the last feeds no row (the result is all zero).
 MisrResult CalculateMisr(const MisrRequest& request, const std::vector<MisrPage>& pages);
+
+}  // namespace orvik::misr

@@ -2,7 +2,7 @@
 
 #include "hex_digit.h"
 
-using orvik::HexDigitValue;
+namespace orvik::misr {
 
 MisrLineStatus DecodeMisrLine(const std::string& data, int k, MisrLine& line) {
   const std::size_t begin = 32 * static_cast<std::size_t>(k);
@@ -26,3 +26,5 @@ std::optional<std::uint32_t> ParseMisrLineNumber(const std::string& text) {
   }
   return value;
 }
+
+}  // namespace orvik::misr

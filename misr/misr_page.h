@@ -7,6 +7,8 @@
 
 #include "misr_register.h"
 
+namespace orvik::misr {
+
 struct MisrPage {
   std::string data;       // two hex digits per byte, no separators (512 for a full page)
   std::string firstLine;  // the number of the page's first 16-byte line in hex ("0040")
@@ -24,3 +26,5 @@ MisrLineStatus DecodeMisrLine(const std::string& data, int k, MisrLine& line);
 
 // The first-line text as a number: 1 to 8 hex digits of either case, nothing else.
 std::optional<std::uint32_t> ParseMisrLineNumber(const std::string& text);
+
+}  // namespace orvik::misr

@@ -2,6 +2,7 @@
 
 #include <bitset>
 
+namespace orvik::misr {
 namespace {
 
 constexpr MisrTaps kMisrTaps[] = {
@@ -57,3 +58,5 @@ MisrBytes MisrRegister::Bytes() const {
   }
   return bytes;
 }
+
+}  // namespace orvik::misr

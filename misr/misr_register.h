@@ -12,6 +12,8 @@
 
 #include "misr_text.h"
 
+namespace orvik::misr {
+
 // Feedback taps of the MISR by register width: four positions per width, -1 where a
 // position has no tap.  The chips of the flash family use width 128 only; the table holds
 // the widths this calculator can honour, and a width it does not list is refused.
@@ -43,3 +45,5 @@ class MisrRegister {
   std::uint64_t feedbackMask_ = 0;      // the taps, all below bit 64
   std::uint64_t feedbackMaskHigh_ = 0;  // taps at 64 and above
 };
+
+}  // namespace orvik::misr

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+namespace orvik::regaccess {
+
 const std::string& FieldFormatBuffer::FormatBytesField(std::size_t count, const std::uint8_t* bytes) {
   char piece[32];
   std::snprintf(piece, sizeof piece, "b%02zu", count);
@@ -23,3 +25,5 @@ std::string FormatIntField(std::int32_t value) {
 std::string FormatStringField(const std::string& value) {
   return "s\"" + value + "\",";
 }
+
+}  // namespace orvik::regaccess

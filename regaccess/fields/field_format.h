@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+namespace orvik::regaccess {
+
 class FieldFormatBuffer {
  public:
   void ClearFormatBuffer() { text_.clear(); }
@@ -26,3 +28,5 @@ std::string FormatIntField(std::int32_t value);
 
 // s"<text>", : a text field followed by its comma, as every writer in the system writes it.
 std::string FormatStringField(const std::string& value);
+
+}  // namespace orvik::regaccess

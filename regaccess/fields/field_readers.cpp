@@ -5,8 +5,7 @@
 #include "field_syntax.h"
 #include "hex_digit.h"
 
-using orvik::HexDigitValue;
-
+namespace orvik::regaccess {
 namespace {
 
 constexpr int kMaxIntCharacters = 14;
@@ -84,3 +83,5 @@ int ReadStringField(std::string& text, std::string& value, int capacity) {
   if (zero != std::string::npos) value.resize(zero);
   return 1;
 }
+
+}  // namespace orvik::regaccess

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+namespace orvik::regaccess {
+
 // The integer of an `i` field (consumed), or `defaultValue` for any other first field (the
 // text is left as it is).  The characters after the letter read as a decimal number, which
 // stops at the first non-digit ("i41 ," gives 41, "i0x10" gives 0); more than 14 of them
@@ -26,3 +28,5 @@ int ReadStringField(std::string& text, char* buffer, int capacity);
 
 // The same into a std::string, keeping at most `capacity` - 1 characters.
 int ReadStringField(std::string& text, std::string& value, int capacity);
+
+}  // namespace orvik::regaccess

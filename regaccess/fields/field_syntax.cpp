@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+namespace orvik::regaccess {
 namespace {
 
 constexpr int kMaxDecimalCharacters = 14;
@@ -106,3 +107,5 @@ std::int32_t ParseDecimal(const std::string& text, int start, int count) {
   if (negative) value = 0u - value;
   return static_cast<std::int32_t>(value);
 }
+
+}  // namespace orvik::regaccess

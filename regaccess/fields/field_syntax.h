@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <string>
 
+namespace orvik::regaccess {
+
 enum class FieldType : int {
   kUnknown = 0,  // also: no field at all
   kInt = 1,
@@ -47,3 +49,5 @@ void RemoveFirstField(std::string& text);
 // optional sign, digits up to the first non-digit; 32-bit arithmetic that wraps).  0 when
 // `count` exceeds 14.  Characters beyond the end of the text are not read.
 std::int32_t ParseDecimal(const std::string& text, int start, int count);
+
+}  // namespace orvik::regaccess

@@ -4,6 +4,8 @@
 #include "memory_block.h"
 #include "register_bus.h"
 
+namespace orvik::regaccess {
+
 std::unique_ptr<CAccessMethod> CAccessMethod::Create(int kind, DeviceRegisters* device, CMemoryBlock* block) {
   switch (kind) {
     case 1:
@@ -170,3 +172,5 @@ void CCommandAccess::Read(const uint8_t* prefix, uint16_t prefixLen, uint8_t*, u
                           uint32_t, int) {
   SendWrite(prefix, prefixLen, nullptr, 0);
 }
+
+}  // namespace orvik::regaccess

@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+namespace orvik::regaccess {
+
 class CMemoryBlock;
 class DeviceRegisters;
 class RegisterBus;
@@ -97,3 +99,5 @@ class CCommandAccess : public CAccessMethod {
   void Read(const uint8_t* prefix, uint16_t prefixLen, uint8_t* data, uint16_t count, const uint8_t* marks,
             uint32_t start, int rangeLength) override;
 };
+
+}  // namespace orvik::regaccess

@@ -3,6 +3,8 @@
 // the cell kind, bits 3..4 the element size minus 1, bit 7 used.
 #include <cstdint>
 
+namespace orvik::regaccess {
+
 enum CellKind : int {
   kCellUnused = 0,
   kCellSingleByte = 1,   // one byte of single-byte registers; runs form one block
@@ -28,3 +30,5 @@ class CAddressCell {
  private:
   uint8_t bits_ = 0;
 };
+
+}  // namespace orvik::regaccess

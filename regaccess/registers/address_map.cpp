@@ -1,5 +1,7 @@
 #include "address_map.h"
 
+namespace orvik::regaccess {
+
 CAddressCell* CAddressMap::FindCell(uint32_t address) {
   auto dir = directories_.find(static_cast<uint16_t>(address >> 16));
   if (dir == directories_.end()) return nullptr;
@@ -47,3 +49,5 @@ CAddressCell* CAddressMap::NextCell(uint32_t* address) {
   }
   return nullptr;
 }
+
+}  // namespace orvik::regaccess

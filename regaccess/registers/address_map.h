@@ -9,6 +9,8 @@
 
 #include "address_cell.h"
 
+namespace orvik::regaccess {
+
 class CAddressMap {
  public:
   CAddressCell* FindCell(uint32_t address);
@@ -34,3 +36,5 @@ class CAddressMap {
   uint32_t iterLow_ = 0;  // next low 16-bit index in the current directory
   bool iterStarted_ = false;
 };
+
+}  // namespace orvik::regaccess

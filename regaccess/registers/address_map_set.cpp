@@ -1,5 +1,7 @@
 #include "address_map_set.h"
 
+namespace orvik::regaccess {
+
 int CAddressMapSet::MapIndex(int accessMode, int protocol) {
   int mode = accessMode == 2 ? 1 : accessMode == 4 ? 2 : 0;
   if (protocol < 0 || protocol > 5) protocol = 1;
@@ -26,3 +28,5 @@ CAddressCell* CAddressMapSet::NextCell(uint32_t* address, int* accessMode, int* 
   }
   return nullptr;
 }
+
+}  // namespace orvik::regaccess

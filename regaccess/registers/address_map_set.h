@@ -6,6 +6,8 @@
 
 #include "address_map.h"
 
+namespace orvik::regaccess {
+
 class CAddressMapSet {
  public:
   static constexpr int kMaps = 18;
@@ -23,3 +25,5 @@ class CAddressMapSet {
   std::array<CAddressMap, kMaps> maps_;
   int iterMap_ = 0;
 };
+
+}  // namespace orvik::regaccess

@@ -4,6 +4,8 @@
 
 #include "simple_register.h"
 
+namespace orvik::regaccess {
+
 CCompositeRegister::CCompositeRegister(uint16_t id, std::string name, uint32_t flags, size_t capacity)
     : CRegister(id, std::move(name), flags, -1), capacity_(std::min(capacity, kMaxComponents)) {}
 
@@ -112,3 +114,5 @@ uint32_t CCompositeRegister::ComponentBytePosition(int index) const {
   const CSimpleRegister* c = SimpleComponent(index);
   return c ? c->GetLayoutBytePosition() : 0;
 }
+
+}  // namespace orvik::regaccess

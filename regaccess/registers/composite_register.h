@@ -5,6 +5,8 @@
 
 #include "register.h"
 
+namespace orvik::regaccess {
+
 class CCompositeRegister : public CRegister {
  public:
   static constexpr size_t kMaxComponents = 255;  // what the 8-bit component count holds
@@ -44,3 +46,5 @@ class CCompositeRegister : public CRegister {
   size_t capacity_;
   std::vector<CRegister*> components_;
 };
+
+}  // namespace orvik::regaccess

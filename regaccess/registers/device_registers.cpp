@@ -3,6 +3,8 @@
 #include "register_file.h"
 #include "simple_register.h"
 
+namespace orvik::regaccess {
+
 DeviceRegisters::DeviceRegisters(BusSource bus) : bus_(std::move(bus)) {}
 
 DeviceRegisters::~DeviceRegisters() = default;
@@ -103,3 +105,5 @@ void DeviceRegisters::ReadAllMarkedBlocks() {
 void DeviceRegisters::MarkRegisterForRead(CRegister* reg) {
   if (reg && reg->GetAccess() != RegisterFlag::kWriteOnly) reg->MarkForReading();
 }
+
+}  // namespace orvik::regaccess

@@ -15,6 +15,8 @@
 #include "register.h"
 #include "u16_map.h"
 
+namespace orvik::regaccess {
+
 class RegisterBus;
 
 // A register's value as its persistency entry holds it.
@@ -113,3 +115,5 @@ class DeviceRegisters {
   BusSource bus_;
   bool transferFailed_ = false;
 };
+
+}  // namespace orvik::regaccess

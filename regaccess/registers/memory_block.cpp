@@ -6,6 +6,8 @@
 #include "access_method.h"
 #include "register_flags.h"
 
+namespace orvik::regaccess {
+
 CMemoryBlock::CMemoryBlock(int accessMode, int kind, uint16_t number)
     : number_(number), kind_(kind), accessMode_(accessMode) {}
 
@@ -225,3 +227,5 @@ void CMemoryBlock::ReadModifyWriteRange(uint32_t first, uint32_t count) {
   std::fill(stale_.begin() + first, stale_.begin() + first + count, 0);
   modified_ = AnyPending();
 }
+
+}  // namespace orvik::regaccess

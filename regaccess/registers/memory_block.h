@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace orvik::regaccess {
+
 class CAccessMethod;
 class DeviceRegisters;
 
@@ -90,3 +92,5 @@ class CMemoryBlock {
   DeviceRegisters* device_ = nullptr;
   std::unique_ptr<CAccessMethod> method_;
 };
+
+}  // namespace orvik::regaccess

@@ -7,6 +7,8 @@
 #include <string>
 #include <utility>
 
+namespace orvik::regaccess {
+
 template <typename T>
 class CNameList {
  public:
@@ -60,3 +62,5 @@ class CNameList {
   mutable std::list<Entry> entries_;
   mutable std::array<Entry*, kCacheSlots> cache_{};
 };
+
+}  // namespace orvik::regaccess

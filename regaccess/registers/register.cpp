@@ -5,6 +5,8 @@
 #include "composite_register.h"
 #include "simple_register.h"
 
+namespace orvik::regaccess {
+
 CRegister::CRegister(uint16_t id, std::string name, uint32_t flags, int32_t defaultValue)
     : id_(id), name_(std::move(name)), flags_(flags), defaultValue_(defaultValue) {}
 
@@ -36,3 +38,5 @@ CCompositeRegister* CRegister::AsComposite() {
 const CCompositeRegister* CRegister::AsComposite() const {
   return IsComposite() ? static_cast<const CCompositeRegister*>(this) : nullptr;
 }
+
+}  // namespace orvik::regaccess

@@ -10,6 +10,8 @@
 #include "u16_map.h"
 #include "value_list.h"
 
+namespace orvik::regaccess {
+
 class CCompositeRegister;
 class CSimpleRegister;
 class DeviceRegisters;
@@ -89,3 +91,5 @@ class CRegister {
   CU16Map<std::string> ranges_;
   std::optional<CValueList::const_iterator> valueIter_;
 };
+
+}  // namespace orvik::regaccess

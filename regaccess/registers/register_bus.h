@@ -4,6 +4,8 @@
 // against the library's busmaster in the DLL.
 #include <cstdint>
 
+namespace orvik::regaccess {
+
 class RegisterBus {
  public:
   virtual ~RegisterBus() = default;
@@ -15,3 +17,5 @@ class RegisterBus {
   // repeated start.  Returns true when the bus carried the whole transfer.
   virtual bool Read(const uint8_t* sub, uint16_t subLen, uint8_t* buffer, uint16_t len) = 0;
 };
+
+}  // namespace orvik::regaccess

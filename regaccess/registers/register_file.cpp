@@ -12,6 +12,7 @@
 #include "memory_block.h"
 #include "simple_register.h"
 
+namespace orvik::regaccess {
 namespace {
 
 // The text of a first `s` field of at most capacity - 1 characters ("" for another field,
@@ -278,3 +279,5 @@ void CRegisterFile::ParseDeviceInfoLine(const std::string& entry) {
   std::string value = TextField(fields, 79);
   if (key == "Version") version_ = value;
 }
+
+}  // namespace orvik::regaccess

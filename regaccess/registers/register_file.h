@@ -10,6 +10,8 @@
 
 #include "address_map_set.h"
 
+namespace orvik::regaccess {
+
 class DeviceRegisters;
 class CSimpleRegister;
 
@@ -64,3 +66,5 @@ class CRegisterFile {
   uint16_t highestId_ = 0;
   std::optional<std::string> version_;
 };
+
+}  // namespace orvik::regaccess

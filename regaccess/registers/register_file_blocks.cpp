@@ -6,6 +6,7 @@
 #include "register_file.h"
 #include "simple_register.h"
 
+namespace orvik::regaccess {
 namespace {
 constexpr int kModes[3] = {kAccessReadOnly, kAccessWriteOnly, kAccessReadWrite};
 }
@@ -100,3 +101,5 @@ bool CRegisterFile::BuildIdTable() {
     device_.SetIdTable(std::nullopt);
   return allBound;
 }
+
+}  // namespace orvik::regaccess

@@ -2,6 +2,8 @@
 // Register flags as the register-description file sets them.
 #include <cstdint>
 
+namespace orvik::regaccess {
+
 namespace RegisterFlag {
 constexpr uint32_t kReadOnly = 0x1;
 constexpr uint32_t kWriteOnly = 0x2;
@@ -24,3 +26,5 @@ constexpr uint32_t kUserAttributeMask = 0x0F000000;
 
 // Access modes of blocks and maps (the same bits as the register access flags).
 enum AccessMode : int { kAccessReadOnly = 1, kAccessWriteOnly = 2, kAccessReadWrite = 4 };
+
+}  // namespace orvik::regaccess

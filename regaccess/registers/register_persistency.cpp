@@ -2,6 +2,8 @@
 // their defaults.  The file itself (one byte field per register) is the device's.
 #include "device_registers.h"
 
+namespace orvik::regaccess {
+
 bool DeviceRegisters::IsPersistent(const CRegister* reg) {
   return (reg->GetFlags() & RegisterFlag::kClassRT) && !reg->GetName().empty();
 }
@@ -31,3 +33,5 @@ std::vector<RegisterValue> DeviceRegisters::DefaultValues() const {
 void DeviceRegisters::ClearBlockMarks() {
   for (auto& entry : blocks_) entry.second->ClearFlags();
 }
+
+}  // namespace orvik::regaccess

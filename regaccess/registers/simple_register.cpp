@@ -3,6 +3,8 @@
 #include "device_registers.h"
 #include "memory_block.h"
 
+namespace orvik::regaccess {
+
 CSimpleRegister::CSimpleRegister(uint16_t id, std::string name, uint32_t flags, int32_t defaultValue,
                                  const Geometry& g)
     : CRegister(id, std::move(name), flags, defaultValue),
@@ -112,3 +114,5 @@ void CSimpleRegister::BindBlock(CMemoryBlock* block) {
   block_ = block;
   if (block->GetKind() == 1 && block->HasNumericPrefix()) firstByte_ = subaddress_ - block->GetStart();
 }
+
+}  // namespace orvik::regaccess

@@ -5,6 +5,8 @@
 
 #include "register.h"
 
+namespace orvik::regaccess {
+
 class CMemoryBlock;
 
 class CSimpleRegister : public CRegister {
@@ -64,3 +66,5 @@ class CSimpleRegister : public CRegister {
   bool mappable_;
   int mapAccess_ = 0;
 };
+
+}  // namespace orvik::regaccess

@@ -5,6 +5,8 @@
 #include <list>
 #include <utility>
 
+namespace orvik::regaccess {
+
 template <typename V>
 class CU16Map {
  public:
@@ -47,3 +49,5 @@ class CU16Map {
   std::list<Entry> entries_;
   Entry* last_ = nullptr;
 };
+
+}  // namespace orvik::regaccess

@@ -7,6 +7,8 @@
 #include <string>
 #include <utility>
 
+namespace orvik::regaccess {
+
 class CValueList {
  public:
   using Entry = std::pair<std::string, int32_t>;
@@ -36,3 +38,5 @@ class CValueList {
  private:
   std::list<Entry> entries_;
 };
+
+}  // namespace orvik::regaccess

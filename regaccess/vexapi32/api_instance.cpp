@@ -2,7 +2,7 @@
 
 #include "device.h"
 
-namespace vexapi {
+namespace orvik::regaccess {
 namespace {
 ApiInstance* g_instance = nullptr;
 }
@@ -56,4 +56,4 @@ void ApiInstance::RebuildDevices() {
   }
 }
 
-}  // namespace vexapi
+}  // namespace orvik::regaccess

@@ -11,7 +11,7 @@
 
 #include "handle_table.h"
 
-namespace vexapi {
+namespace orvik::regaccess {
 
 class CDevice;
 
@@ -66,4 +66,4 @@ class ApiInstance {
 ApiInstance* CurrentInstance();
 void SetCurrentInstance(ApiInstance* instance);
 
-}  // namespace vexapi
+}  // namespace orvik::regaccess

@@ -1,6 +1,6 @@
 #include "bus_driver.h"
 
-namespace vexapi {
+namespace orvik::regaccess {
 namespace {
 int32_t g_busActivity = 0;
 }
@@ -20,4 +20,4 @@ int TakeBusActivity() {
   return was;
 }
 
-}  // namespace vexapi
+}  // namespace orvik::regaccess

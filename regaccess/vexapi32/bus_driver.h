@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-namespace vexapi {
+namespace orvik::regaccess {
 
 // Handle of an open bus, as the bus libraries return it (a 32-bit value).
 using BusHandle = uint32_t;
@@ -72,4 +72,4 @@ class CBusDriver {
 // GetBusActivity.
 int TakeBusActivity();
 
-}  // namespace vexapi
+}  // namespace orvik::regaccess

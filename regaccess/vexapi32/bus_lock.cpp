@@ -4,7 +4,7 @@
 
 #include "fault_guard.h"
 
-namespace vexapi {
+namespace orvik::regaccess {
 namespace {
 HANDLE g_event = nullptr;
 thread_local bool t_held = false;
@@ -44,4 +44,4 @@ void RecoverAfterFault() {
   BusLock::ReleaseIfHeld();
 }
 
-}  // namespace vexapi
+}  // namespace orvik::regaccess

@@ -5,7 +5,7 @@
 // initialisation of the library and never closed; waited for without time-out.
 // Not re-entrant: no code path takes it twice.
 
-namespace vexapi {
+namespace orvik::regaccess {
 
 class BusLock {
  public:
@@ -32,4 +32,4 @@ class BusLock {
   static void ReleaseIfHeld();
 };
 
-}  // namespace vexapi
+}  // namespace orvik::regaccess

@@ -1,6 +1,6 @@
 #include "bus_units.h"
 
-namespace vexapi {
+namespace orvik::regaccess {
 namespace {
 constexpr double kMsPerTick = 54.94505494505495;  // nearest double to 1000 / 18.2
 }
@@ -22,4 +22,4 @@ int32_t TicksToMilliseconds(int32_t ticks) {
   return static_cast<int32_t>(static_cast<double>(ticks) * kMsPerTick + 0.5);
 }
 
-}  // namespace vexapi
+}  // namespace orvik::regaccess

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace vexapi {
+namespace orvik::regaccess {
 
 // The library's 16-bit length argument as the unsigned count the bus library gets.
 inline uint32_t BusCount(int16_t length) {
@@ -24,4 +24,4 @@ int32_t MillisecondsToTicks(int32_t ms);
 // Ticks to milliseconds: trunc(ticks * 54.94505494505495 + 0.5), toward zero (-1 -> -54).
 int32_t TicksToMilliseconds(int32_t ticks);
 
-}  // namespace vexapi
+}  // namespace orvik::regaccess

@@ -16,7 +16,7 @@
 #include "tolvan_driver.h"
 #include "field_readers.h"
 
-namespace vexapi {
+namespace orvik::regaccess {
 namespace {
 
 constexpr int kPlatformThunk = 0;
@@ -298,4 +298,4 @@ int32_t CBusmaster::GetTimeout() {
   return TicksToMilliseconds(ticks);
 }
 
-}  // namespace vexapi
+}  // namespace orvik::regaccess

@@ -10,7 +10,7 @@
 
 #include "vexapi32.h"
 
-namespace vexapi {
+namespace orvik::regaccess {
 
 class CBusDriver;
 
@@ -81,4 +81,4 @@ class CBusmaster {
   int driverKind_ = 0;  // 0 none, 1 thunk driver, 4 NT driver
 };
 
-}  // namespace vexapi
+}  // namespace orvik::regaccess

@@ -2,8 +2,7 @@
 
 #include "busmaster.h"
 
-namespace vexapi {
-
+namespace orvik::regaccess {
 namespace {
 // A transfer with data went through when the busmaster moved the whole length.  A command
 // (subaddress alone) moves no data bytes, so its outcome is the bus library's error
@@ -24,4 +23,4 @@ bool BusmasterRegisterBus::Read(const uint8_t* sub, uint16_t subLen, uint8_t* bu
   return WentThrough(busmaster_, len, busmaster_->Read(sub, subLen, buffer, len));
 }
 
-}  // namespace vexapi
+}  // namespace orvik::regaccess

@@ -3,7 +3,7 @@
 // bus lock, with its error box), with a failed transfer told apart from a short one.
 #include "register_bus.h"
 
-namespace vexapi {
+namespace orvik::regaccess {
 
 class CBusmaster;
 
@@ -21,4 +21,4 @@ class BusmasterRegisterBus : public RegisterBus {
   CBusmaster* busmaster_ = nullptr;
 };
 
-}  // namespace vexapi
+}  // namespace orvik::regaccess

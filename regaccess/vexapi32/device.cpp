@@ -13,7 +13,7 @@
 #include "field_format.h"
 #include "field_readers.h"
 
-namespace vexapi {
+namespace orvik::regaccess {
 namespace {
 
 constexpr const char* kDefaultSection = "TestChip";
@@ -185,4 +185,4 @@ void CDevice::LoadPersistency(const char* section, const char* file) {
   registers_->ClearBlockMarks();
 }
 
-}  // namespace vexapi
+}  // namespace orvik::regaccess

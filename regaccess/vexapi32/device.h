@@ -10,7 +10,7 @@
 #include "busmaster_register_bus.h"
 #include "device_registers.h"
 
-namespace vexapi {
+namespace orvik::regaccess {
 
 class ApiInstance;
 class CBusmaster;
@@ -93,4 +93,4 @@ inline DeviceRegisters* RegistersOf(const CDevice* device) {
   return device != nullptr ? device->Registers() : nullptr;
 }
 
-}  // namespace vexapi
+}  // namespace orvik::regaccess

@@ -1,6 +1,6 @@
 #include "device_database.h"
 
-namespace vexapi {
+namespace orvik::regaccess {
 
 bool IsBareFileName(const std::string& path) {
   return path.size() <= 1 || path.find('\\', 1) == std::string::npos;
@@ -51,4 +51,4 @@ std::optional<uint32_t> PersistencyValue(const uint8_t* bytes, int count) {
   return value;
 }
 
-}  // namespace vexapi
+}  // namespace orvik::regaccess

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace vexapi {
+namespace orvik::regaccess {
 
 struct DatabaseLocation {
   std::string directory;  // always ends with a backslash
@@ -48,4 +48,4 @@ std::vector<uint8_t> PersistencyBytes(uint32_t value, uint32_t byteCount);
 // 5 bytes whose fifth is 00 (the form above).  No value for any other count.
 std::optional<uint32_t> PersistencyValue(const uint8_t* bytes, int count);
 
-}  // namespace vexapi
+}  // namespace orvik::regaccess

@@ -2,7 +2,7 @@
 // Finding devices for the exports: by handle (with the handle check) and by name.
 #include "vexapi32.h"
 
-namespace vexapi {
+namespace orvik::regaccess {
 
 class CDevice;
 
@@ -13,4 +13,4 @@ VexDeviceHandle DeviceHandleByName(const char* name, int* error);
 // The device of a name (built when needed), or null with *error set.
 CDevice* DeviceByName(const char* name, int* error);
 
-}  // namespace vexapi
+}  // namespace orvik::regaccess

@@ -7,7 +7,7 @@
 
 #include "api_instance.h"
 
-namespace vexapi {
+namespace orvik::regaccess {
 
 void ShowErrorBox(const char* format, ...) {
   char message[256];
@@ -49,4 +49,4 @@ void ShowPlainBox(const char* text, const char* caption, unsigned flags) {
   MessageBoxA(nullptr, text, caption, MB_OK | flags);
 }
 
-}  // namespace vexapi
+}  // namespace orvik::regaccess

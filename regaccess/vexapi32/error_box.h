@@ -2,7 +2,7 @@
 // The library's own message boxes and the platform checks that go with them.
 #include <string>
 
-namespace vexapi {
+namespace orvik::regaccess {
 
 // The library's error box: the formatted message (at most 255 characters) followed by a
 // question whether to show the next one, buttons Yes and No.  Shown when there is no
@@ -20,4 +20,4 @@ int IsWindowsNT();
 // the load failure of the NT bus library): OK button, `flags` added.
 void ShowPlainBox(const char* text, const char* caption, unsigned flags);
 
-}  // namespace vexapi
+}  // namespace orvik::regaccess

@@ -22,7 +22,7 @@
 #include "field_readers.h"
 #include "vexapi32.h"
 
-using namespace vexapi;
+using namespace orvik::regaccess;
 
 namespace {
 

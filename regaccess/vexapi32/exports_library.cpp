@@ -18,7 +18,7 @@
 #include "result_codes.h"
 #include "vexapi32.h"
 
-using namespace vexapi;
+using namespace orvik::regaccess;
 
 namespace {
 
@@ -68,7 +68,7 @@ int Free() {
 
 }  // namespace
 
-namespace vexapi {
+namespace orvik::regaccess {
 
 CDevice* CheckDeviceHandle(VexDeviceHandle handle) {
   ApiInstance* instance = CurrentInstance();
@@ -96,7 +96,7 @@ CDevice* DeviceByName(const char* name, int* error) {
   return handle != 0 ? CurrentInstance()->DeviceOf(handle) : nullptr;
 }
 
-}  // namespace vexapi
+}  // namespace orvik::regaccess
 
 extern "C" {
 

@@ -5,7 +5,7 @@
 #include "register_exports_support.h"
 #include "vexapi32_registers.h"
 
-using namespace vexapi;
+using namespace orvik::regaccess;
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include "simple_register.h"
 #include "vexapi32_registers.h"
 
-using namespace vexapi;
+using namespace orvik::regaccess;
 
-namespace vexapi {
+namespace orvik::regaccess {
 
 int AccessModeCode(const CRegister* reg) {
   switch (reg->GetAccess()) {
@@ -62,7 +62,7 @@ int RegisterLayoutOf(const RegisterRef& r, int* index, RegisterLayoutFields* lay
   return result;
 }
 
-}  // namespace vexapi
+}  // namespace orvik::regaccess
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "simple_register.h"
 #include "vexapi32_registers.h"
 
-using namespace vexapi;
+using namespace orvik::regaccess;
 
 namespace {
 
@@ -42,7 +42,7 @@ bool HasRangeText(const CRegister* reg, int32_t index) {
 
 }  // namespace
 
-namespace vexapi {
+namespace orvik::regaccess {
 
 int IterateRangesOf(const RegisterRef& r, int* index, int* low, int* high) {
   int32_t i = *index;
@@ -65,7 +65,7 @@ int IterateRangesOf(const RegisterRef& r, int* index, int* low, int* high) {
   return kNoError;
 }
 
-}  // namespace vexapi
+}  // namespace orvik::regaccess
 
 extern "C" {
 

@@ -19,7 +19,7 @@ typedef void (*VexGuardedBody)(void* context);
 int VexRunFaultGuarded(VexGuardedBody body, void* context);
 }
 
-namespace vexapi {
+namespace orvik::regaccess {
 
 // Releases what a fault could have left held (the bus lock); run after every caught fault.
 void RecoverAfterFault();
@@ -43,4 +43,4 @@ bool CatchFaults(F&& body) {
   return !faulted && !call.threw;
 }
 
-}  // namespace vexapi
+}  // namespace orvik::regaccess

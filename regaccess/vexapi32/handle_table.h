@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <unordered_map>
 
-namespace vexapi {
+namespace orvik::regaccess {
 
 template <class T>
 class HandleTable {
@@ -37,4 +37,4 @@ class HandleTable {
   std::unordered_map<uint32_t, T*> objects_;
 };
 
-}  // namespace vexapi
+}  // namespace orvik::regaccess

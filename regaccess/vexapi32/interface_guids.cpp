@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-namespace vexapi {
+namespace orvik::regaccess {
 
 const BuiltInInterface kBuiltInInterfaces[3] = {
     {kHardwareless, "Hardwareless", "{9C6B80A0-61ED-11d2-A07C-0000F68A2A09}"},
@@ -23,4 +23,4 @@ int InterfaceNumberOf(const char* guid) {
   return kNoInterface;
 }
 
-}  // namespace vexapi
+}  // namespace orvik::regaccess

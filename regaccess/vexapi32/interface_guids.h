@@ -1,7 +1,7 @@
 #pragma once
 // The three built-in bus interfaces: number (`InterfaceType`), type text and GUID text.
 
-namespace vexapi {
+namespace orvik::regaccess {
 
 enum InterfaceNumber : int { kNoInterface = 0, kHardwareless = 1, kSingleMaster = 2, kMultiMaster = 3 };
 
@@ -19,4 +19,4 @@ const char* InterfaceGuidOf(int number);
 // 1, 2 or 3 for a built-in GUID compared letter for letter (case counts); 0 for null or others.
 int InterfaceNumberOf(const char* guid);
 
-}  // namespace vexapi
+}  // namespace orvik::regaccess

@@ -5,7 +5,7 @@
 #include "interface_guids.h"
 #include "ole_text.h"
 
-namespace vexapi {
+namespace orvik::regaccess {
 
 const char kInterfacesKey[] = "Software\\Dravina\\I2C Drivers";
 
@@ -75,4 +75,4 @@ int RegisterInterfaceGuids() {
              : 0;
 }
 
-}  // namespace vexapi
+}  // namespace orvik::regaccess

@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace vexapi {
+namespace orvik::regaccess {
 
 extern const char kInterfacesKey[];  // "Software\Dravina\I2C Drivers"
 
@@ -23,4 +23,4 @@ int WriteInterfaceKey(const char* typeText, const char* guid);
 // three were written.
 int RegisterInterfaceGuids();
 
-}  // namespace vexapi
+}  // namespace orvik::regaccess

@@ -2,7 +2,7 @@
 // Binding a bus library's functions by name from a table.
 #include <windows.h>
 
-namespace vexapi {
+namespace orvik::regaccess {
 
 enum class Need { kCalled, kOptional, kLookedUpOnly };
 
@@ -24,4 +24,4 @@ bool BindFunctions(HMODULE module, const FunctionSlot (&slots)[N]) {
   return complete;
 }
 
-}  // namespace vexapi
+}  // namespace orvik::regaccess

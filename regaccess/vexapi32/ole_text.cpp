@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-namespace vexapi {
+namespace orvik::regaccess {
 
 BSTR OleText(const char* text) {
   if (text == nullptr) text = "";
@@ -16,4 +16,4 @@ std::string TextOfOle(BSTR ole) {
   return std::string(bytes, strnlen(bytes, n));
 }
 
-}  // namespace vexapi
+}  // namespace orvik::regaccess

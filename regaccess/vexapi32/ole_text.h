@@ -6,11 +6,11 @@
 
 #include <string>
 
-namespace vexapi {
+namespace orvik::regaccess {
 
 // A new OLE string holding the bytes of `text` (null text: an empty string).
 BSTR OleText(const char* text);
 // The 8-bit text an OLE string of that kind holds ("" for null).
 std::string TextOfOle(BSTR ole);
 
-}  // namespace vexapi
+}  // namespace orvik::regaccess

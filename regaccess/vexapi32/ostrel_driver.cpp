@@ -6,7 +6,7 @@
 #include "library_binding.h"
 #include "ole_text.h"
 
-namespace vexapi {
+namespace orvik::regaccess {
 
 // Entry points of "Ostrel32.DLL" (standard calling convention; lengths are 32-bit).
 struct OstrelDriver::Api {
@@ -204,4 +204,4 @@ int32_t OstrelDriver::GetTimeout() {
   return static_cast<int32_t>(api_->I2cGetTimeout(handle_));
 }
 
-}  // namespace vexapi
+}  // namespace orvik::regaccess

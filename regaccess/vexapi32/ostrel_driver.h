@@ -5,7 +5,7 @@
 
 #include "bus_driver.h"
 
-namespace vexapi {
+namespace orvik::regaccess {
 
 class OstrelDriver : public CBusDriver {
  public:
@@ -46,4 +46,4 @@ class OstrelDriver : public CBusDriver {
   std::string message_;  // copy of the last error message (at most 254 characters)
 };
 
-}  // namespace vexapi
+}  // namespace orvik::regaccess

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-namespace vexapi {
+namespace orvik::regaccess {
 
 std::string ReadProfileText(const std::string& file, const char* section, const char* key,
                             const char* fallback, size_t capacity) {
@@ -34,4 +34,4 @@ std::vector<std::string> ProfileKeys(const std::string& file, const char* sectio
   return keys;
 }
 
-}  // namespace vexapi
+}  // namespace orvik::regaccess

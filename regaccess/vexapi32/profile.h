@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-namespace vexapi {
+namespace orvik::regaccess {
 
 // The entry's text (at most capacity - 1 characters), `fallback` when it is missing.
 std::string ReadProfileText(const std::string& file, const char* section, const char* key,
@@ -13,4 +13,4 @@ bool WriteProfileText(const std::string& file, const char* section, const char* 
 // Every key name of a section, in file order, however long the list is.
 std::vector<std::string> ProfileKeys(const std::string& file, const char* section);
 
-}  // namespace vexapi
+}  // namespace orvik::regaccess

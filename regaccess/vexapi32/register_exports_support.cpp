@@ -5,7 +5,7 @@
 #include "device.h"
 #include "error_box.h"
 
-namespace vexapi {
+namespace orvik::regaccess {
 
 CDevice* DeviceOfHandle(uint32_t handle) {
   ApiInstance* instance = CurrentInstance();
@@ -99,4 +99,4 @@ int ForceGetLongValueOf(const RegisterRef& r, int32_t* value) {
   return BusResultAfter(r.device);
 }
 
-}  // namespace vexapi
+}  // namespace orvik::regaccess

@@ -10,7 +10,7 @@
 #include "register_handles.h"
 #include "result_codes.h"
 
-namespace vexapi {
+namespace orvik::regaccess {
 
 class CDevice;
 
@@ -74,4 +74,4 @@ void GuardedVoid(F&& body) {
   }
 }
 
-}  // namespace vexapi
+}  // namespace orvik::regaccess

@@ -2,7 +2,7 @@
 
 #include "api_instance.h"
 
-namespace vexapi {
+namespace orvik::regaccess {
 
 RegisterHandles& RegisterHandles::Instance() {
   static RegisterHandles handles;
@@ -51,4 +51,4 @@ void RegisterHandles::DropStale() {
   }
 }
 
-}  // namespace vexapi
+}  // namespace orvik::regaccess

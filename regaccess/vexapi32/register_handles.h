@@ -8,11 +8,10 @@
 #include <unordered_map>
 #include <utility>
 
-class CRegister;
-
-namespace vexapi {
+namespace orvik::regaccess {
 
 class CDevice;
+class CRegister;
 
 struct RegisterRef {
   CDevice* device = nullptr;
@@ -40,4 +39,4 @@ class RegisterHandles {
   uint32_t next_ = 0x00A10000;
 };
 
-}  // namespace vexapi
+}  // namespace orvik::regaccess

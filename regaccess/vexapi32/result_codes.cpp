@@ -1,6 +1,6 @@
 #include "result_codes.h"
 
-namespace vexapi {
+namespace orvik::regaccess {
 namespace {
 
 // One row per code, in code order; the spelling is part of the interface (callers compare
@@ -36,4 +36,4 @@ const char* ErrorText(int code) {
   return code >= kNoError && code < kCount ? kTexts[code] : kUnknown;
 }
 
-}  // namespace vexapi
+}  // namespace orvik::regaccess

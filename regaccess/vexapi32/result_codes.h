@@ -2,7 +2,7 @@
 // The library's result codes (`RegisterAccessError`) and their texts: each code is declared
 // here once, and GetErrorText gives the text of its row.
 
-namespace vexapi {
+namespace orvik::regaccess {
 
 enum ResultCode : int {
   kNoError = 0,
@@ -30,4 +30,4 @@ enum ResultCode : int {
 // other code.
 const char* ErrorText(int code);
 
-}  // namespace vexapi
+}  // namespace orvik::regaccess

@@ -7,7 +7,7 @@
 #include "library_binding.h"
 #include "ole_text.h"
 
-namespace vexapi {
+namespace orvik::regaccess {
 
 // Entry points of "Tolvan32.DLL".  Every argument is one 32-bit stack slot; 16-bit word
 // arguments pass their low 16 bits.  Results: `int32_t` for 16-bit results that the thunk
@@ -199,4 +199,4 @@ int32_t TolvanDriver::GetTimeout() {
   return api_->i2cGetTimeout(handle_);
 }
 
-}  // namespace vexapi
+}  // namespace orvik::regaccess

@@ -4,7 +4,7 @@
 // when the three built-in interface keys could be written into the registry.
 #include "bus_driver.h"
 
-namespace vexapi {
+namespace orvik::regaccess {
 
 class TolvanDriver : public CBusDriver {
  public:
@@ -45,4 +45,4 @@ class TolvanDriver : public CBusDriver {
 // Driver metrics of the thunk library by interface number (the 16-bit library has none).
 uint32_t TolvanDriverMetric(int32_t interfaceNumber, int32_t metric);
 
-}  // namespace vexapi
+}  // namespace orvik::regaccess

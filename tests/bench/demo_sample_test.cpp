@@ -15,11 +15,12 @@
 #include "hex_file.h"
 #include "rom_download_data.h"
 
+namespace orvik {
 namespace {
 
-using orvik::demo::DemoSample;
-using orvik::demo::MakeDemoSample;
-using namespace orvik::flash;
+using demo::DemoSample;
+using demo::MakeDemoSample;
+using namespace flash;
 
 int ParseInto(const McmDeviceTypeInfo& info, const std::string& hexText) {
   std::istringstream in(hexText);
@@ -80,3 +81,4 @@ TEST(DemoSample, NumbersOutsideTheTypesHaveNone) {
 }
 
 }  // namespace
+}  // namespace orvik

@@ -16,6 +16,7 @@
 #include "misr_text.h"
 #include "program_folder.h"
 
+namespace orvik {
 namespace {
 
 using misr_test::Bytes;
@@ -299,3 +300,4 @@ TEST_F(MisrLibrary, NullStringsInAUsedPageGiveZero) {
 }
 
 }  // namespace
+}  // namespace orvik

@@ -16,6 +16,13 @@
 #include "misr_calculation.h"
 #include "misr_reference.h"
 
+using orvik::FormatMisrText;
+using orvik::misr::CalculateMisr;
+using orvik::misr::MisrPage;
+using orvik::misr::MisrRequest;
+using orvik::misr::MisrResult;
+using orvik::misr::MisrStatus;
+
 namespace {
 
 constexpr int kFirstRowLimit = 64;

@@ -7,6 +7,7 @@
 #include "misr_register.h"
 #include "misr_test_pages.h"
 
+namespace orvik::misr {
 namespace {
 
 using misr_test::Bytes;
@@ -284,3 +285,4 @@ TEST(CalculateMisr, TheWholeRowSpaceIsAccepted) {
 }
 
 }  // namespace
+}  // namespace orvik::misr

@@ -7,6 +7,7 @@
 #include "misr_reference.h"
 #include "misr_test_pages.h"
 
+namespace orvik::misr {
 namespace {
 
 using misr_test::Bytes;
@@ -103,3 +104,4 @@ TEST(MisrRandomCompare, WholeSectionOf1024PagesAgrees) {
 }
 
 }  // namespace
+}  // namespace orvik::misr

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+namespace orvik::misr {
 namespace {
 
 MisrRegister NewRegister() {
@@ -86,3 +87,4 @@ TEST(MisrRegister, TwoTapsCancel) {
 }
 
 }  // namespace
+}  // namespace orvik::misr

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+namespace orvik {
 namespace {
 
 TEST(MisrText, FormatsEveryByteWithItsBlank) {
@@ -28,3 +29,4 @@ TEST(MisrText, RefusesOtherTexts) {
 }
 
 }  // namespace
+}  // namespace orvik

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+namespace orvik {
 namespace {
 
 TEST(OleStringBytesToText, KeepsTheNonZeroBytesOfUtf16Text) {
@@ -39,3 +40,4 @@ TEST(OleStringBytesToText, NullIsEmpty) {
 }
 
 }  // namespace
+}  // namespace orvik

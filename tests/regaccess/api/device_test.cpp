@@ -8,7 +8,7 @@
 #include "error_box.h"
 #include "library_fixture.h"
 
-namespace vexapi {
+namespace orvik::regaccess {
 namespace {
 
 class Devices : public LibraryTest {
@@ -130,4 +130,4 @@ TEST_F(Devices, WineReportsTheNtFamily) {
 }
 
 }  // namespace
-}  // namespace vexapi
+}  // namespace orvik::regaccess

@@ -7,7 +7,7 @@
 #include "bus_lock.h"
 #include "fault_guard.h"
 
-namespace vexapi {
+namespace orvik::regaccess {
 namespace {
 
 int* volatile g_null = nullptr;
@@ -66,4 +66,4 @@ TEST(FaultGuard, AFaultWhileTheBusLockIsHeldReleasesIt) {
 }
 
 }  // namespace
-}  // namespace vexapi
+}  // namespace orvik::regaccess

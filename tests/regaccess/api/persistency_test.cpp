@@ -5,7 +5,7 @@
 #include "device.h"
 #include "library_fixture.h"
 
-namespace vexapi {
+namespace orvik::regaccess {
 namespace {
 
 // Four persistent registers (class RT, the default) spanning 3, 1, 5 and 2 cache bytes; the
@@ -133,4 +133,4 @@ TEST_F(Persistency, DeviceWithoutRegisterModelCreatesAnEmptyFile) {
 }
 
 }  // namespace
-}  // namespace vexapi
+}  // namespace orvik::regaccess

@@ -5,7 +5,7 @@
 #include "interface_guids.h"
 #include "result_codes.h"
 
-namespace vexapi {
+namespace orvik::regaccess {
 namespace {
 
 TEST(ErrorTexts, EveryCodeAndTheUnknownOnes) {
@@ -90,4 +90,4 @@ TEST(PersistencyValue, BytesLowestFirstAndTheFifthByte) {
 }
 
 }  // namespace
-}  // namespace vexapi
+}  // namespace orvik::regaccess

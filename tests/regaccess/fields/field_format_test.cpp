@@ -6,6 +6,7 @@
 
 #include "field_readers.h"
 
+namespace orvik::regaccess {
 namespace {
 
 TEST(FieldFormatBuffer, FormatsBytesAsTheReaderReadsThem) {
@@ -54,3 +55,4 @@ TEST(FormatFields, IntegerAndText) {
 }
 
 }  // namespace
+}  // namespace orvik::regaccess

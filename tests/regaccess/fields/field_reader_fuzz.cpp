@@ -8,6 +8,15 @@
 #include "field_readers.h"
 #include "field_syntax.h"
 
+using orvik::regaccess::FieldType;
+using orvik::regaccess::FindFieldStart;
+using orvik::regaccess::GetFieldSize;
+using orvik::regaccess::GetFieldType;
+using orvik::regaccess::ReadBytesField;
+using orvik::regaccess::ReadIntField;
+using orvik::regaccess::ReadStringField;
+using orvik::regaccess::RemoveFirstField;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   const int capacity = data[0] % 40;

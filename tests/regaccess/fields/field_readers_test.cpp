@@ -9,6 +9,7 @@
 
 #include "field_syntax.h"
 
+namespace orvik::regaccess {
 namespace {
 
 enum class Read { kInt, kBytes, kString };
@@ -202,3 +203,4 @@ TEST(ReadFields, NoBufferStoresNothingButConsumes) {
 }
 
 }  // namespace
+}  // namespace orvik::regaccess

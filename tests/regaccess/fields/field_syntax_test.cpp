@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+namespace orvik::regaccess {
 namespace {
 
 struct FirstFieldCase {
@@ -82,3 +83,4 @@ INSTANTIATE_TEST_SUITE_P(Table, Decimal, testing::Values(
 // clang-format on
 
 }  // namespace
+}  // namespace orvik::regaccess

@@ -6,6 +6,8 @@
 #include "u16_map.h"
 #include "value_list.h"
 
+namespace orvik::regaccess {
+
 TEST(AddressCell, KindOneYieldsToEveryOtherKind) {
   CAddressCell c;
   EXPECT_EQ(c.MergeKind(1), 1);
@@ -113,3 +115,5 @@ TEST(Containers, ValueListFindsAndReplaces) {
   EXPECT_EQ(v.Find("x"), nullptr);
   EXPECT_EQ(v.Size(), 2u);
 }
+
+}  // namespace orvik::regaccess

@@ -6,6 +6,7 @@
 #include "recording_bus.h"
 #include "simple_register.h"
 
+namespace orvik::regaccess {
 namespace {
 
 using Log = std::vector<std::string>;
@@ -314,3 +315,5 @@ TEST(MemoryBlock, SubaddressTextTakesHexAndDecimal) {
   EXPECT_EQ(b.GetPrefix(), (std::vector<uint8_t>{0x12, 300 & 0xFF, 7, 1}));
   EXPECT_FALSE(b.HasNumericPrefix());
 }
+
+}  // namespace orvik::regaccess

@@ -4,6 +4,7 @@
 #include "memory_block.h"
 #include "recording_bus.h"
 
+namespace orvik::regaccess {
 namespace {
 
 const char* kRegisters =
@@ -73,3 +74,5 @@ TEST(Persistency, LockQueryOfTheOwnerGovernsTheDeviceLevelOperations) {
   d.FlushBlocks();
   EXPECT_EQ(bus.Take(), (std::vector<std::string>{"W 15: 40 00"}));
 }
+
+}  // namespace orvik::regaccess

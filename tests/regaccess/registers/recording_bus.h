@@ -8,6 +8,8 @@
 
 #include "register_bus.h"
 
+namespace orvik::regaccess {
+
 class RecordingBus : public RegisterBus {
  public:
   // "W 10: 34 12" (subaddress bytes before the colon, data after), "R 10: n=2".
@@ -50,3 +52,5 @@ class RecordingBus : public RegisterBus {
     return a;
   }
 };
+
+}  // namespace orvik::regaccess

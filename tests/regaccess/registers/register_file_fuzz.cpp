@@ -7,6 +7,10 @@
 #include "device_registers.h"
 #include "register_bus.h"
 
+using orvik::regaccess::CRegister;
+using orvik::regaccess::DeviceRegisters;
+using orvik::regaccess::RegisterBus;
+
 namespace {
 class NullBus : public RegisterBus {
  public:

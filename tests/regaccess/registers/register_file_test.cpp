@@ -6,6 +6,7 @@
 #include "register_file.h"
 #include "simple_register.h"
 
+namespace orvik::regaccess {
 namespace {
 
 CSimpleRegister* Simple(DeviceRegisters& d, const std::string& name) {
@@ -271,3 +272,5 @@ TEST(RegisterFile, CompositeKeepsAtMostWhatItsCountHolds) {
   EXPECT_EQ(d->FindRegister("A")->GetCachedValue(), 0);  // the last component got bit 254 (0)
   EXPECT_EQ(c->GetCachedValue(), 0);
 }
+
+}  // namespace orvik::regaccess

@@ -5,6 +5,7 @@
 #include "memory_block.h"
 #include "simple_register.h"
 
+namespace orvik::regaccess {
 namespace {
 std::unique_ptr<DeviceRegisters> Load(const std::string& registers) {
   auto d = std::make_unique<DeviceRegisters>();
@@ -134,3 +135,5 @@ TEST(RegisterValue, PreviousRegisterWalksDownSkippingComponentsAndAmpersands) {
     seen.push_back(r->GetName());
   EXPECT_EQ(seen, (std::vector<std::string>{"D", "C", "A"}));
 }
+
+}  // namespace orvik::regaccess

@@ -14,6 +14,7 @@
 #include "hex_file.h"
 #include "logger.h"
 
+using namespace orvik;
 using namespace orvik::flash;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
