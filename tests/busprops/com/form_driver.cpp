@@ -9,6 +9,9 @@ namespace {
 
 constexpr const char* kFormClass = "VexBusPropertiesI2CParm";
 constexpr int kWaitSteps = 2000;  // 5 ms each
+// Waiting for the form to appear is generous (60 s): a driver that gave up would leave the
+// modal form open with nobody to close it, and the test would hang instead of failing.
+constexpr int kFormWaitSteps = 12000;
 
 std::string WindowText(HWND window) {
   char text[512] = {};
@@ -101,7 +104,7 @@ bool RunWithForm(const std::function<void()>& show, const std::function<void(For
   bool appeared = false;
   std::thread driver([&] {
     HWND form = nullptr;
-    for (int i = 0; i < kWaitSteps && !form; ++i) {
+    for (int i = 0; i < kFormWaitSteps && !form; ++i) {
       form = FormOfThisProcess();
       if (!form) Sleep(5);
     }
