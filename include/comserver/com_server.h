@@ -6,8 +6,9 @@
 // decides DllCanUnloadNow.  The templates built on it are in dispatch_part.h (IDispatch of
 // one dual interface) and server_object.h (reference count and creation of an object).
 //
-// A server describes itself once, as a constant `ServerDefinition`, and its five entry
-// points are one line each:
+// A server describes itself once, as a constant `ServerDefinition`; its DllMain attaches
+// the module to it, and the four other entry points, the same for every server, are
+// server_exports.cpp beside this file (each server DLL compiles it):
 //
 //   const comserver::ComClass kClasses[] = {
 //       {&CLSID_Thing, L"Vendor.Thing", L"Thing Class", &ThingObject::Create}};

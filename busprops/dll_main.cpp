@@ -1,5 +1,5 @@
-// The entry points of VexBusProperties.dll: DllMain and the four exports of an in-process
-// server.  No C++ exception leaves an export.
+// DllMain of VexBusProperties.dll: the module joins its server definition.  The four exports of
+// the server are comserver/server_exports.cpp.
 #include <windows.h>
 
 #include "comserver/com_server.h"
@@ -19,20 +19,4 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved
       break;
   }
   return TRUE;
-}
-
-extern "C" HRESULT WINAPI DllGetClassObject(REFCLSID clsid, REFIID riid, void** out) {
-  return comserver::GetClassObject(clsid, riid, out);
-}
-
-extern "C" HRESULT WINAPI DllCanUnloadNow() {
-  return comserver::CanUnloadNow();
-}
-
-extern "C" HRESULT WINAPI DllRegisterServer() {
-  return comserver::RegisterServer();
-}
-
-extern "C" HRESULT WINAPI DllUnregisterServer() {
-  return comserver::UnregisterServer();
 }
