@@ -3,9 +3,8 @@
 // client in Wine's script host.
 #include <gtest/gtest.h>
 
-#include <sstream>
-
 #include "bus_properties_support.h"
+#include "text_lines.h"
 
 namespace orvik::test {
 namespace {
@@ -143,17 +142,6 @@ TEST(Interfaces, ShowWithoutAddDeviceShowsNothing) {
   app->Release();
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (!line.empty()) lines.push_back(line);
-  }
-  return lines;
-}
-
 TEST(ScriptHost, VbscriptSetsThePropertiesByName) {
   char system[MAX_PATH] = {};
   GetSystemDirectoryA(system, MAX_PATH);
@@ -163,7 +151,7 @@ TEST(ScriptHost, VbscriptSetsThePropertiesByName) {
   const DWORD code =
       RunProgram("\"" + host + "\" //nologo \"" + InExeDir("bus_properties.vbs") + "\"", &output);
   EXPECT_EQ(code, 0u) << output;
-  EXPECT_EQ(Lines(output), (std::vector<std::string>{"-1", "500", "3", "shown"})) << output;
+  EXPECT_EQ(NonEmptyLines(output), (std::vector<std::string>{"-1", "500", "3", "shown"})) << output;
 }
 
 }  // namespace

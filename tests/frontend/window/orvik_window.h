@@ -8,11 +8,9 @@
 #include <vector>
 
 #include "process_box_answerer.h"
+#include "text_lines.h"
 
 namespace orvik::test {
-
-// The lines of a text (a status log, a file), without their line ends (CR LF or LF).
-std::vector<std::string> Lines(const std::string& text);
 
 class OrvikWindow {
  public:

@@ -1,4 +1,5 @@
 #include "engine_test_support.h"
+#include "text_lines.h"
 
 #include <gtest/gtest.h>
 
@@ -82,14 +83,7 @@ void RemoveFile(const std::string& path) {
 }
 
 std::vector<std::string> LogLines() {
-  std::vector<std::string> lines;
-  std::istringstream in(ReadTextFile(InExeDir("Flash.log")));
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-  }
-  return lines;
+  return Lines(ReadTextFile(InExeDir("Flash.log")));
 }
 
 std::vector<std::string> LogTexts() {

@@ -2,23 +2,11 @@
 // creates "Flash.Sela" and calls its methods by name.
 #include <gtest/gtest.h>
 
-#include <sstream>
-
 #include "engine_test_support.h"
+#include "text_lines.h"
 
 namespace orvik::test {
 namespace {
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (!line.empty()) lines.push_back(line);
-  }
-  return lines;
-}
 
 TEST(ScriptHost, VbscriptCreatesTheEngineAndCallsItByName) {
   // The script host runs from the scratch folder, so the engine finds its files there.
@@ -29,7 +17,7 @@ TEST(ScriptHost, VbscriptCreatesTheEngineAndCallsItByName) {
   std::string output;
   const DWORD code = RunProgram("\"" + host + "\" //nologo \"" + InExeDir("flash_sela.vbs") + "\"", &output);
   EXPECT_EQ(code, 0u) << output;
-  const std::vector<std::string> lines = Lines(output);
+  const std::vector<std::string> lines = NonEmptyLines(output);
   const std::vector<std::string> expected = {
       "4.1.0",
       "The selected interface does not support this functionality.",
