@@ -2,24 +2,25 @@
 //
 // What a flat-thunk compiler would emit for the thunk script tolvan_functions.h: the thunk
 // data block, one standard-call stub per function and the library entry.  i686, GNU as,
-// AT&T syntax; assembled through the C preprocessor.
+// Intel syntax; assembled through the C preprocessor.
 //
 // Stub frame (EBP-relative):
 //   +8, +12, ...   the caller's arguments, one 32-bit slot each, first to last
 //   +4             return address
 //    0             caller's EBP
-//   -4             the widened result, kept across the release of the pointer mappings
-//   -64 .. -5      reserved for the thunk transition
-//   below          the 16-bit arguments, pushed first to last
+//   -4             the entry index (its low byte is read by the QT_Thunk relay); after the
+//                  call the widened result, kept across the release of the pointer mappings
+//   -64 .. -5      scratch area of the thunk transition
+//   below -64      the 16-bit arguments, pushed first to last
+// The stub calls the QT_Thunk relay that the connection wrote into the data block; the
+// relay loads the 16:16 target of the entry index into EDX and jumps to QT_Thunk, which
+// calls the 16-bit function with the bytes from ESP up to EBP-64 and returns to the stub
+// with the result in DX:AX.  QT_Thunk keeps EBP; the stub does not rely on ESP after it.
 // The mapping services work on the argument slot at a fixed EBP offset (SMapLS_IP_EBP_n
 // maps the flat pointer at [EBP+n] in place and returns the 16:16 pointer in EAX;
 // SUnMapLS_IP_EBP_n releases it) and change no register but EAX.
 
 #include "thunk_data.h"
-
-#ifndef THUNK_LINK_CHECKSUM
-#error THUNK_LINK_CHECKSUM must be defined by the build (made from tolvan_functions.h)
-#endif
 
         .intel_syntax noprefix
 
@@ -30,11 +31,19 @@
         .balign 4
         .globl _thk_ThunkData32
 _thk_ThunkData32:
-        .long THUNK_DATA_SIGNATURE
-        .long THUNK_LINK_CHECKSUM
-        .long 0                         // patch area: the 32-to-16-bit transition
-        .long THUNK_DATA_ENTRY_COUNT
-        .fill THUNK_DATA_ENTRY_COUNT, 4, 0  // 16:16 targets, filled by the connection
+        .long THUNK_DATA_SIGNATURE                      // 00
+        .long THUNK_LINK_CHECKSUM                       // 04
+        .long 0                                         // 08 target table, set by the connection
+        .long 0                                         // 0C late binding
+        .long 0                                         // 10 flags
+        .long 0                                         // 14 reserved
+        .long 0                                         // 18 reserved
+        .long thunk_qt_relay - _thk_ThunkData32         // 1C
+        .long thunk_ft_relay - _thk_ThunkData32         // 20
+thunk_qt_relay:                                         // written by the connection
+        .fill THUNK_RELAY_AREA_SIZE, 1, 0
+thunk_ft_relay:                                         // written by the connection
+        .fill THUNK_RELAY_AREA_SIZE, 1, 0
 
         .section .rdata, "dr"
 thunk_block16_name:
@@ -105,10 +114,13 @@ _DllEntry@12:
         .globl _\name
         .balign 16
 _\name:
+        .if \entry > 0xFF
+        .error "the relay reads the entry index as one byte"
+        .endif
         push    ebp
         mov     ebp, esp
-        push    0                       // [ebp-4]: result
-        sub     esp, THUNK_TRANSITION_RESERVE
+        push    \entry                  // [ebp-4]: entry index
+        sub     esp, THUNK_FRAME_SCRATCH - 4
 
         // The 16-bit arguments, first to last.
         .set    thunk_offset, 8
@@ -129,10 +141,8 @@ _\name:
         .endr
         .set    thunk_argument_bytes, thunk_offset - 8
 
-        // Into the 16-bit side: entry index in ECX, its 16:16 target in EDX.
-        mov     ecx, \entry
-        mov     edx, dword ptr [_thk_ThunkData32 + THUNK_DATA_OFFSET_TARGETS + 4 * \entry]
-        call    dword ptr [_thk_ThunkData32 + THUNK_DATA_OFFSET_PATCH]
+        // Into the 16-bit side.
+        call    thunk_qt_relay
 
         // The result comes back in DX:AX.
         .ifc    \result, none

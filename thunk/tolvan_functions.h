@@ -1,8 +1,8 @@
 // The 36 bus functions that Tolvan32.DLL forwards to the 16-bit bus library "Tolvan16.DLL".
 //
-// This table is the thunk script: the stubs (tolvan32_stubs.S), the export list
-// (tolvan32.def.in) and the link checksum of the thunk data block are all made from it, and
-// a 16-bit side that connects must hold the same functions at the same entry indices.
+// This table is the thunk script: the stubs (tolvan32_stubs.S) and the export list
+// (tolvan32.def.in) are made from it, and a 16-bit side that connects must hold the same
+// functions at the same entry indices (and carry the link checksum of thunk_data.h).
 //
 //   TOLVAN_FUNCTION(export name, entry index, result form, (argument forms, first to last))
 //

@@ -13,6 +13,7 @@ constexpr std::uint16_t kRelocDir32 = 0x06;
 constexpr std::uint16_t kRelocDir32Nb = 0x07;
 constexpr std::uint16_t kRelocRel32 = 0x14;
 constexpr std::uint32_t kSectionUninitialised = 0x80;
+constexpr std::uint32_t kSectionWritable = 0x80000000;
 
 std::uint16_t Read16(const std::vector<std::uint8_t>& b, std::size_t at) {
   if (at + 2 > b.size()) throw std::runtime_error("COFF: read past the end");
@@ -56,6 +57,7 @@ CoffObject::CoffObject(const std::string& path) {
     const std::uint16_t relocCount = Read16(file_, header + 32);
     const std::uint32_t flags = Read32(file_, header + 36);
     section.bytes.assign(size, 0);
+    section.writable = (flags & kSectionWritable) != 0;
     if (!(flags & kSectionUninitialised) && size) {
       if (data + size > file_.size()) throw std::runtime_error("COFF: section data cut off");
       std::memcpy(section.bytes.data(), &file_[data], size);

@@ -15,6 +15,7 @@ struct CoffSection {
   std::string name;
   std::uint32_t address = 0;
   std::vector<std::uint8_t> bytes;  // contents after relocation (zeros for .bss)
+  bool writable = false;            // the section's memory may be written when loaded
 };
 
 class CoffObject {

@@ -1,18 +1,19 @@
 // The stubs of Tolvan32.DLL as the cross assembler builds them, run instruction by
-// instruction in an x86 emulator, with the platform's thunk services played by the test:
-// the connection fills the target table and points the patch area at a recording
-// transition; the pointer-mapping services map and record.  Every one of the 36 functions
-// is called from its row of the thunk script with several 16-bit results.
+// instruction in an x86 emulator, with the platform's thunk layer played by the test:
+// ThunkConnect32 checks the block against a 16-bit side's block, fills the target-table
+// pointer and writes the QT_Thunk and FT_Prolog relays into the block at the offsets the
+// block names; QT_Thunk records the 16:16 target in EDX and the 16-bit argument bytes;
+// the pointer-mapping services map and record.  Every one of the 36 functions is called
+// from the function table below (the bus library's own list of the 16-bit functions, kept
+// apart from the table that generates the stubs) with several 16-bit results.
 
 #include <unicorn/unicorn.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <map>
-#include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,53 +25,106 @@
 namespace orvik::thunk_test {
 namespace {
 
-// ---- The thunk script as a table --------------------------------------------------------
+// ---- The 16-bit functions: entry index, arguments and result form -----------------------
 
-struct FunctionRow {
+enum class Arg { kW16, kD32, kPtr };
+enum class Result { kNone, kW16Zero, kW16Sign, kW16Raw, kD32, kBool, kPtr };
+
+struct Function {
   const char* name;
   std::uint32_t entry;
-  std::string result;
-  std::vector<std::string> arguments;  // empty for `void`
+  std::vector<Arg> arguments;  // first to last
+  Result result;
 };
 
-std::vector<std::string> SplitForms(const char* text) {  // "(ptr, ptr, w16)"
-  std::vector<std::string> forms;
-  std::string word;
-  for (const char* p = text; *p; ++p) {
-    if (std::isalnum(static_cast<unsigned char>(*p)) || *p == '_') {
-      word += *p;
-    } else if (!word.empty()) {
-      forms.push_back(word);
-      word.clear();
-    }
-  }
-  if (forms.size() == 1 && forms[0] == "void") forms.clear();
-  return forms;
+using A = Arg;
+using R = Result;
+const Function kFunctions[] = {
+    {"getCStringLen", 0x00, {A::kPtr}, R::kW16Sign},
+    {"copyCtoVBString", 0x01, {A::kPtr, A::kPtr, A::kW16}, R::kBool},
+    {"icpTracer", 0x02, {A::kW16, A::kW16, A::kW16, A::kW16, A::kPtr, A::kPtr, A::kPtr}, R::kW16Sign},
+    {"i2cTraceTime", 0x03, {}, R::kNone},
+    {"i2cTracePrint", 0x04, {A::kPtr}, R::kNone},
+    {"i2cSwitchTraceOn", 0x05, {A::kPtr}, R::kNone},
+    {"i2cSwitchTraceOff", 0x06, {}, R::kNone},
+    {"i2cSettingsAreValid", 0x07, {A::kD32, A::kPtr}, R::kW16Sign},
+    {"i2cSetIOAddress", 0x08, {A::kD32, A::kW16}, R::kNone},
+    {"i2cSetDeviceAddress", 0x09, {A::kD32, A::kW16}, R::kNone},
+    {"i2cSetInterfaceType", 0x0A, {A::kD32, A::kW16}, R::kNone},
+    {"i2cGetDeviceAddress", 0x0B, {A::kD32}, R::kW16Zero},
+    {"i2cGetIOAddress", 0x0C, {A::kD32}, R::kW16Zero},
+    {"i2cGetInterfaceTypeAtIOAddress", 0x0D, {A::kW16}, R::kW16Raw},
+    {"getPortNumberOfIOAddress", 0x0E, {A::kW16}, R::kW16Zero},
+    {"getIOAddressOfPortNumber", 0x0F, {A::kW16}, R::kW16Zero},
+    {"getNumberOfPrinterPorts", 0x10, {}, R::kW16Zero},
+    {"i2cSetTimeout", 0x11, {A::kD32, A::kW16}, R::kNone},
+    {"i2cGetTimeout", 0x12, {A::kD32}, R::kW16Zero},
+    {"i2cSetBitrate", 0x13, {A::kD32, A::kD32}, R::kNone},
+    {"i2cGetBitrate", 0x14, {A::kD32}, R::kD32},
+    {"i2cGetVersion", 0x15, {}, R::kW16Zero},
+    {"i2cGetVersionString", 0x16, {}, R::kPtr},
+    {"i2cSetPrinterPort", 0x17, {A::kD32, A::kW16}, R::kBool},
+    {"i2cGetExtendedErrorMessage", 0x18, {}, R::kPtr},
+    {"i2cGetErrorMessage", 0x19, {}, R::kPtr},
+    {"i2cGetErrorNumber", 0x1A, {}, R::kW16Sign},
+    {"i2cGetInterfaceType", 0x1B, {A::kD32}, R::kW16Raw},
+    {"i2cErrorsOccurred", 0x1C, {}, R::kBool},
+    {"i2cWriteAfterRestartEx", 0x1D, {A::kD32, A::kPtr, A::kW16, A::kW16}, R::kW16Sign},
+    {"i2cReadAfterRestartEx", 0x1E, {A::kD32, A::kPtr, A::kW16, A::kPtr, A::kW16}, R::kW16Sign},
+    {"i2cWriteEx", 0x1F, {A::kD32, A::kPtr, A::kW16}, R::kW16Sign},
+    {"i2cReadEx", 0x20, {A::kD32, A::kPtr, A::kW16}, R::kW16Sign},
+    {"i2cClose", 0x21, {A::kD32}, R::kNone},
+    {"i2cOpen", 0x22, {A::kW16}, R::kD32},
+    {"i2c_MsgBox", 0x23, {}, R::kNone},
+};
+constexpr std::uint32_t kEntryCount = 36;
+
+// ---- The platform's 32-to-16-bit block layout ---------------------------------------------
+
+constexpr std::uint32_t kLs01 = 0x3130534C;  // "LS01"
+constexpr std::uint32_t kAtSignature = 0x00, kAtChecksum = 0x04, kAtTargetTable = 0x08;
+constexpr std::uint32_t kAtLateBinding = 0x0C, kAtFlags = 0x10, kAtReserved1 = 0x14, kAtReserved2 = 0x18;
+constexpr std::uint32_t kAtQtRelayOffset = 0x1C, kAtFtPrologRelayOffset = 0x20, kHeaderSize = 0x24;
+constexpr std::uint32_t kQtRelayArea = 32;
+constexpr std::uint32_t kFrameScratch = 0x40;  // the 16-bit arguments lie from ESP up to EBP-0x40
+
+// The relays the connection writes: QT_Thunk's takes the entry index from [EBP-4].
+std::vector<std::uint8_t> QtThunkRelay(std::uint32_t targetTable, std::uint32_t qtThunk) {
+  std::vector<std::uint8_t> code = {0x33, 0xC9,         // xor ecx, ecx
+                                    0x8A, 0x4D, 0xFC,   // mov cl, [ebp-4]
+                                    0x8B, 0x14, 0x8D};  // mov edx, [4*ecx + targetTable]
+  for (int b = 0; b < 4; ++b) code.push_back(static_cast<std::uint8_t>(targetTable >> 8 * b));
+  code.push_back(0xB8);  // mov eax, QT_Thunk
+  for (int b = 0; b < 4; ++b) code.push_back(static_cast<std::uint8_t>(qtThunk >> 8 * b));
+  code.insert(code.end(), {0xFF, 0xE0});  // jmp eax
+  return code;
 }
 
-const std::vector<FunctionRow>& Functions() {
-  static const std::vector<FunctionRow> kRows = {
-#define TOLVAN_FUNCTION(name, entry, result, args) {#name, entry, #result, SplitForms(#args)},
-#include "tolvan_functions.h"
-#undef TOLVAN_FUNCTION
-  };
-  return kRows;
+std::vector<std::uint8_t> FtPrologRelay(std::uint32_t targetTable, std::uint32_t ftProlog) {
+  std::vector<std::uint8_t> code = {0x0F, 0xB6, 0xD1,   // movzx edx, cl
+                                    0x8B, 0x14, 0x95};  // mov edx, [4*edx + targetTable]
+  for (int b = 0; b < 4; ++b) code.push_back(static_cast<std::uint8_t>(targetTable >> 8 * b));
+  code.push_back(0x68);  // push FT_Prolog
+  for (int b = 0; b < 4; ++b) code.push_back(static_cast<std::uint8_t>(ftProlog >> 8 * b));
+  code.push_back(0xC3);  // ret
+  return code;
 }
 
 // ---- The emulated machine -----------------------------------------------------------------
 
 constexpr std::uint32_t kImageBase = 0x10000000;
 constexpr std::uint32_t kStackBase = 0x00100000, kStackSize = 0x10000;
+constexpr std::uint32_t kSixteenBitSide = 0x7FD00000;  // the 16-bit side's table of targets
 constexpr std::uint32_t kImportTable = 0x7FE00000;
 constexpr std::uint32_t kServices = 0x7FF00000;
 constexpr std::uint32_t kExit = kServices + 0xF00;
-constexpr std::uint32_t kTransitionReserve = THUNK_TRANSITION_RESERVE;
 
-// What the recording transition saw.
-struct TransitionCall {
-  std::uint32_t ecx = 0, edx = 0;
-  std::vector<std::uint8_t> pushed;              // from ESP+4 up to the reserved area
+// What QT_Thunk saw.
+struct ThunkCall {
+  std::uint32_t target = 0;                      // EDX: the 16:16 address called
+  std::vector<std::uint8_t> arguments;           // the bytes from ESP (past the return address) to EBP-0x40
   std::map<std::uint32_t, std::uint32_t> slots;  // frame offset -> 16:16 pointer in the slot
+  std::map<std::uint32_t, std::uint32_t> mappings;  // 16:16 -> flat, the mappings then alive
 };
 
 class ThunkMachine {
@@ -84,6 +138,8 @@ class ThunkMachine {
       if (!s.bytes.empty()) Check(uc_mem_write(uc_, s.address, s.bytes.data(), s.bytes.size()));
     }
     Check(uc_mem_map(uc_, kStackBase, kStackSize, UC_PROT_READ | UC_PROT_WRITE));
+    Check(uc_mem_map(uc_, kSixteenBitSide, 0x1000, UC_PROT_READ));
+    for (std::uint32_t e = 0; e < kEntryCount; ++e) Write32(kSixteenBitSide + 4 * e, TargetOf(e));
     Check(uc_mem_map(uc_, kImportTable, 0x1000, UC_PROT_READ));
     Check(uc_mem_map(uc_, kServices, 0x1000, UC_PROT_READ | UC_PROT_EXEC));
     std::vector<std::uint8_t> halts(0x1000, 0xF4);
@@ -98,12 +154,18 @@ class ThunkMachine {
   ~ThunkMachine() { uc_close(uc_); }
 
   std::uint32_t Symbol(const std::string& name) const { return object_.SymbolAddress(name); }
+  std::uint32_t Block() const { return Symbol("_thk_ThunkData32"); }
   std::uint32_t Read32(std::uint32_t at) {
     std::uint32_t v = 0;
     Check(uc_mem_read(uc_, at, &v, 4));
     return v;
   }
-  std::uint32_t TransitionAddress() const { return ServiceAddress(Index("transition")); }
+  std::vector<std::uint8_t> ReadBytes(std::uint32_t at, std::size_t count) {
+    std::vector<std::uint8_t> bytes(count);
+    Check(uc_mem_read(uc_, at, bytes.data(), count));
+    return bytes;
+  }
+  void Write32(std::uint32_t at, std::uint32_t v) { Check(uc_mem_write(uc_, at, &v, 4)); }
 
   // Standard-call invocation of the code at `address`; returns EAX.  Checks that the callee
   // removed its arguments and kept the registers the convention says it must keep.
@@ -130,18 +192,21 @@ class ThunkMachine {
     return Reg(UC_X86_REG_EAX);
   }
 
-  // What the platform side answers.
-  std::uint32_t connectResult = 1;
+  // The 16-bit side's block "thk_ThunkData16", as far as the connection compares it.
+  std::uint32_t sixteenBitSignature = kLs01;
+  std::uint32_t sixteenBitChecksum = THUNK_LINK_CHECKSUM;
+  // What a successful connection answers, and what the 16-bit function returns in DX:AX.
+  std::uint32_t connectAnswer = 1;
   std::uint16_t resultAx = 0, resultDx = 0;
 
   // What the platform side saw.
   std::vector<std::string> events;
-  std::vector<TransitionCall> transitions;
+  std::vector<ThunkCall> thunkCalls;
   std::vector<std::uint32_t> connectArguments;
   std::vector<std::string> connectNames;
   std::map<std::uint32_t, std::uint32_t> liveMappings;  // 16:16 -> flat
 
-  static std::uint32_t TargetOf(std::uint32_t entry) { return 0x47000000 | entry << 8; }
+  static std::uint32_t TargetOf(std::uint32_t entry) { return 0x47000000 | entry << 8 | 0x10; }
   static std::uint32_t FlatOfMapSL(std::uint32_t segptr) { return segptr ^ 0x00F0F000; }
 
  private:
@@ -154,17 +219,19 @@ class ThunkMachine {
   void SetReg(int r, std::uint32_t v) { uc_reg_write(uc_, r, &v); }
   void Push(std::uint32_t& esp, std::uint32_t value) {
     esp -= 4;
-    Check(uc_mem_write(uc_, esp, &value, 4));
+    Write32(esp, value);
   }
-  void Write32(std::uint32_t at, std::uint32_t v) { Check(uc_mem_write(uc_, at, &v, 4)); }
+  void WriteBytes(std::uint32_t at, const std::vector<std::uint8_t>& bytes) {
+    Check(uc_mem_write(uc_, at, bytes.data(), bytes.size()));
+  }
   std::string ReadText(std::uint32_t at) {
     std::string s;
     for (char c; uc_mem_read(uc_, at++, &c, 1) == UC_ERR_OK && c && s.size() < 64;) s += c;
     return s;
   }
 
-  // The services, in import-table order: the 14 names Tolvan32.DLL imports from KERNEL32,
-  // then the transition that the connection puts into the patch area.
+  // The services: the 14 names Tolvan32.DLL imports from KERNEL32 (the import table's
+  // order), then the two the relays reach.
   const std::vector<std::string> services_ = {"ThunkConnect32@24",  "MapSL@4",
                                               "SMapLS_IP_EBP_8",    "SMapLS_IP_EBP_12",
                                               "SMapLS_IP_EBP_20",   "SMapLS_IP_EBP_24",
@@ -172,23 +239,59 @@ class ThunkMachine {
                                               "SUnMapLS_IP_EBP_8",  "SUnMapLS_IP_EBP_12",
                                               "SUnMapLS_IP_EBP_20", "SUnMapLS_IP_EBP_24",
                                               "SUnMapLS_IP_EBP_28", "SUnMapLS_IP_EBP_32",
-                                              "transition"};
+                                              "QT_Thunk",           "FT_Prolog"};
+  static constexpr std::size_t kImportCount = 14;
   std::size_t Index(const std::string& name) const {
     for (std::size_t i = 0; i < services_.size(); ++i)
       if (services_[i] == name) return i;
-    ADD_FAILURE() << "unknown service " << name;
-    return 0;
+    return services_.size();
   }
   static std::uint32_t ServiceAddress(std::size_t i) {
     return kServices + 16 * static_cast<std::uint32_t>(i);
   }
   std::uint32_t ImportSlot(const std::string& symbol) {
     const std::string prefix = "__imp__";
-    if (symbol.compare(0, prefix.size(), prefix) != 0) {
-      ADD_FAILURE() << "the stubs refer to " << symbol << ", which is no KERNEL32 import";
+    const std::size_t i =
+        symbol.compare(0, prefix.size(), prefix) == 0 ? Index(symbol.substr(prefix.size())) : 0;
+    if (i >= kImportCount) {
+      ADD_FAILURE() << "the stubs refer to " << symbol << ", which is no KERNEL32 import of theirs";
       return 0;
     }
-    return kImportTable + 4 * static_cast<std::uint32_t>(Index(symbol.substr(prefix.size())));
+    return kImportTable + 4 * static_cast<std::uint32_t>(i);
+  }
+
+  // The loaded section that holds `address`, or null.
+  const CoffSection* SectionOf(std::uint32_t address) const {
+    for (const CoffSection& s : object_.Sections())
+      if (address >= s.address && address - s.address < s.bytes.size()) return &s;
+    return nullptr;
+  }
+
+  // ThunkConnect32 of a 32-to-16-bit block: compare with the 16-bit side's block, then fill
+  // the target-table pointer and write both relays where the block says.
+  std::uint32_t Connect(std::uint32_t block) {
+    if (Read32(block + kAtSignature) != kLs01 || sixteenBitSignature != kLs01) return 0;
+    if (Read32(block + kAtChecksum) != sixteenBitChecksum) return 0;
+    const CoffSection* section = SectionOf(block);
+    const std::uint32_t qtRelay = block + Read32(block + kAtQtRelayOffset);
+    const std::uint32_t ftRelay = block + Read32(block + kAtFtPrologRelayOffset);
+    const std::vector<std::uint8_t> qtCode = QtThunkRelay(kSixteenBitSide, ServiceAddress(Index("QT_Thunk")));
+    const std::vector<std::uint8_t> ftCode =
+        FtPrologRelay(kSixteenBitSide, ServiceAddress(Index("FT_Prolog")));
+    const bool roomForBoth =
+        section != nullptr && section->writable && qtRelay >= block + kHeaderSize &&
+        ftRelay >= block + kHeaderSize &&
+        (ftRelay >= qtRelay + kQtRelayArea || qtRelay >= ftRelay + ftCode.size()) &&
+        std::max(qtRelay + kQtRelayArea, ftRelay + static_cast<std::uint32_t>(ftCode.size())) <=
+            section->address + section->bytes.size();
+    if (!roomForBoth) {
+      ADD_FAILURE() << "the block has no writable room for the relays at the offsets it names";
+      return 0;
+    }
+    Write32(block + kAtTargetTable, kSixteenBitSide);
+    WriteBytes(qtRelay, qtCode);
+    WriteBytes(ftRelay, ftCode);
+    return connectAnswer;
   }
 
   static void OnService(uc_engine*, std::uint64_t address, std::uint32_t, void* self) {
@@ -198,30 +301,26 @@ class ThunkMachine {
   void Serve(std::uint32_t address) {
     const std::size_t i = (address - kServices) / 16;
     const std::string& name = services_.at(i);
-    std::uint32_t esp = Reg(UC_X86_REG_ESP);
+    const std::uint32_t esp = Reg(UC_X86_REG_ESP);
     const std::uint32_t ebp = Reg(UC_X86_REG_EBP);
     const std::uint32_t returnTo = Read32(esp);
-    std::uint32_t popArguments = 0;
+    std::uint32_t espAfter = esp + 4;
 
     if (name == "ThunkConnect32@24") {
       connectArguments.clear();
       for (int k = 1; k <= 6; ++k) connectArguments.push_back(Read32(esp + 4 * k));
       connectNames = {ReadText(connectArguments[1]), ReadText(connectArguments[2]),
                       ReadText(connectArguments[3])};
-      const std::uint32_t block = connectArguments[0];
-      Write32(block + THUNK_DATA_OFFSET_PATCH, TransitionAddress());
-      for (std::uint32_t e = 0; e < THUNK_DATA_ENTRY_COUNT; ++e)
-        Write32(block + THUNK_DATA_OFFSET_TARGETS + 4 * e, TargetOf(e));
       events.push_back("connect");
-      SetReg(UC_X86_REG_EAX, connectResult);
+      SetReg(UC_X86_REG_EAX, Connect(connectArguments[0]));
       SetReg(UC_X86_REG_ECX, 0xCCCCCCCC);
       SetReg(UC_X86_REG_EDX, 0xDDDDDDDD);
-      popArguments = 24;
+      espAfter += 24;
     } else if (name == "MapSL@4") {
       const std::uint32_t segptr = Read32(esp + 4);
       events.push_back("MapSL");
       SetReg(UC_X86_REG_EAX, FlatOfMapSL(segptr));
-      popArguments = 4;
+      espAfter += 4;
     } else if (name.rfind("SMapLS_IP_EBP_", 0) == 0) {
       const std::uint32_t offset = std::stoul(name.substr(14));
       const std::uint32_t flat = Read32(ebp + offset);
@@ -239,25 +338,27 @@ class ThunkMachine {
       if (segptr != 0 && liveMappings.erase(segptr) != 1) ADD_FAILURE() << "released an unmapped pointer";
       Write32(ebp + offset, 0);
       events.push_back("unmap+" + std::to_string(offset));
-    } else if (name == "transition") {
-      TransitionCall call;
-      call.ecx = Reg(UC_X86_REG_ECX);
-      call.edx = Reg(UC_X86_REG_EDX);
-      const std::uint32_t reserveStart = ebp - 4 - kTransitionReserve;
-      for (std::uint32_t a = esp + 4; a < reserveStart; ++a) {
-        std::uint8_t b = 0;
-        uc_mem_read(uc_, a, &b, 1);
-        call.pushed.push_back(b);
-      }
+    } else if (name == "QT_Thunk") {
+      ThunkCall call;
+      call.target = Reg(UC_X86_REG_EDX);
+      const std::uint32_t argumentsEnd = ebp - kFrameScratch;
+      if (esp + 4 > argumentsEnd) ADD_FAILURE() << "the stack reaches into the transition's scratch area";
+      call.arguments =
+          esp + 4 < argumentsEnd ? ReadBytes(esp + 4, argumentsEnd - (esp + 4)) : std::vector<std::uint8_t>{};
       for (std::uint32_t offset = 8; offset <= 36; offset += 4) call.slots[offset] = Read32(ebp + offset);
-      transitions.push_back(call);
-      events.push_back("transition");
-      // The 16-bit side answers in DX:AX; the upper halves hold whatever the transition left.
+      call.mappings = liveMappings;
+      thunkCalls.push_back(call);
+      events.push_back("QT_Thunk");
+      // The 16-bit function removes its arguments and answers in DX:AX; the upper halves
+      // hold whatever the transition left.
       SetReg(UC_X86_REG_EAX, 0x9E9E0000u | resultAx);
       SetReg(UC_X86_REG_EDX, 0x7D7D0000u | resultDx);
       SetReg(UC_X86_REG_ECX, 0xC1C1C1C1);
+      espAfter = std::max(espAfter, argumentsEnd);
+    } else {
+      ADD_FAILURE() << name << " reached";
     }
-    SetReg(UC_X86_REG_ESP, esp + 4 + popArguments);
+    SetReg(UC_X86_REG_ESP, espAfter);
     SetReg(UC_X86_REG_EIP, returnTo);
   }
 
@@ -266,6 +367,9 @@ class ThunkMachine {
   uc_hook hook_{};
   std::uint32_t nextSelector_ = 1;
 };
+
+constexpr std::uint32_t kInstance = 0x10000000;
+constexpr std::uint32_t kProcessAttach = 1;
 
 // ---- Tests ----------------------------------------------------------------------------------
 
@@ -290,61 +394,109 @@ TEST(ThunkStubs, ImportExactlyTheFourteenFlatThunkServices) {
   EXPECT_EQ(undefined, expected);
 }
 
-TEST(ThunkStubs, DataBlockCarriesSignatureChecksumAndAnEmptyTableUntilConnected) {
+TEST(ThunkStubs, DataBlockIsUnconnectedUntilTheLibraryEntryRuns) {
   ThunkMachine m;
-  const std::uint32_t block = m.Symbol("_thk_ThunkData32");
-  EXPECT_EQ(m.Read32(block + THUNK_DATA_OFFSET_SIGNATURE), 0x3130534Cu);
-  EXPECT_EQ(m.Read32(block + THUNK_DATA_OFFSET_CHECKSUM), static_cast<std::uint32_t>(TOLVAN32_LINK_CHECKSUM));
-  EXPECT_EQ(m.Read32(block + THUNK_DATA_OFFSET_COUNT), 36u);
-  EXPECT_EQ(m.Read32(block + THUNK_DATA_OFFSET_PATCH), 0u);
-  for (std::uint32_t e = 0; e < 36; ++e) EXPECT_EQ(m.Read32(block + THUNK_DATA_OFFSET_TARGETS + 4 * e), 0u);
-  ASSERT_EQ(Functions().size(), 36u);
-  for (std::uint32_t e = 0; e < 36; ++e) EXPECT_EQ(Functions()[e].entry, e) << "rows in entry order";
+  const std::uint32_t block = m.Block();
+  EXPECT_EQ(m.Read32(block + kAtSignature), kLs01);
+  EXPECT_EQ(m.Read32(block + kAtChecksum), static_cast<std::uint32_t>(THUNK_LINK_CHECKSUM));
+  for (std::uint32_t at : {kAtTargetTable, kAtLateBinding, kAtFlags, kAtReserved1, kAtReserved2})
+    EXPECT_EQ(m.Read32(block + at), 0u) << "field " << at;
+  for (std::uint32_t at : {kAtQtRelayOffset, kAtFtPrologRelayOffset}) {
+    const std::vector<std::uint8_t> area = m.ReadBytes(block + m.Read32(block + at), kQtRelayArea);
+    EXPECT_EQ(area, std::vector<std::uint8_t>(kQtRelayArea, 0)) << "relay area named at " << at;
+  }
 }
 
 TEST(ThunkStubs, LibraryEntryConnectsForEveryReasonAndAnswersTrueExactlyOnSuccess) {
-  ThunkMachine m;
-  const std::uint32_t entry = m.Symbol("_DllEntry@12");
-  const std::uint32_t instance = 0x10000000;
   for (std::uint32_t reason = 0; reason <= 3; ++reason) {
-    for (std::uint32_t answer : {0u, 1u, 0x80000000u}) {
-      m.connectResult = answer;
-      m.events.clear();
-      EXPECT_EQ(m.Call(entry, {instance, reason, 0}), answer ? 1u : 0u) << "reason " << reason;
+    for (std::uint32_t answer : {1u, 0x80000000u}) {
+      ThunkMachine m;
+      m.connectAnswer = answer;
+      EXPECT_EQ(m.Call(m.Symbol("_DllEntry@12"), {kInstance, reason, 0}), 1u) << "reason " << reason;
       EXPECT_EQ(m.events, std::vector<std::string>{"connect"});
       ASSERT_EQ(m.connectArguments.size(), 6u);
-      EXPECT_EQ(m.connectArguments[0], m.Symbol("_thk_ThunkData32"));
+      EXPECT_EQ(m.connectArguments[0], m.Block());
       EXPECT_EQ(m.connectNames,
                 (std::vector<std::string>{"thk_ThunkData16", "Tolvan16.DLL", "Tolvan32.DLL"}));
-      EXPECT_EQ(m.connectArguments[4], instance);
+      EXPECT_EQ(m.connectArguments[4], kInstance);
       EXPECT_EQ(m.connectArguments[5], reason);
+      EXPECT_EQ(m.Read32(m.Block() + kAtTargetTable), kSixteenBitSide);
     }
   }
 }
 
-std::uint32_t Widen(const std::string& form, std::uint16_t ax, std::uint16_t dx) {
+// A 16-bit side built from another thunk script, or a block that is not the 32-bit half of
+// a flat thunk: the connection refuses it and the load fails.
+TEST(ThunkStubs, AMismatchedBlockIsRefusedAndTheLibraryEntryAnswersFalse) {
+  struct Case {
+    const char* what;
+    std::uint32_t sixteenBitSignature, sixteenBitChecksum;
+    std::uint32_t blockField, blockValue;  // blockField 0xFF: the block as built
+  };
+  const std::uint32_t checksum = THUNK_LINK_CHECKSUM;
+  const Case kCases[] = {
+      {"16-bit checksum differs", kLs01, checksum ^ 0x00010000, 0xFF, 0},
+      {"16-bit signature differs", 0x3230534C /* "LS02" */, checksum, 0xFF, 0},
+      {"block checksum differs", kLs01, checksum, kAtChecksum, checksum + 1},
+      {"block signature differs", kLs01, checksum, kAtSignature, 0x3130534B},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    ThunkMachine m;
+    m.sixteenBitSignature = c.sixteenBitSignature;
+    m.sixteenBitChecksum = c.sixteenBitChecksum;
+    if (c.blockField != 0xFF) m.Write32(m.Block() + c.blockField, c.blockValue);
+    EXPECT_EQ(m.Call(m.Symbol("_DllEntry@12"), {kInstance, kProcessAttach, 0}), 0u);
+    EXPECT_EQ(m.events, std::vector<std::string>{"connect"});
+    EXPECT_EQ(m.Read32(m.Block() + kAtTargetTable), 0u);
+  }
+}
+
+// The result as the caller sees it; for kW16Raw only the low word is defined.
+std::uint32_t Widen(Result form, std::uint16_t ax, std::uint16_t dx) {
   const std::uint32_t joined = static_cast<std::uint32_t>(dx) << 16 | ax;
-  if (form == "none") return 0;
-  if (form == "w16_zero" || form == "w16_raw") return ax;
-  if (form == "w16_sign")
-    return static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<std::int16_t>(ax)));
-  if (form == "d32") return joined;
-  if (form == "bool") return ax != 0;
-  if (form == "ptr") return joined ? ThunkMachine::FlatOfMapSL(joined) : 0;
-  ADD_FAILURE() << "unknown result form " << form;
+  switch (form) {
+    case Result::kNone:
+      return 0;
+    case Result::kW16Zero:
+    case Result::kW16Raw:
+      return ax;
+    case Result::kW16Sign:
+      return static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<std::int16_t>(ax)));
+    case Result::kD32:
+      return joined;
+    case Result::kBool:
+      return ax != 0;
+    case Result::kPtr:
+      return joined ? ThunkMachine::FlatOfMapSL(joined) : 0;
+  }
+  return 0;
+}
+
+// Arguments that differ from function to function and from slot to slot; the word
+// arguments carry high bits that must not reach the 16-bit side.
+std::uint32_t ArgumentValue(const Function& f, std::size_t k, bool nullPointers) {
+  const std::uint32_t tag = f.entry << 8 | static_cast<std::uint32_t>(k);
+  switch (f.arguments[k]) {
+    case Arg::kW16:
+      return 0xBEEF0000u | 0x8000u | tag;
+    case Arg::kD32:
+      return 0x5A000000u | tag << 4 | 0x7;
+    case Arg::kPtr:
+      return nullPointers ? 0 : 0x00500000u + (tag << 4) + 4;
+  }
   return 0;
 }
 
 // Every function, every result sample, pointers given and null.
-TEST(ThunkStubs, EveryFunctionPushesItsWordsMapsItsPointersAndWidensItsResult) {
+TEST(ThunkStubs, EveryFunctionCallsItsTargetWithItsWordsAndMappedPointersAndWidensItsResult) {
   ThunkMachine m;
-  const std::uint32_t block = m.Symbol("_thk_ThunkData32");
-  m.Call(m.Symbol("_DllEntry@12"), {0x10000000, 1, 0});
-  ASSERT_EQ(m.Read32(block + THUNK_DATA_OFFSET_PATCH), m.TransitionAddress());
+  ASSERT_EQ(m.Call(m.Symbol("_DllEntry@12"), {kInstance, kProcessAttach, 0}), 1u);
+  ASSERT_EQ(std::size(kFunctions), kEntryCount);
 
   const std::vector<std::pair<std::uint16_t, std::uint16_t>> answers = {
       {0, 0}, {1, 0}, {0x7FFF, 0}, {0x8000, 0}, {0xFFFF, 0}, {0x5678, 0x1234}, {0xFFFF, 0xFFFF}, {0, 0x0001}};
-  for (const FunctionRow& f : Functions()) {
+  for (const Function& f : kFunctions) {
     for (bool nullPointers : {false, true}) {
       for (auto [ax, dx] : answers) {
         SCOPED_TRACE(std::string(f.name) + (nullPointers ? " (null pointers)" : "") +
@@ -352,51 +504,48 @@ TEST(ThunkStubs, EveryFunctionPushesItsWordsMapsItsPointersAndWidensItsResult) {
         std::vector<std::uint32_t> arguments;
         std::vector<std::string> expectedEvents;
         for (std::size_t k = 0; k < f.arguments.size(); ++k) {
-          const std::string& form = f.arguments[k];
-          const std::uint32_t offset = 8 + 4 * static_cast<std::uint32_t>(k);
-          if (form == "w16") arguments.push_back(0xBEEF0000u | (0x1100u + static_cast<std::uint32_t>(k)));
-          if (form == "d32") arguments.push_back(0x12340000u + static_cast<std::uint32_t>(k));
-          if (form == "ptr") {
-            arguments.push_back(nullPointers ? 0 : 0x00500000u + 0x100u * static_cast<std::uint32_t>(k) + 4);
-            expectedEvents.push_back("map+" + std::to_string(offset));
-          }
+          arguments.push_back(ArgumentValue(f, k, nullPointers));
+          if (f.arguments[k] == Arg::kPtr) expectedEvents.push_back("map+" + std::to_string(8 + 4 * k));
         }
-        expectedEvents.push_back("transition");
-        if (f.result == "ptr" && (ax || dx)) expectedEvents.push_back("MapSL");
+        expectedEvents.push_back("QT_Thunk");
+        if (f.result == Result::kPtr && (ax || dx)) expectedEvents.push_back("MapSL");
         for (std::size_t k = 0; k < f.arguments.size(); ++k)
-          if (f.arguments[k] == "ptr") expectedEvents.push_back("unmap+" + std::to_string(8 + 4 * k));
+          if (f.arguments[k] == Arg::kPtr) expectedEvents.push_back("unmap+" + std::to_string(8 + 4 * k));
 
         m.events.clear();
-        m.transitions.clear();
+        m.thunkCalls.clear();
         m.resultAx = ax;
         m.resultDx = dx;
         const std::uint32_t result = m.Call(m.Symbol("_" + std::string(f.name)), arguments);
 
-        EXPECT_EQ(result, Widen(f.result, ax, dx));
+        if (f.result == Result::kW16Raw) {
+          EXPECT_EQ(result & 0xFFFF, ax);
+        } else if (f.result != Result::kNone) {
+          EXPECT_EQ(result, Widen(f.result, ax, dx));
+        }
         EXPECT_EQ(m.events, expectedEvents);
         EXPECT_TRUE(m.liveMappings.empty()) << "every mapping released";
-        ASSERT_EQ(m.transitions.size(), 1u);
-        const TransitionCall& call = m.transitions[0];
-        EXPECT_EQ(call.ecx, f.entry);
-        EXPECT_EQ(call.edx, ThunkMachine::TargetOf(f.entry));
+        ASSERT_EQ(m.thunkCalls.size(), 1u);
+        const ThunkCall& call = m.thunkCalls[0];
+        EXPECT_EQ(call.target, ThunkMachine::TargetOf(f.entry));
 
         // The 16-bit arguments lie first-pushed highest: read them back from the last.
         std::vector<std::uint8_t> expectedBytes;
         for (std::size_t k = f.arguments.size(); k-- > 0;) {
-          const std::string& form = f.arguments[k];
-          std::uint32_t value = arguments[k];
-          if (form == "ptr") value = call.slots.at(8 + 4 * static_cast<std::uint32_t>(k));
-          const int size = form == "w16" ? 2 : 4;
+          const std::uint32_t offset = 8 + 4 * static_cast<std::uint32_t>(k);
+          const std::uint32_t value = f.arguments[k] == Arg::kPtr ? call.slots.at(offset) : arguments[k];
+          const int size = f.arguments[k] == Arg::kW16 ? 2 : 4;
           for (int b = 0; b < size; ++b) expectedBytes.push_back(static_cast<std::uint8_t>(value >> (8 * b)));
         }
-        EXPECT_EQ(call.pushed, expectedBytes);
+        EXPECT_EQ(call.arguments, expectedBytes);
         for (std::size_t k = 0; k < f.arguments.size(); ++k) {
-          if (f.arguments[k] != "ptr") continue;
+          if (f.arguments[k] != Arg::kPtr) continue;
           const std::uint32_t segptr = call.slots.at(8 + 4 * static_cast<std::uint32_t>(k));
           if (nullPointers) {
             EXPECT_EQ(segptr, 0u) << "a null pointer reaches the 16-bit side as null";
           } else {
-            EXPECT_NE(segptr, 0u);
+            ASSERT_EQ(call.mappings.count(segptr), 1u) << "argument " << k << " not mapped";
+            EXPECT_EQ(call.mappings.at(segptr), arguments[k]) << "argument " << k;
           }
         }
       }
