@@ -64,23 +64,24 @@ bool Request::ClearsFirstBytes() const {
 }
 
 // Refusals of blocks that would reach beyond the caller's buffers or what the hardware
-// carries, or hold the port for too long.
+// carries, or hold the port for too long.  The limits are those of bus transfers: the
+// capabilities command moves no bus data, and the multimaster trace sends neither an
+// address nor byte counts (it keeps its report within 256 bytes by itself).
 bool Request::IsAcceptable() const {
   uint32_t c = block_.command;
+  if (c == kBusCommandCapabilities) return true;
   if (profile_.engine == kEngineSingleMaster) {
     if (block_.length1 > kMaxSingleMasterLength || block_.length2 > kMaxSingleMasterLength) return false;
     if (IsExtraIo() && block_.length1 == 0) return false;
     return true;
   }
-  if (block_.length1 > kMaxMultiMasterCount || block_.length2 > kMaxMultiMasterCount) return false;
-  if (c == kBusCommandCapabilities) return true;
-  if (block_.slaveAddress > kMaxMultiMasterAddress) return false;
   if (IsSpecial(c)) {
     uint32_t parameterBytes =
         block_.length2 > 0 ? block_.length2 : block_.length1;  // first buffer after the swap
-    if (parameterBytes < kTraceParameterBytes) return false;
+    return parameterBytes >= kTraceParameterBytes;
   }
-  return true;
+  if (block_.length1 > kMaxMultiMasterCount || block_.length2 > kMaxMultiMasterCount) return false;
+  return block_.slaveAddress <= kMaxMultiMasterAddress;
 }
 
 bool Request::LockBuffers() {

@@ -3,7 +3,7 @@
 namespace orvik::bench {
 
 namespace {
-constexpr uint32_t kData = 0, kControl = 2;   // the status register is at 1
+constexpr uint32_t kData = 0, kStatus = 1, kControl = 2;
 constexpr uint8_t kInputDirectionBit = 0x20;  // control bit 5
 }  // namespace
 
@@ -40,6 +40,7 @@ void PrinterPort::Write(uint32_t port, uint8_t value) {
     ++foreign_;
     return;
   }
+  if (offset != kStatus) writes_.push_back({offset, value, clock_.ns});
   if (offset == kData) {
     data_ = value;
     if (adapter_) adapter_->DataWritten(value, clock_.ns);

@@ -4,6 +4,7 @@
 // bus activity (the two single-master wirings, the multimaster adapter, or nothing).
 
 #include <cstdint>
+#include <vector>
 
 #include "wire_bus.h"
 
@@ -24,6 +25,13 @@ class PortAdapter {
   virtual uint8_t DataRead(uint8_t latch, uint8_t control) { return latch; }
 };
 
+// One write of a port register as the engine made it: the port's own output lines.
+struct PortWrite {
+  uint32_t offset;  // 0 data, 2 control
+  uint8_t value;
+  uint64_t ns;
+};
+
 class PrinterPort {
  public:
   PrinterPort(SimClock& clock, uint16_t base, uint64_t accessNs)
@@ -42,6 +50,8 @@ class PrinterPort {
   uint8_t Control() const { return control_; }
   uint64_t Accesses() const { return accesses_; }
   uint64_t ForeignAccesses() const { return foreign_; }
+  // Every write of the data or control register, whatever is plugged in.
+  const std::vector<PortWrite>& Writes() const { return writes_; }
 
  private:
   SimClock& clock_;
@@ -52,6 +62,7 @@ class PrinterPort {
   uint8_t control_ = 0;
   uint64_t accesses_ = 0;
   uint64_t foreign_ = 0;  // accesses outside the three registers
+  std::vector<PortWrite> writes_;
 };
 
 // Which register bit pulls which line low, for one single-master adapter wiring.

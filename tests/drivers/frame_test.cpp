@@ -145,6 +145,39 @@ TEST_P(Frame, UnlockableBufferIsRefusedAndTheOtherReleased) {
 INSTANTIATE_TEST_SUITE_P(Drivers, Frame, ::testing::Values(kDriverMerrin, kDriverKasdel, kDriverPurnam),
                          [](const auto& info) { return std::string(Name(info.param)); });
 
+// The capabilities command moves no bus data: it answers whatever length a transfer of the
+// driver may not exceed.
+TEST(FrameCapabilities, AnsweredAboveTheTransferLengthLimits) {
+  const uint32_t singleMaster[kMMCapsWords] = {3, 1, 400000, 1, 0, 0, 0, 0, 0};
+  const uint32_t multiMaster[kMMCapsWords] = {3, 1600, 100000, 1, 0, 1, 0, 255, 0};
+  struct Case {
+    OrvikDriverKind kind;
+    uint32_t length1;
+    const uint32_t* record;
+  } cases[] = {
+      {kDriverPurnam, 300, multiMaster},
+      {kDriverMerrin, 200000, singleMaster},
+      {kDriverKasdel, 200000, singleMaster},
+  };
+  for (const Case& c : cases) {
+    FrameBench b(c.kind);
+    std::vector<uint8_t> caps(c.length1, 0xEE);
+    BusTransferRequest r = FrameBench::Block(kBusCommandCapabilities);
+    r.buffer1 = b.seams.AddBuffer(caps);
+    r.length1 = c.length1;
+    b.Run(r);
+    EXPECT_EQ(r.status, 0u) << Name(c.kind);
+    EXPECT_EQ(r.length1, 36u) << Name(c.kind);
+    for (unsigned w = 0; w < kMMCapsWords; ++w) {
+      uint32_t v =
+          caps[4 * w] | caps[4 * w + 1] << 8 | caps[4 * w + 2] << 16 | uint32_t(caps[4 * w + 3]) << 24;
+      EXPECT_EQ(v, c.record[w]) << Name(c.kind) << " word " << w;
+    }
+    EXPECT_EQ(caps[36], 0xEE) << Name(c.kind);
+    EXPECT_TRUE(b.balanced) << Name(c.kind);
+  }
+}
+
 TEST(FrameDiscovery, MerrinAsksTheParallelPortDriverFirst) {
   FrameBench b(kDriverMerrin);
   b.seams.parallelDriver[2] = kFramePort;
@@ -287,6 +320,42 @@ TEST(FramePurnam, TraceClearsFirstBytesAndTranslatesItsEnd) {
   EXPECT_EQ(t.length1, 5u);
   EXPECT_EQ(b.multimaster.BytesReceived(), (std::vector<uint8_t>{0x00, 0x00, 0x01, 0x02}));
   EXPECT_EQ(report[0], 0xA0);
+}
+
+// The trace sends no slave address and no byte counts: neither the address nor the count
+// limit of the adapter's transfers refuses it.
+TEST(FramePurnam, TraceTakesAnyAddressAndAWholeReport) {
+  struct Case {
+    const char* name;
+    uint16_t slave;
+    uint32_t reportBytes;
+    unsigned traceBytes;  // then a stop, when the report has room for it
+    uint32_t status;
+    uint32_t length1;
+  } cases[] = {
+      {"address above 0x7F", 0xFFFF, 8, 5, 0x2000, 5},       // stop: 0x1000
+      {"report of 256 bytes", 0x50, 256, 300, 0x9000, 256},  // full: 0x8000
+  };
+  for (const Case& c : cases) {
+    FrameBench b(kDriverPurnam);
+    std::vector<bench::MultiMasterAdapter::TraceItem> items;
+    for (unsigned i = 0; i < c.traceBytes; ++i) items.push_back({false, static_cast<uint8_t>(i + 1)});
+    items.push_back({true, 2});
+    b.multimaster.SetTrace(items);
+    std::vector<uint8_t> params = {0x55, 1, 2}, report(c.reportBytes, 0xEE);
+    BusTransferRequest t = FrameBench::Block(0x8004);
+    t.slaveAddress = c.slave;
+    t.buffer1 = b.seams.AddBuffer(report);
+    t.length1 = c.reportBytes;
+    t.buffer2 = b.seams.AddBuffer(params);
+    t.length2 = 3;
+    b.Run(t);
+    EXPECT_EQ(t.status, c.status) << c.name;
+    EXPECT_EQ(t.length1, c.length1) << c.name;
+    EXPECT_EQ(report[c.length1 - 1], static_cast<uint8_t>(c.length1)) << c.name;
+    EXPECT_EQ(b.multimaster.BytesReceived(), (std::vector<uint8_t>{0x00, 0x00, 0x01, 0x02})) << c.name;
+    EXPECT_TRUE(b.balanced) << c.name;
+  }
 }
 
 struct Refusal {

@@ -1,6 +1,9 @@
 // The single-master bit engine, both wirings, on the wire-level bus.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
 #include "sm_bench.h"
 
 namespace orvik::drivers::test {
@@ -122,7 +125,12 @@ TEST_P(SingleMaster, ThirdDataByteNotAcknowledged) {
   EXPECT_EQ(bench_.Run(kSmOpWrite, 100000, 0x30, write), kSmDataNack);
   EXPECT_EQ(chip.written, (std::vector<uint8_t>{1, 2, 3}));
   EXPECT_TRUE(bench_.BusIdle());
-  EXPECT_GE(bench_.slave.Starts(), 1u);
+  // Kasdel's adapter check pulls SCL low and lets it go; then the start, the address and
+  // three bytes (36 clocks), the stop; then the clean-up: its first pulse finds SCL high and
+  // ends the pulses, and its own stop.
+  std::string transfer = GetParam() == kSmWiringSecond ? "frSf" : "Sf";
+  for (int clock = 0; clock < 36; ++clock) transfer += "rf";
+  EXPECT_EQ(LineEvents(bench_.bus.Edges()), transfer + "rP" + "f" + "rP");
 }
 
 TEST_P(SingleMaster, ReadOfZeroBytesIsStartAddressStop) {
@@ -147,13 +155,29 @@ TEST_P(SingleMaster, ClockStretchingWithinTheTimeOut) {
   EXPECT_EQ(stored, 0x99);
 }
 
+// The slave holds SCL after the address's acknowledge for far longer than the time-out: the
+// first data bit times out, and the clean-up's pulses and stop all find SCL held.  Merrin's
+// clean-up looks once at each (time-out 0); Kasdel's waits the request's time-out at each
+// of its pulses (at least eight) and at its stop.
 TEST_P(SingleMaster, ClockStretchingPastTheTimeOut) {
-  bench_.slave.SetStretchNs(20000000);  // 20 ms
+  constexpr uint32_t kTimeoutMs = 5;
+  constexpr uint64_t kTimeoutNs = kTimeoutMs * 1000000ull;
+  bench_.slave.SetStretchNs(1000000000);  // 1 s
   std::vector<uint8_t> write = {0x40, 0x99};
   uint64_t before = bench_.clock.ns;
-  EXPECT_EQ(bench_.Run(kSmOpWrite, 100000, 0x50, write, nullptr, 2), kSmClockTimeout);
-  EXPECT_LT(bench_.clock.ns - before, 20000000u + 30000000u);  // the clean-up does not wait forever
-  bench_.clock.ns += 30000000;                                 // the slave lets go
+  EXPECT_EQ(bench_.Run(kSmOpWrite, 100000, 0x50, write, nullptr, kTimeoutMs), kSmClockTimeout);
+  uint64_t elapsed = bench_.clock.ns - before;
+  unsigned releasesAfterTimeOut = 0;
+  for (const bench::PortWrite& w : bench_.port.Writes()) {
+    if (w.ns > before + kTimeoutNs && bench_.ReleasesScl(w)) ++releasesAfterTimeOut;
+  }
+  EXPECT_GE(releasesAfterTimeOut, 8u + 1u);  // the clean-up ran: its pulses and its stop
+  if (GetParam() == kSmWiringFirst) {
+    EXPECT_LT(elapsed, 2 * kTimeoutNs);
+  } else {
+    EXPECT_GE(elapsed, (1 + 8 + 1) * kTimeoutNs);
+  }
+  bench_.clock.ns += 1000000000;  // the slave lets go
   bench_.slave.SetStretchNs(0);
   std::vector<uint8_t> again = {0x41, 0x11};
   EXPECT_EQ(bench_.Run(kSmOpWrite, 100000, 0x50, again), kSmOk);
@@ -199,13 +223,25 @@ TEST_P(SingleMaster, ParameterChecksLeaveThePortAlone) {
   }
 }
 
+// With no adapter the port's lines reach no bus, so what counts is what the engine wrote to
+// the port: the adapter check's writes and nothing after them.  Merrin's check only reads
+// status lines; Kasdel's finds SCL high, drives it low (control bit 3 := 1) and, seeing it
+// stay high, gives up.
 TEST_P(SingleMaster, NoAdapterMeansStatus9AndNoCleanUp) {
-  bench::NoAdapter empty(0x78);
+  bench::NoAdapter empty(0x78);  // status bits 3 to 6 float high
   bench_.port.Plug(&empty);
-  std::vector<uint8_t> data = {1};
-  EXPECT_EQ(bench_.Run(kSmOpCheck, 100000, 0x50, data), kSmNoAdapter);
-  EXPECT_EQ(bench_.Run(kSmOpWrite, 100000, 0x50, data), kSmNoAdapter);
-  EXPECT_TRUE(bench_.bus.Edges().empty());
+  std::vector<std::pair<uint32_t, uint8_t>> check;
+  if (GetParam() == kSmWiringSecond) check.push_back({2, 0x08});
+  for (uint32_t op : {kSmOpCheck, kSmOpWrite}) {
+    size_t before = bench_.port.Writes().size();
+    std::vector<uint8_t> data = {1};
+    EXPECT_EQ(bench_.Run(op, 100000, 0x50, data), kSmNoAdapter) << op;
+    std::vector<std::pair<uint32_t, uint8_t>> written;
+    for (size_t i = before; i < bench_.port.Writes().size(); ++i) {
+      written.push_back({bench_.port.Writes()[i].offset, bench_.port.Writes()[i].value});
+    }
+    EXPECT_EQ(written, check) << op;
+  }
 }
 
 TEST_P(SingleMaster, CheckFindsTheAdapterWithoutABusTransfer) {

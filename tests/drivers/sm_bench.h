@@ -3,6 +3,7 @@
 // register RAM chip at 0x50 and room for more devices; runs the engine directly.
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "chip_on_wire.h"
@@ -19,7 +20,8 @@ inline constexpr uint64_t kPortAccessNs = 1000;
 struct SmBench {
   explicit SmBench(OrvikSmWiring w)
       : wiring(w),
-        adapter(bus, w == kSmWiringFirst ? bench::kFirstAdapterWiring : bench::kSecondAdapterWiring),
+        lines(w == kSmWiringFirst ? bench::kFirstAdapterWiring : bench::kSecondAdapterWiring),
+        adapter(bus, lines),
         ram(bench::RegisterRamSettings{1, 256, 0}),
         slave(bus, 0x50, ram),
         seams(clock, port, w == kSmWiringFirst ? 1000000000ull : 10000000ull) {
@@ -41,7 +43,13 @@ struct SmBench {
 
   bool BusIdle() const { return bus.Levels().scl && bus.Levels().sda; }
 
+  // Whether a write of the port leaves the adapter's SCL driver released.
+  bool ReleasesScl(const bench::PortWrite& w) const {
+    return w.offset == (lines.sclOnControl ? 2u : 0u) && ((w.value >> lines.sclBit) & 1) != lines.sclLowValue;
+  }
+
   OrvikSmWiring wiring;
+  const bench::LineWiring& lines;
   bench::SimClock clock;
   bench::WireBus bus;
   bench::PrinterPort port{clock, kPortBase, kPortAccessNs};
@@ -84,6 +92,23 @@ inline std::vector<std::vector<WireByte>> DecodeWire(const std::vector<bench::Wi
       }
       sda = e.sda;
     }
+  }
+  return out;
+}
+
+// The lines as events: 'S' start and 'P' stop (SDA falling or rising while SCL is high),
+// 'r' and 'f' SCL rising and falling.  SDA changes while SCL is low carry data and are left out.
+inline std::string LineEvents(const std::vector<bench::WireEdge>& edges) {
+  std::string out;
+  bench::WireLevels at;
+  for (const bench::WireEdge& e : edges) {
+    if (e.scl != at.scl) {
+      out += e.scl ? 'r' : 'f';
+    } else if (e.sda != at.sda && e.scl) {
+      out += e.sda ? 'P' : 'S';
+    }
+    at.scl = e.scl;
+    at.sda = e.sda;
   }
   return out;
 }
