@@ -58,7 +58,7 @@ class Dispatch {
     OwnedVariant result;
     Call(member, kind, argument, &result.v);
     if (result.v.vt != VT_DISPATCH || !result.v.pdispVal)
-      throw ComFailure(Narrow(member), DISP_E_TYPEMISMATCH);
+      throw ComFailure(Narrow(kFileSystemProgId) + "." + Narrow(member), DISP_E_TYPEMISMATCH);
     result.v.pdispVal->AddRef();
     return result.v.pdispVal;
   }
@@ -73,7 +73,6 @@ class Dispatch {
     if (result.v.vt != VT_BSTR || !result.v.bstrVal) return std::wstring();
     return std::wstring(result.v.bstrVal, SysStringLen(result.v.bstrVal));
   }
-  IDispatch* Get() const { return object_; }
 
  private:
   IDispatch* object_;
@@ -138,15 +137,20 @@ std::wstring ListFolderFiles(const std::wstring& folder) {
              : DISP_E_TYPEMISMATCH;
   if (FAILED(hr)) throw ComFailure(Narrow(kFileSystemProgId) + ".Files", hr);
   std::wstring list;
-  for (;;) {
-    OwnedVariant item;
-    ULONG fetched = 0;
-    if (items->Next(1, &item.v, &fetched) != S_OK || fetched != 1) break;
-    if (item.v.vt != VT_DISPATCH || !item.v.pdispVal) continue;
-    item.v.pdispVal->AddRef();
-    const Dispatch file(item.v.pdispVal);
-    if (!list.empty()) list += L"\r\n";
-    list += folder + L"\\" + file.CallForText(L"Name", DISPATCH_PROPERTYGET, nullptr);
+  try {
+    for (;;) {
+      OwnedVariant item;
+      ULONG fetched = 0;
+      if (items->Next(1, &item.v, &fetched) != S_OK || fetched != 1) break;
+      if (item.v.vt != VT_DISPATCH || !item.v.pdispVal) continue;
+      item.v.pdispVal->AddRef();
+      const Dispatch file(item.v.pdispVal);
+      if (!list.empty()) list += L"\r\n";
+      list += folder + L"\\" + file.CallForText(L"Name", DISPATCH_PROPERTYGET, nullptr);
+    }
+  } catch (const ComFailure&) {
+    items->Release();
+    throw;
   }
   items->Release();
   return list;

@@ -1,7 +1,7 @@
 // The front end's registry and file toolkit against the real registry and file system of
 // Wine: `cRegistry` on a scratch key of its own under HKEY_CURRENT_USER (removed before and
 // after each test), the file helpers in folders of the test's own scratch folder. Values are
-// seeded and checked with the registry functions directly, never through the class.
+// seeded and checked with the registry functions directly.
 #include <gtest/gtest.h>
 
 #include <windows.h>
