@@ -5,8 +5,9 @@
 #include <vector>
 
 #include "engine_bindings.h"
+#include "file_helpers.h"
 #include "main_window.h"
-#include "registry_files.h"
+#include "registry.h"
 #include "resource_ids.h"
 #include "resource_text.h"
 #include "text_convert.h"
@@ -16,8 +17,8 @@ namespace orvik::frontend {
 namespace {
 
 constexpr wchar_t kCaption[] = L"ORVIK";
-constexpr wchar_t kInterfacesKey[] = L"Software\\Dravina\\I2c Drivers\\";
-constexpr wchar_t kServicesKey[] = L"System\\CurrentControlSet\\Services\\";
+constexpr char kInterfacesKey[] = "Software\\Dravina\\I2c Drivers\\";
+constexpr char kServicesKey[] = "System\\CurrentControlSet\\Services\\";
 
 struct AboutContext {
   EngineBindings* engine;
@@ -119,11 +120,22 @@ std::vector<InterfaceRow> InstalledInterfaces() {
       }
     }
     if (!builtIn) {
-      const std::wstring key = kInterfacesKey + Widen(current);
-      type = ReadRegistryText(HKEY_LOCAL_MACHINE, key, nullptr).value_or(L"");
-      driver = ReadRegistryText(HKEY_LOCAL_MACHINE, key, L"FileName").value_or(L"");
-      image = ReadRegistryText(HKEY_LOCAL_MACHINE, kServicesKey + type, L"ImagePath").value_or(L"");
-      if (driver.empty()) break;
+      cRegistry registry;
+      registry.RootKey(HKEY_LOCAL_MACHINE);
+      registry.DefaultValue(std::string());
+      // A missing value reads as the empty text; one that exists but cannot be read ends the list.
+      auto read = [&registry](const std::string& key, const char* name, std::wstring* text) {
+        registry.Key(key);
+        registry.ValueName(name);
+        if (!registry.GetValue()) return false;
+        const auto* value = std::get_if<std::string>(&registry.Value());
+        *text = value ? Widen(*value) : std::wstring();
+        return true;
+      };
+      const std::string key = kInterfacesKey + current;
+      if (!read(key, "", &type) || !read(key, "FileName", &driver) ||
+          !read(kServicesKey + Narrow(type), "ImagePath", &image) || driver.empty())
+        break;
     }
     const bool dll = driver.size() >= 4 && _wcsicmp(driver.c_str() + driver.size() - 4, L".dll") == 0;
     std::wstring version = RetrieveFileInfoString(dll ? driver : image, L"FileVersion");

@@ -5,8 +5,8 @@
 
 #include "control_ids.h"
 #include "display_texts.h"
+#include "file_helpers.h"
 #include "main_window.h"
-#include "registry_files.h"
 #include "text_convert.h"
 
 namespace orvik::frontend {

@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "control_ids.h"
+#include "file_helpers.h"
 #include "main_window.h"
-#include "registry_files.h"
 #include "scaler_results.h"
 #include "text_convert.h"
 

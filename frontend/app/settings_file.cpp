@@ -4,7 +4,7 @@
 #include <cwctype>
 #include <vector>
 
-#include "registry_files.h"
+#include "file_helpers.h"
 #include "settings_values.h"
 #include "text_convert.h"
 

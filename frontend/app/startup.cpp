@@ -4,8 +4,9 @@
 
 #include "control_ids.h"
 #include "field_rules.h"
+#include "file_helpers.h"
 #include "main_window.h"
-#include "registry_files.h"
+#include "registry.h"
 #include "settings_values.h"
 #include "text_convert.h"
 
@@ -13,7 +14,7 @@ namespace orvik::frontend {
 
 namespace {
 
-constexpr wchar_t kDebugLoggingKey[] = L"SOFTWARE\\Dravina Rurevozovurori\\I2C Tirvel\\ORVIK";
+constexpr char kDebugLoggingKey[] = "SOFTWARE\\Dravina Rurevozovurori\\I2C Tirvel\\ORVIK";
 constexpr wchar_t kScriptingProgId[] = L"VexScriptX.I2c";
 constexpr int kTabWidthTwips = 9365;
 constexpr int kTabHeightTwips = 6000;
@@ -101,8 +102,14 @@ void MainWindow::CreateScriptingObject() {
 }
 
 void MainWindow::ReadDebugPermission() {
-  const auto value = ReadRegistryDword(HKEY_LOCAL_MACHINE, kDebugLoggingKey, L"DebugLogging");
-  debugLoggingAllowed_ = value && *value == 1;
+  cRegistry registry;
+  registry.RootKey(HKEY_LOCAL_MACHINE);
+  registry.Key(kDebugLoggingKey);
+  registry.ValueName("DebugLogging");
+  // A missing value leaves the type 0 and the value empty: no permission.
+  const bool read = registry.GetValue();
+  const auto* value = std::get_if<std::int32_t>(&registry.Value());
+  debugLoggingAllowed_ = read && registry.ValueType() == REG_DWORD && value && *value == 1;
 }
 
 void MainWindow::FirstActivation() {

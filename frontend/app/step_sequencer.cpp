@@ -9,8 +9,8 @@
 #include "control_ids.h"
 #include "display_texts.h"
 #include "field_rules.h"
+#include "file_helpers.h"
 #include "main_window.h"
-#include "registry_files.h"
 #include "step_results.h"
 #include "text_convert.h"
 
