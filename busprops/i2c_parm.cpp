@@ -95,9 +95,19 @@ void I2CParm::ShowModal(const std::string& caption, const std::string& slaveCapt
   caption_ = caption;
   slaveCaption_ = slaveCaption;
   const std::vector<WORD> form = FormTemplate();
-  DialogBoxIndirectParamA(CodeModule(), reinterpret_cast<const DLGTEMPLATE*>(form.data()), GetActiveWindow(),
+  // The form never shows in the task bar: it is owned by the caller's active window, or,
+  // for a caller without a window (a script host), by a hidden window of its own.
+  HWND owner = GetActiveWindow();
+  HWND hiddenOwner = nullptr;
+  if (!owner) {
+    hiddenOwner =
+        CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, CodeModule(), nullptr);
+    owner = hiddenOwner;
+  }
+  DialogBoxIndirectParamA(CodeModule(), reinterpret_cast<const DLGTEMPLATE*>(form.data()), owner,
                           &I2CParm::DialogProc, reinterpret_cast<LPARAM>(this));
   window_ = nullptr;
+  if (hiddenOwner) DestroyWindow(hiddenOwner);
 }
 
 INT_PTR CALLBACK I2CParm::DialogProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -183,7 +193,8 @@ void I2CParm::CreateControls() {
     if (c.filter != KeyFilter::kNone) FilterKeys(control, c.filter);
   }
 
-  // The client area, or in the compact mode the whole window's height; centred on the owner.
+  // The client area, or in the compact mode the whole window's height; centred on the owner
+  // (on the work area when the owner is hidden).
   RECT frame{0, 0, TwipsToPixels(kClientWidthTwips, dpi.x), TwipsToPixels(kClientHeightTwips, dpi.y)};
   AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrA(window_, GWL_STYLE)), FALSE,
                      static_cast<DWORD>(GetWindowLongPtrA(window_, GWL_EXSTYLE)));
@@ -192,7 +203,8 @@ void I2CParm::CreateControls() {
                                                      : frame.bottom - frame.top;
   RECT around{};
   HWND owner = GetWindow(window_, GW_OWNER);
-  if (!owner || !GetWindowRect(owner, &around)) SystemParametersInfoA(SPI_GETWORKAREA, 0, &around, 0);
+  if (!owner || !IsWindowVisible(owner) || !GetWindowRect(owner, &around))
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &around, 0);
   int x = around.left + (around.right - around.left - width) / 2;
   int y = around.top + (around.bottom - around.top - height) / 2;
   if (x < 0) x = 0;

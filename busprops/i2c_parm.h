@@ -38,7 +38,8 @@ class I2CParm {
   std::int32_t Rate() const { return rate_; }
 
   // Loads the window, applies a caption and a frame caption that are not empty, and shows
-  // it modally over the thread's active window; returns when the window has closed.
+  // it modally over the thread's active window (over a hidden one when the thread has
+  // none); returns when the window has closed.
   void ShowModal(const std::string& caption, const std::string& slaveCaption);
 
   // The window while it is shown (null otherwise).

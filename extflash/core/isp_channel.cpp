@@ -60,13 +60,16 @@ bool IspChannel::WriteByte(std::uint32_t address, std::uint8_t value) {
   }
   buffer[length++] = value;
   length = AppendChangedAddress(buffer, length, address);
-  bool moved = link_.Write(buffer, length) == length;
+  bool written = link_.Write(buffer, length) == length;
   cachedMode_ = kModeWriteStrobe;
-  moved = Send({kIspMode, kModeWriteStrobe}) && moved;
+  written = Send({kIspMode, kModeWriteStrobe}) && written;
   cachedMode_ = kModeIdle;
-  moved = Send({kIspMode, kModeIdle}) && moved;
-  if (!moved) ForgetCache();
-  return moved;
+  const bool idle = Send({kIspMode, kModeIdle});
+  // Any failed transfer leaves the scaler's registers unknown.  The byte itself only
+  // depends on the data, address and strobe writes: after a failed idle write the strobe
+  // has done its work, and what the flash holds shows in the read-back.
+  if (!written || !idle) ForgetCache();
+  return written;
 }
 
 std::optional<std::uint8_t> IspChannel::ReadByte(std::uint32_t address) {

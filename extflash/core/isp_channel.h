@@ -42,8 +42,10 @@ class IspChannel {
   void BeginFlashAccess();
   bool LeaveIspMode();
 
-  // One flash byte written through the data register and a write strobe; false when a
-  // transfer failed (the register cache is then forgotten).
+  // One flash byte written through the data register and a write strobe, then the idle
+  // mode again.  False when the data and address write or the strobe failed (the data may
+  // then have gone elsewhere); a failed idle write alone leaves the byte to its read-back.
+  // Any failed transfer forgets the register cache.
   bool WriteByte(std::uint32_t address, std::uint8_t value);
   // One flash byte read; none when a transfer failed (the cache is then forgotten).
   std::optional<std::uint8_t> ReadByte(std::uint32_t address);

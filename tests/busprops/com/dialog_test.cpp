@@ -6,6 +6,7 @@
 #include "bus_properties_support.h"
 #include "form_driver.h"
 #include "i2c_parm_layout.h"
+#include "screen_picture.h"
 
 namespace orvik::test {
 namespace {
@@ -57,6 +58,14 @@ std::vector<std::string> InstalledTypes() {
 std::string SelectedText(const FormDriver& form, int id) {
   const int selected = form.Selected(id);
   return selected < 0 ? std::string("<none>") : form.Items(id)[static_cast<size_t>(selected)];
+}
+
+// A visible top-level window gets a task-bar button when it asks for one (WS_EX_APPWINDOW),
+// or when it has no owner and is no tool window.
+bool HasTaskBarButton(HWND window) {
+  const LONG_PTR exStyle = GetWindowLongPtrA(window, GWL_EXSTYLE);
+  if (exStyle & WS_EX_APPWINDOW) return true;
+  return GetWindow(window, GW_OWNER) == nullptr && !(exStyle & WS_EX_TOOLWINDOW);
 }
 
 class Dialog : public ::testing::Test {
@@ -153,6 +162,32 @@ TEST_F(Dialog, FrontEndUseShowsTheSettingsAndOkStoresWhatWasTyped) {
   EXPECT_EQ(ErrorBoxSwitch("SELA"), errorBoxes_ ? 0 : 1);
   EXPECT_EQ(DevicesCfg(), Replaced(before, "[SELA]\r\nbitrate=100\r\nprinterport=1\r\n",
                                    "[SELA]\r\nbitrate=12\r\nprinterport=3\r\n"));
+}
+
+TEST_F(Dialog, TheFormStaysOutOfTheTaskBarWhoeverCallsIt) {
+  // A client without a window, as a script host is: a hidden window owns the form.
+  ASSERT_EQ(GetActiveWindow(), nullptr);
+  Run(Use{}, [](FormDriver& form) {
+    EXPECT_FALSE(HasTaskBarButton(form.Form()));
+    const HWND owner = GetWindow(form.Form(), GW_OWNER);
+    EXPECT_NE(owner, nullptr);
+    EXPECT_FALSE(IsWindowVisible(owner));
+    SaveFormPicture(form.Form(), InExeDir("i2cparm-windowless.bmp"));
+    SaveScreenPicture(GetDesktopWindow(), InExeDir("desktop-windowless.bmp"));
+    form.Click(kCancelButton);
+  });
+  // A client with a window: its active window owns the form.
+  HWND client = CreateWindowExA(0, "STATIC", "client", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 400, 300,
+                                nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(client, nullptr);
+  SetActiveWindow(client);
+  ASSERT_EQ(GetActiveWindow(), client);
+  Run(Use{}, [client](FormDriver& form) {
+    EXPECT_EQ(GetWindow(form.Form(), GW_OWNER), client);
+    EXPECT_FALSE(HasTaskBarButton(form.Form()));
+    form.Click(kCancelButton);
+  });
+  DestroyWindow(client);
 }
 
 TEST_F(Dialog, OkWithoutChangesKeepsTheRepeatRateAndTheFile) {

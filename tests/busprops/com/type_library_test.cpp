@@ -1,6 +1,7 @@
 // The type library embedded in VexBusProperties.dll, read back through ITypeLib and
 // ITypeInfo: identity and version, _Application slot by slot (DISPIDs, kinds, parameter
-// types, help texts), its flags, the enumeration and the class.
+// types, help texts), its flags, the enumeration with the help texts of its constants, and
+// the class.
 #include <gtest/gtest.h>
 
 #include "bus_properties_support.h"
@@ -128,10 +129,12 @@ TEST_F(TypeLibrary, DisplayModeEnumerationAndTheClass) {
     ASSERT_EQ(info->GetVarDesc(i, &v), S_OK);
     EXPECT_EQ(V_VT(v->lpvarValue), VT_I4);
     EXPECT_EQ(V_I4(v->lpvarValue), static_cast<LONG>(i));
-    BSTR text = nullptr;
-    info->GetDocumentation(v->memid, &text, nullptr, nullptr, nullptr);
+    BSTR text = nullptr, help = nullptr;
+    info->GetDocumentation(v->memid, &text, &help, nullptr, nullptr);
     EXPECT_EQ(Narrow(text), names[i]);
+    EXPECT_EQ(Narrow(help), names[i]);  // each constant's help text is its own name
     SysFreeString(text);
+    SysFreeString(help);
     info->ReleaseVarDesc(v);
   }
   info->Release();

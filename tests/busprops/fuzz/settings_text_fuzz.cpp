@@ -1,13 +1,14 @@
-// The readers of the dialog's texts and of devices.cfg values over any bytes: no fault,
-// and what they give back is consistent with how the dialog shows it.
+// The readers of the dialog's texts and of devices.cfg values and key names over any bytes:
+// no fault, and what they give back is consistent with how the dialog shows it.
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "rules/bus_settings_text.h"
 #include "rules/interface_list_rules.h"
 #include "rules/profile_rules.h"
+
+#include "../rules/profile_copy.h"
 
 using namespace orvik::busprops;
 
@@ -28,12 +29,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   InterfaceGuidMatches(KeptInterfaceGuid(text), text);
   InterfaceListKeys(CountKeyNames(text.data(), text.size()) % 64);
   AppPathWithSlash(text);
-  // A profile read that copies the input as far as the buffer allows.
-  ReadGrowingText([&](char* buffer, size_t capacity) {
-    const size_t n = text.size() < capacity - 1 ? text.size() : capacity - 1;
-    std::memcpy(buffer, text.data(), n);
-    buffer[n] = '\0';
-    return n;
-  });
+  // Profile reads of the input as a value and as a key-name list: what comes back is the
+  // start of the input.
+  for (const auto kind : {test::ProfileText::kValue, test::ProfileText::kKeyNames}) {
+    const std::string read = ReadGrowingText(
+        [&](char* buffer, size_t capacity) { return test::CopyProfileText(text, kind, buffer, capacity); });
+    if (text.compare(0, read.size(), read) != 0) abort();
+  }
   return 0;
 }

@@ -75,14 +75,24 @@ TEST_F(IspChannelTest, AFailedReadIsNoValueAndForgetsTheCache) {
   EXPECT_THAT(link_.Writes(), ElementsAre("A2 02", "A4 00 01 00", "A3"));
 }
 
-TEST_F(IspChannelTest, AFailedWriteForgetsTheCache) {
-  channel_.BeginFlashAccess();
-  link_.onWrite = [](const std::vector<std::uint8_t>& bytes) { return bytes[0] != 0xA3; };
-  EXPECT_FALSE(channel_.WriteByte(0x10, 1));
-  link_.onWrite = [](const std::vector<std::uint8_t>&) { return true; };
-  link_.transfers.clear();
-  EXPECT_TRUE(channel_.WriteByte(0x10, 2));
-  EXPECT_THAT(link_.Writes(), ElementsAre("A2 03 02 10 00 00", "A2 01", "A2 03"));
+TEST_F(IspChannelTest, AFailedWriteForgetsTheCacheAndOnlyTheIdleWriteSparesTheByte) {
+  const struct {
+    const char* failing;  // the one transfer of the byte that fails
+    bool byteWritten;
+  } cases[] = {{"A3 01 10", false}, {"A2 01", false}, {"A2 03", true}};
+  for (const auto& c : cases) {
+    channel_.BeginFlashAccess();
+    link_.transfers.clear();
+    link_.onWrite = [this, &c](const std::vector<std::uint8_t>&) {
+      return link_.Writes().back() != c.failing;
+    };
+    EXPECT_EQ(channel_.WriteByte(0x10, 1), c.byteWritten) << c.failing;
+    EXPECT_THAT(link_.Writes(), ElementsAre("A3 01 10", "A2 01", "A2 03")) << c.failing;
+    link_.onWrite = [](const std::vector<std::uint8_t>&) { return true; };
+    link_.transfers.clear();
+    EXPECT_TRUE(channel_.WriteByte(0x10, 2));
+    EXPECT_THAT(link_.Writes(), ElementsAre("A2 03 02 10 00 00", "A2 01", "A2 03")) << c.failing;
+  }
 }
 
 TEST_F(IspChannelTest, ChipEraseOfType2) {

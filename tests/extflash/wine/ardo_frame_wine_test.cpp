@@ -58,10 +58,45 @@ TEST_F(ArdoFrameTest, VersionTexts) {
             "AT49BV002AN, AM29LV010B, MXIC29LV040C, SST39VF010/020, AM29LV200BT, AT49LV002NT, S29AL008D");
 }
 
+// The register access library that Ardo_Ifc_Vex.dll loaded, called beside it as another
+// user in the process (the front end's engine) calls it.
+class LoadedVexapi {
+ public:
+  bool Ok() const { return initialize_ && free_ && getHandle_; }
+  int Initialize(const std::string& path) { return initialize_(0, path.c_str()); }
+  int Free() { return free_(); }
+  // The error of a device lookup: 0 while an instance of the library is held, 13 without.
+  int LookupError() {
+    int error = -1;
+    getHandle_("QZ_4418", &error);
+    return error;
+  }
+
+ private:
+  template <typename Fn>
+  static Fn Bind(const char* name) {
+    HMODULE vexapi = GetModuleHandleA("vexapi32.dll");
+    return vexapi ? reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(vexapi, name))) : nullptr;
+  }
+  using InitializeFn = int(WINAPI*)(int, const char*);
+  using FreeFn = int(WINAPI*)();
+  using GetDeviceHandleFn = VexDeviceHandle(WINAPI*)(const char*, int*);
+  InitializeFn initialize_ = Bind<InitializeFn>("VexInitializeEx");
+  FreeFn free_ = Bind<FreeFn>("VexFreeEx");
+  GetDeviceHandleFn getHandle_ = Bind<GetDeviceHandleFn>("GetDeviceHandle");
+};
+
 TEST_F(ArdoFrameTest, ExitWithoutInitCallsNothing) {
+  // Another user holds the one instance of the register access library: an exit that
+  // freed it would leave the device lookup without an instance.
+  LoadedVexapi vexapi;
+  ASSERT_TRUE(vexapi.Ok());
+  ASSERT_EQ(vexapi.Initialize(ProgramFolder() + "devices.cfg"), 0);
   EXPECT_EQ(ardo_->Exit(), 0);
-  EXPECT_EQ(GetModuleHandleA("Ostrel32.DLL") != nullptr, true);
+  EXPECT_EQ(vexapi.LookupError(), 0);
   EXPECT_THAT(LogLines(), IsEmpty());
+  EXPECT_EQ(vexapi.Free(), 0);
+  EXPECT_EQ(vexapi.LookupError(), 13);  // that instance was the only one
 }
 
 TEST_F(ArdoFrameTest, NothingAnsweringGives102AfterBothDetectionPasses) {
@@ -154,14 +189,9 @@ TEST_F(ArdoFrameTest, AFailedLibraryInitLeavesNoInstanceBehind) {
   EXPECT_EQ(Init(0x96), 102);
   EXPECT_EQ(ardo_->Exit(), 0);
   // The register access library loaded by the library is not initialised any more.
-  HMODULE vexapi = GetModuleHandleA("vexapi32.dll");
-  ASSERT_NE(vexapi, nullptr);
-  using GetDeviceHandleFn = VexDeviceHandle(WINAPI*)(const char*, int*);
-  auto getHandle =
-      reinterpret_cast<GetDeviceHandleFn>(reinterpret_cast<void*>(GetProcAddress(vexapi, "GetDeviceHandle")));
-  int error = 0;
-  getHandle("QZ_4418", &error);
-  EXPECT_EQ(error, 13);
+  LoadedVexapi vexapi;
+  ASSERT_TRUE(vexapi.Ok());
+  EXPECT_EQ(vexapi.LookupError(), 13);
 }
 
 TEST_F(ArdoFrameTest, VariantLetterIsTheArgumentsLowByte) {

@@ -193,6 +193,37 @@ TEST_F(ArdoScalerTest, OneByteImageByteSequence) {
                           "W 75 w=A202 r= ok", "W 75 w=A3 r= ok", "R 75 w= r=5A ok", "W 75 w=AF r= ok"));
 }
 
+// The one image byte's own writes are transfers 16 (data and address), 17 (strobe) and 18
+// (idle) of the run above.  A failed data or strobe write fails the byte even when the flash
+// reads back right (it holds the value already); after a failed idle write the read-back
+// judges the byte, and the register cache is gone (the read sends the whole address).
+TEST_F(ArdoScalerTest, OnlyAFailedIdleWriteLeavesTheByteToItsReadBack) {
+  UseBus("");
+  ReadyForRun();
+  LoadImage({0x5A});
+  const struct {
+    int transfer;
+    std::uint8_t flashBefore;
+    int result;
+  } cases[] = {{16, 0x5A, 110}, {17, 0x5A, 110}, {18, 0xFF, 0}};
+  for (const auto& c : cases) {
+    bench_.SetChipState(kIspSlave, "reset", 1);
+    bench_.WriteMemory(kIspSlave, "flash", 0, {c.flashBefore});
+    bench_.ClearFaults();
+    bench_.ResetLog();
+    const std::uint32_t fault =
+        bench_.ArmFault("Trigger=transfer;Transfer=" + std::to_string(c.transfer) + ";Effect=nack-address");
+    EXPECT_EQ(ardo_->FlashDirect(), c.result) << c.transfer;
+    EXPECT_EQ(bench_.FaultHits(fault), 1u) << c.transfer;
+    EXPECT_EQ(Flash(1), std::vector<std::uint8_t>{0x5A}) << c.transfer;
+    const std::vector<std::string> lines = LogLines();
+    ASSERT_GT(lines.size(), 19u);
+    EXPECT_EQ(lines[18], "W 75 w=A202 r= ok") << c.transfer;  // transfers 19 and 20
+    EXPECT_EQ(lines[19], "W 75 w=A4000000 r= ok") << c.transfer;
+  }
+  bench_.ClearFaults();
+}
+
 TEST_F(ArdoScalerTest, DirectRunProgramsAndVerifiesTheImage) {
   UseBus("Flash=MX29LV040C\nChipEraseUs=2000\n");
   ReadyForRun();
@@ -400,22 +431,29 @@ TEST_F(ArdoScalerTest, AMessageThatCannotBeWrittenGives109) {
 // first byte read arriving corrupted.  Every run ends; a run that reports success has
 // programmed the image (transfers that the library repeats may fail once without harm).
 
-struct SweepOutcome {
-  int failures = 0;
-  int successes = 0;
+struct SweepRun {
+  std::string rule;
+  std::size_t transfer;  // its number
+  std::string written;   // the bytes the clean run wrote in it (hex)
+  int result;
 };
+
+int CountRuns(const std::vector<SweepRun>& runs, bool succeeded) {
+  return static_cast<int>(std::count_if(runs.begin(), runs.end(),
+                                        [&](const SweepRun& r) { return (r.result == 0) == succeeded; }));
+}
 
 class FaultSweepTest : public ArdoScalerTest {
  protected:
   // Runs `run` once per fault and transfer; `prepare` puts the scaler back as before.
-  SweepOutcome Sweep(const std::function<void()>& prepare, const std::function<int()>& run) {
+  std::vector<SweepRun> Sweep(const std::function<void()>& prepare, const std::function<int()>& run) {
     prepare();
     bench_.ResetLog();
     EXPECT_EQ(run(), 0) << "clean run";
-    const std::size_t transfers = LogLines().size();
-    SweepOutcome outcome;
+    const std::vector<std::string> clean = LogLines();
+    std::vector<SweepRun> runs;
     for (const char* effect : {"Effect=nack-address", "Kind=read;Effect=flip-bits;Byte=0;Mask=0x81"}) {
-      for (std::size_t n = 1; n <= transfers; ++n) {
+      for (std::size_t n = 1; n <= clean.size(); ++n) {
         prepare();
         bench_.ClearFaults();
         bench_.ResetLog();
@@ -423,44 +461,61 @@ class FaultSweepTest : public ArdoScalerTest {
         const std::uint32_t fault = bench_.ArmFault(rule);
         const int result = run();
         if (bench_.FaultHits(fault) == 0) continue;
-        if (result == 0) {
-          ++outcome.successes;
+        const std::string& line = clean[n - 1];  // "W 75 w=A203 r= ok"
+        const std::size_t from = line.find("w=") + 2;
+        runs.push_back({rule, n, line.substr(from, line.find(' ', from) - from), result});
+        if (result == 0)
           EXPECT_TRUE(Flash(image_.size()) == image_) << rule << ": success reported, flash differs";
-        } else {
-          ++outcome.failures;
-        }
       }
     }
     bench_.ClearFaults();
-    return outcome;
+    return runs;
   }
 };
 
+// Each byte's writes after the flash access began: a refused data or strobe write fails
+// the run, a refused idle write (the one after the strobe) leaves the byte to its read-back.
 TEST_F(FaultSweepTest, DirectRun) {
   UseBus("");
   ReadyForRun();
   LoadImage({0x5A, 0xFF, 0x00, 0xA5});
-  const SweepOutcome outcome = Sweep(
+  const std::vector<SweepRun> runs = Sweep(
       [&] {
         bench_.SetChipState(kIspSlave, "reset", 1);
         bench_.WriteMemory(kIspSlave, "flash", 0, std::vector<std::uint8_t>(16, 0xFF));
       },
       [&] { return ardo_->FlashDirect(); });
-  EXPECT_GT(outcome.failures, 40);
+  constexpr std::size_t kFirstByteTransfer = 7;  // after entering ISP mode and beginning flash access
+  int data = 0, strobes = 0, idles = 0;
+  for (const SweepRun& r : runs) {
+    if (r.rule.find("nack-address") == std::string::npos || r.transfer < kFirstByteTransfer) continue;
+    const bool isData = (r.written.rfind("A3", 0) == 0 && r.written.size() > 2) ||
+                        (r.written.rfind("A203", 0) == 0 && r.written.size() > 4);
+    if (r.written == "A203") {
+      ++idles;
+      EXPECT_EQ(r.result, 0) << r.rule;
+    } else if (r.written == "A201" || isData) {
+      ++(isData ? data : strobes);
+      EXPECT_EQ(r.result, 110) << r.rule << ": " << r.written;
+    }
+  }
+  EXPECT_EQ(data, 16);  // four JEDEC writes for each of the four bytes
+  EXPECT_EQ(strobes, 16);
+  EXPECT_EQ(idles, 16);
 }
 
 TEST_F(FaultSweepTest, LoaderRun) {
   UseBus("");
   ReadyForRun();
   LoadImage(Pattern(30));
-  const SweepOutcome outcome = Sweep(
+  const std::vector<SweepRun> runs = Sweep(
       [&] {
         bench_.SetChipState(kIspSlave, "reset", 1);
         bench_.WriteMemory(kIspSlave, "flash", 0, std::vector<std::uint8_t>(64, 0xFF));
       },
       [&] { return ardo_->FlashLoader(); });
-  EXPECT_GT(outcome.failures, 0);
-  EXPECT_GT(outcome.successes, 0);
+  EXPECT_GT(CountRuns(runs, false), 0);
+  EXPECT_GT(CountRuns(runs, true), 0);
 }
 
 TEST_F(FaultSweepTest, LoaderVerifyNeverPassesACorruptedByte) {
