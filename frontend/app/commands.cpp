@@ -6,6 +6,7 @@
 #include "control_ids.h"
 #include "display_texts.h"
 #include "file_helpers.h"
+#include "late_binding.h"
 #include "main_window.h"
 #include "text_convert.h"
 
@@ -16,52 +17,7 @@ namespace {
 constexpr wchar_t kBusPropertiesProgId[] = L"VexBusProperties.Application";
 constexpr int kOpenDialogCancelled = 32755;
 constexpr wchar_t kCaption[] = L"ORVIK";
-
-// Sets a property or calls a method of an automation object by name; throws ComFailure.
-void InvokeByName(IDispatch* object, const wchar_t* member, WORD kind, const VARIANT* value) {
-  DISPID id = 0;
-  LPOLESTR name = const_cast<LPOLESTR>(member);
-  const std::string what = Narrow(kBusPropertiesProgId) + "." + Narrow(member);
-  HRESULT hr = object->GetIDsOfNames(IID_NULL, &name, 1, LOCALE_USER_DEFAULT, &id);
-  if (FAILED(hr)) throw ComFailure(what, hr);
-  VARIANT argument;
-  VariantInit(&argument);
-  DISPID named = DISPID_PROPERTYPUT;
-  DISPPARAMS params{};
-  if (value) {
-    VariantCopy(&argument, const_cast<VARIANT*>(value));
-    params.rgvarg = &argument;
-    params.cArgs = 1;
-    if (kind == DISPATCH_PROPERTYPUT) {
-      params.rgdispidNamedArgs = &named;
-      params.cNamedArgs = 1;
-    }
-  }
-  VARIANT result;
-  VariantInit(&result);
-  hr = object->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, kind, &params, &result, nullptr, nullptr);
-  VariantClear(&result);
-  VariantClear(&argument);
-  if (FAILED(hr)) throw ComFailure(what, hr);
-}
-
-VARIANT Number(long n) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_I4;
-  v.lVal = n;
-  return v;
-}
-
-struct TextVariant {
-  explicit TextVariant(const wchar_t* text) {
-    VariantInit(&v);
-    v.vt = VT_BSTR;
-    v.bstrVal = SysAllocString(text);
-  }
-  ~TextVariant() { VariantClear(&v); }
-  VARIANT v;
-};
+constexpr int kEightBitAddresses = 1;  // SlaveAddressingMode: 0 7-bit, 1 8-bit addresses
 
 }  // namespace
 
@@ -214,10 +170,10 @@ void MainWindow::OnF9() {
   SetFocus(Item(kTabControl));
 }
 
-void MainWindow::OnHiddenKey(int controlId, wchar_t key) {
+bool MainWindow::OnHiddenKey(int controlId, wchar_t key) {
   constexpr wchar_t kCtrlC = 3, kCtrlR = 18, kCtrlT = 20;
   if (key == kCtrlT && controlId == kModeList) {
-    if (RomFamily()) return;
+    if (RomFamily()) return true;
     includeTest_ = !includeTest_;
     RefreshStepView();
   } else if (key == kCtrlR && (controlId == kISPSend || controlId == kRetries)) {
@@ -225,10 +181,13 @@ void MainWindow::OnHiddenKey(int controlId, wchar_t key) {
     Show(kRetries, visible);
     Show(kRetriesLabel, visible);
   } else if (key == kCtrlC && controlId == kMcmType) {
-    if (!AutoLayout()) return;
+    if (!AutoLayout()) return true;
     cyclesVisible_ = !cyclesVisible_;
     ShowCyclesField(cyclesVisible_);
+  } else {
+    return false;  // an ordinary key there: Ctrl+C in a text box copies
   }
+  return true;
 }
 
 void MainWindow::StartNotepad(const std::wstring& path) {
@@ -303,16 +262,14 @@ void MainWindow::ConfigureBus() {
                             reinterpret_cast<void**>(&busProperties_));
     if (FAILED(hr)) throw ComFailure(Narrow(kBusPropertiesProgId), hr);
     const bool scaler = ActiveTab() == 1;
-    VARIANT zero = Number(0), eightBit = Number(1);
-    TextVariant slaveCaption(L"Device Address");
-    TextVariant device(scaler ? L"QZ_4418" : L"SELA");
-    TextVariant caption(scaler ? L"I2C Configuration - Scaler" : L"I2C Configuration - SELA");
-    InvokeByName(busProperties_, L"RepeatRate", DISPATCH_PROPERTYPUT, &zero);
-    InvokeByName(busProperties_, L"SlaveCaption", DISPATCH_PROPERTYPUT, &slaveCaption.v);
-    InvokeByName(busProperties_, L"SlaveAddressingMode", DISPATCH_PROPERTYPUT, &eightBit);
-    InvokeByName(busProperties_, L"AddDevice", DISPATCH_METHOD, &device.v);
-    InvokeByName(busProperties_, L"Caption", DISPATCH_PROPERTYPUT, &caption.v);
-    InvokeByName(busProperties_, L"Show", DISPATCH_METHOD, nullptr);
+    const std::wstring component = kBusPropertiesProgId;
+    CallByName(busProperties_, component, L"RepeatRate", {0});
+    CallByName(busProperties_, component, L"SlaveCaption", {L"Device Address"});
+    CallByName(busProperties_, component, L"SlaveAddressingMode", {kEightBitAddresses});
+    CallByName(busProperties_, component, L"AddDevice", {scaler ? L"QZ_4418" : L"SELA"});
+    CallByName(busProperties_, component, L"Caption",
+               {scaler ? L"I2C Configuration - Scaler" : L"I2C Configuration - SELA"});
+    CallByName(busProperties_, component, L"Show");
   } catch (const ComFailure& failure) {
     MessageBoxW(hwnd_,
                 (L"The I\u00B2C configuration cannot be shown.\n\n" + DescribeComFailure(failure)).c_str(),

@@ -34,11 +34,7 @@ LRESULT CALLBACK MainWindow::FieldProc(HWND hwnd, UINT msg, WPARAM wparam, LPARA
 bool MainWindow::OnFieldMessage(HWND field, UINT msg, WPARAM wparam, LPARAM lparam, LRESULT* result) {
   const int id = GetDlgCtrlID(field);
   if (msg == WM_CHAR) {
-    const auto key = static_cast<wchar_t>(wparam);
-    if (key == 3 || key == 18 || key == 20) {
-      OnHiddenKey(id, key);
-      if (id != kRetries || key == 18) return true;  // consumed
-    }
+    if (OnHiddenKey(id, static_cast<wchar_t>(wparam))) return true;
     if (IsHexField(id)) {
       const int filtered = FilterHexKey(static_cast<int>(wparam));
       if (filtered == 0) return true;

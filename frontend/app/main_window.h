@@ -43,7 +43,7 @@ class MainWindow {
   HWND Item(int id) const;
   void Place(int id, int parentId, int left, int top, int width, int height);
   void PlaceAt(int id, int left, int top);  // in twips within its parent; the size stays
-  RECT TwipsRect(int id) const;            // the control's rectangle in twips within its parent
+  RECT TwipsRect(int id) const;             // the control's rectangle in twips within its parent
   void Show(int id, bool visible);
   void Enable(int id, bool enabled);
   bool Visible(int id) const;
@@ -79,7 +79,8 @@ class MainWindow {
   void SetMenuVisible(int id, bool visible);
   void OnTabSwitch();
   void OnF9();
-  void OnHiddenKey(int controlId, wchar_t key);
+  // A hidden key of that control (Ctrl+T, Ctrl+R, Ctrl+C): true when it was one (and is used up).
+  bool OnHiddenKey(int controlId, wchar_t key);
   void StartNotepad(const std::wstring& path);
   void ShowArchivedLogs();
   void ChangeLogLevel();

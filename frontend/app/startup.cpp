@@ -5,6 +5,7 @@
 #include "control_ids.h"
 #include "field_rules.h"
 #include "file_helpers.h"
+#include "late_binding.h"
 #include "main_window.h"
 #include "registry.h"
 #include "settings_values.h"
@@ -18,30 +19,6 @@ constexpr char kDebugLoggingKey[] = "SOFTWARE\\Dravina Rurevozovurori\\I2C Tirve
 constexpr wchar_t kScriptingProgId[] = L"VexScriptX.I2c";
 constexpr int kTabWidthTwips = 9365;
 constexpr int kTabHeightTwips = 6000;
-
-// Calls a method of an automation object by name with text arguments; throws ComFailure.
-void CallByName(IDispatch* object, const wchar_t* method, std::initializer_list<std::wstring> arguments) {
-  DISPID id = 0;
-  LPOLESTR name = const_cast<LPOLESTR>(method);
-  std::string what = Narrow(kScriptingProgId) + "." + Narrow(method);
-  HRESULT hr = object->GetIDsOfNames(IID_NULL, &name, 1, LOCALE_USER_DEFAULT, &id);
-  if (FAILED(hr)) throw ComFailure(what, hr);
-  std::vector<VARIANT> args(arguments.size());
-  size_t i = arguments.size();
-  for (const std::wstring& text : arguments) {  // arguments go in reverse order
-    VARIANT& v = args[--i];
-    VariantInit(&v);
-    v.vt = VT_BSTR;
-    v.bstrVal = SysAllocString(text.c_str());
-  }
-  DISPPARAMS params{args.data(), nullptr, static_cast<UINT>(args.size()), 0};
-  VARIANT result;
-  VariantInit(&result);
-  hr = object->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params, &result, nullptr, nullptr);
-  VariantClear(&result);
-  for (VARIANT& v : args) VariantClear(&v);
-  if (FAILED(hr)) throw ComFailure(what, hr);
-}
 
 }  // namespace
 
@@ -97,8 +74,8 @@ void MainWindow::CreateScriptingObject() {
     hr = CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER, IID_IDispatch,
                           reinterpret_cast<void**>(&scripting_));
   if (FAILED(hr)) throw ComFailure(Narrow(kScriptingProgId), hr);
-  CallByName(scripting_, L"SetDevice", {ProgramFolder() + L"\\devices.cfg", L"SELA"});
-  CallByName(scripting_, L"AddDevice", {L"QZ_4418"});
+  CallByName(scripting_, kScriptingProgId, L"SetDevice", {ProgramFolder() + L"\\devices.cfg", L"SELA"});
+  CallByName(scripting_, kScriptingProgId, L"AddDevice", {L"QZ_4418"});
 }
 
 void MainWindow::ReadDebugPermission() {

@@ -12,22 +12,12 @@ constexpr const char* kFormClass = "VexBusPropertiesI2CParm";
 constexpr int kWaitSteps = 2000;  // 5 ms each
 // Waiting for the form to appear is generous (60 s): a driver that gave up would leave the
 // modal form open with nobody to close it, and the test would hang instead of failing.
-constexpr int kFormWaitSteps = 12000;
+constexpr DWORD kFormWaitMs = 60000;
 
 std::string WindowText(HWND window) {
   char text[512] = {};
   SendMessageA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
   return text;
-}
-
-HWND FormOfThisProcess() {
-  for (HWND w = FindWindowExA(nullptr, nullptr, kFormClass, nullptr); w;
-       w = FindWindowExA(nullptr, w, kFormClass, nullptr)) {
-    DWORD process = 0;
-    GetWindowThreadProcessId(w, &process);
-    if (process == GetCurrentProcessId() && IsWindowVisible(w)) return w;
-  }
-  return nullptr;
 }
 
 BOOL CALLBACK NoteUnpainted(HWND control, LPARAM unpainted) {
@@ -63,8 +53,12 @@ std::vector<std::string> FormDriver::Items(int id) const {
   std::vector<std::string> items;
   const LRESULT count = SendMessageA(Control(id), CB_GETCOUNT, 0, 0);
   for (LRESULT i = 0; i < count; ++i) {
-    char text[256] = {};
-    SendMessageA(Control(id), CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
+    // The wide message: Wine hands an 8-bit item text only to a caller in the form's own
+    // process whole.
+    wchar_t wide[256] = {};
+    SendMessageW(Control(id), CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(wide));
+    char text[512] = {};
+    WideCharToMultiByte(CP_ACP, 0, wide, -1, text, sizeof text, nullptr, nullptr);
     items.push_back(text);
   }
   return items;
@@ -101,14 +95,24 @@ void FormDriver::CloseBox() {
   PostMessageA(form_, WM_SYSCOMMAND, SC_CLOSE, 0);
 }
 
+HWND WaitForForm(DWORD processId, DWORD timeoutMs) {
+  const DWORD start = GetTickCount();
+  for (;;) {
+    for (HWND w = FindWindowExA(nullptr, nullptr, kFormClass, nullptr); w;
+         w = FindWindowExA(nullptr, w, kFormClass, nullptr)) {
+      DWORD process = 0;
+      GetWindowThreadProcessId(w, &process);
+      if (process == processId && IsWindowVisible(w)) return w;
+    }
+    if (GetTickCount() - start >= timeoutMs) return nullptr;
+    Sleep(5);
+  }
+}
+
 bool RunWithForm(const std::function<void()>& show, const std::function<void(FormDriver&)>& user) {
   bool appeared = false;
   std::thread driver([&] {
-    HWND form = nullptr;
-    for (int i = 0; i < kFormWaitSteps && !form; ++i) {
-      form = FormOfThisProcess();
-      if (!form) Sleep(5);
-    }
+    HWND form = WaitForForm(GetCurrentProcessId(), kFormWaitMs);
     if (!form) return;
     appeared = true;
     FormDriver driver(form);

@@ -1,7 +1,8 @@
 #pragma once
 // Drives the dialog I2CParm as a user would while the test thread sits in the modal
 // `Show`: a second thread waits for the window, reads its controls and types, chooses,
-// clicks and presses keys through window messages.
+// clicks and presses keys through window messages. The messages work across processes
+// too: a test drives the form that a running program shows (WaitForForm).
 //
 //   RunWithForm([&] { app->Show(); },
 //               [](FormDriver& form) { form.Type(kBitrateBox, "12"); form.Click(IDOK); });
@@ -46,6 +47,10 @@ class FormDriver {
  private:
   HWND form_;
 };
+
+// The shown form of a process (this one or a program driven from outside), waiting up to
+// timeoutMs for it to appear; null when it did not.
+HWND WaitForForm(DWORD processId, DWORD timeoutMs);
 
 // Runs `show` on the calling thread and `user` on a second thread as soon as the form is
 // shown; false when the form did not appear within a few seconds (then `user` did not run).

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "device_types.h"
 
@@ -118,21 +121,63 @@ TEST(Settings, WrittenInOrderAndReadBackAlike) {
   EXPECT_EQ(back.scalerType, 1);
 }
 
+// The device page's list in order (engine type = index + 1), the ROM types at 17 and 18;
+// the scaler page's two types.
 TEST(DeviceTypes, TwentyOneTypesWithTwoRomTypes) {
-  ASSERT_EQ(DeviceTypes().size(), 21u);
-  EXPECT_STREQ(DeviceTypes()[2].text, "SELAIII N1D 256");
-  EXPECT_EQ(FamilyOfIndex(17), DeviceFamily::kRom);
-  EXPECT_EQ(FamilyOfIndex(18), DeviceFamily::kRom);
-  EXPECT_EQ(FamilyOfIndex(16), DeviceFamily::kFlash);
-  EXPECT_STREQ(ScalerTypes()[0], "TAMO I  (Quenda CM)");
+  constexpr DeviceFamily F = DeviceFamily::kFlash, R = DeviceFamily::kRom;
+  const std::vector<std::pair<std::string, DeviceFamily>> expected = {
+      {"SELAIII N1B 128", F},
+      {"SELAIII N1D 128", F},
+      {"SELAIII N1D 256", F},
+      {"SELAIII N1F 128 Mono", F},
+      {"SELAIII N1F 128 AV switch only", F},
+      {"SELAIII N1F 128 AV & Full Stereo", F},
+      {"SELAIII N1F 256 AV & Full Stereo", F},
+      {"SELAIII LCD N1A 128", F},
+      {"SELAIII LCD N1B 128", F},
+      {"SELAIII LCD N1B 256", F},
+      {"SELAIII LCD N1C 128", F},
+      {"SELAIII LCD N1C 256", F},
+      {"TAMOI N1A", F},
+      {"TAMOI N1B", F},
+      {"TAMOI N1C", F},
+      {"TAMOII N1A", F},
+      {"SELA-ZENTH Stereo 128K", F},
+      {"SELA-ZENTH AV-Stereo TC TXT/CC 64K", R},
+      {"SELA-ZENTH Mono TXT/CC 64K", R},
+      {"SELAV N1A Full Stereo w/o deinterlacer", F},
+      {"SELAV N1A Full Stereo with deinterlacer", F},
+  };
+  std::vector<std::pair<std::string, DeviceFamily>> listed;
+  for (const DeviceTypeEntry& entry : DeviceTypes()) listed.emplace_back(entry.text, entry.family);
+  EXPECT_EQ(listed, expected);
+  for (int index = 0; index < kDeviceTypeCount; ++index)
+    EXPECT_EQ(FamilyOfIndex(index), expected[static_cast<size_t>(index)].second) << index;
+  EXPECT_EQ(kDefaultDeviceIndex, 2);
+  EXPECT_EQ(std::vector<std::string>(ScalerTypes().begin(), ScalerTypes().end()),
+            (std::vector<std::string>{"TAMO I  (Quenda CM)", "TAMO II (Quenda MM)"}));
 }
 
+// A new devices.cfg: the twelve entries, in the order they are written.
 TEST(DeviceDatabase, TwelveEntriesInOrder) {
-  const auto& entries = DefaultDatabaseEntries();
-  EXPECT_STREQ(entries[0].value, "s\"SELA\", s\"I2CParallel\", s\"Standard\",");
-  EXPECT_STREQ(entries[3].key, "QZ_4418");
-  EXPECT_STREQ(entries[3].value, "i75");
-  EXPECT_STREQ(entries[11].value, "{9C6B80A1-61ED-11d2-A07C-0000F68A2A09}");
+  const std::vector<std::vector<std::string>> expected = {
+      {"Devices", "SELA", "s\"SELA\", s\"I2CParallel\", s\"Standard\","},
+      {"Devices", "QZ_4418", "s\"QZ_4418\", s\"I2CParallel\", s\"Standard\","},
+      {"Communication", "SELA", "i41"},
+      {"Communication", "QZ_4418", "i75"},
+      {"SELA", "bitrate", "100"},
+      {"SELA", "printerport", "1"},
+      {"SELA", "interface", "0"},
+      {"SELA", "interfaceGUID", "{9C6B80A1-61ED-11d2-A07C-0000F68A2A09}"},
+      {"QZ_4418", "bitrate", "100"},
+      {"QZ_4418", "printerport", "1"},
+      {"QZ_4418", "interface", "0"},
+      {"QZ_4418", "interfaceGUID", "{9C6B80A1-61ED-11d2-A07C-0000F68A2A09}"},
+  };
+  std::vector<std::vector<std::string>> written;
+  for (const DatabaseEntry& entry : DefaultDatabaseEntries())
+    written.push_back({entry.section, entry.key, entry.value});
+  EXPECT_EQ(written, expected);
 }
 
 }  // namespace

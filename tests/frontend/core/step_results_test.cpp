@@ -12,24 +12,21 @@ TEST(ResultLists, SplitOnTripleAt) {
   EXPECT_TRUE(SplitResultList("").empty());
 }
 
+// "All" reports Program, Test (only with include Test), PK26, Character; the sections are
+// named by the section list's texts, and "All" and "Manual" name none.
 TEST(ResultLists, AllOrderPutsTestSecondWhenIncluded) {
-  EXPECT_EQ(AllSectionsOrder(false), (std::vector<int>{kSectionProgram, kSectionPk26, kSectionCharacter}));
-  EXPECT_EQ(AllSectionsOrder(true),
-            (std::vector<int>{kSectionProgram, kSectionTest, kSectionPk26, kSectionCharacter}));
-}
-
-TEST(ResultLists, SectionNamesAndTexts) {
-  EXPECT_STREQ(SectionName(kSectionPk26), "PK26");
-  EXPECT_EQ(SectionOfText("Character"), kSectionCharacter);
+  auto names = [](bool includeTest) {
+    std::vector<std::string> texts;
+    for (int section : AllSectionsOrder(includeTest)) {
+      texts.push_back(SectionName(section));
+      EXPECT_EQ(SectionOfText(texts.back()), section) << texts.back();
+    }
+    return texts;
+  };
+  EXPECT_EQ(names(false), (std::vector<std::string>{"Program", "PK26", "Character"}));
+  EXPECT_EQ(names(true), (std::vector<std::string>{"Program", "Test", "PK26", "Character"}));
   EXPECT_EQ(SectionOfText("All"), -1);
   EXPECT_EQ(SectionOfText("Manual"), -1);
-}
-
-TEST(RetryRule, ZeroAndOneGiveOneAttempt) {
-  EXPECT_EQ(AttemptCount(0), 1);
-  EXPECT_EQ(AttemptCount(1), 1);
-  EXPECT_EQ(AttemptCount(3), 3);
-  EXPECT_EQ(AttemptCount(-2), 1);
 }
 
 }  // namespace

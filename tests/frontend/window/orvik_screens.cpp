@@ -1,7 +1,7 @@
 // Takes pictures of the real Orvik.exe for a person to look at: the device page in the
 // automatic and the manual layout (after a successful and after a failed automatic cycle
-// too), the scaler page and the About boxes, each written as a 24-bit BMP "shot-NAME.bmp"
-// into the current folder (tools/orvik-gui --shots turns them into PNG files).
+// too), the scaler page, the I2C configuration dialog over the window and the About boxes, each written as a
+// 24-bit BMP "shot-NAME.bmp" into the current folder (tools/orvik-gui --shots turns them into PNG files).
 //   orvik_screens PROGRAM_FOLDER
 #include <windows.h>
 
@@ -11,6 +11,7 @@
 
 #include "control_ids.h"
 #include "fixture/hex_image.h"
+#include "form_driver.h"
 #include "orvik_window.h"
 #include "program_bench.h"
 #include "resource_ids.h"
@@ -87,6 +88,15 @@ int main(int argc, char** argv) {
   }
   window.ClickTab(0);
   window.Menu(IDM_VIEW_AUTO_MODE);
+  // Settings / I2C Configuration: the bus-properties dialog over the window, then Cancel.
+  window.PostMenu(IDM_SETTINGS_I2C_CONFIG);
+  if (HWND form = orvik::test::WaitForForm(window.ProcessId(), 20000)) {
+    ok &= SaveWindowPicture(window.Main(), "i2c-configuration");
+    orvik::test::FormDriver(form).Click(orvik::busprops::kCancelButton);
+    window.Sync();
+  } else {
+    ok = false;
+  }
   ok &= ShootDialog(window, IDM_HELP_ABOUT, "about");
   ok &= ShootDialog(window, IDM_HELP_DRIVERS, "about-drivers");
   // A HEX file loaded through the open dialog and one automatic cycle on the simulated chip.

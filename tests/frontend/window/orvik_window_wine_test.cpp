@@ -9,6 +9,7 @@
 
 #include "control_ids.h"
 #include "engine_test_support.h"
+#include "form_driver.h"
 #include "front_end_servers.h"
 #include "orvik_window.h"
 #include "resource_ids.h"
@@ -82,6 +83,27 @@ int ListIndexOf(const OrvikWindow& window, int id, const std::string& text) {
   for (int i = 0; i < window.ListCount(id); ++i)
     if (window.ListText(id, i) == text) return i;
   return -1;
+}
+
+// Empties the clipboard (texts copied later are then the only ones in it).
+void EmptyTheClipboard() {
+  for (int i = 0; i < 100 && !OpenClipboard(nullptr); ++i) Sleep(10);
+  EmptyClipboard();
+  CloseClipboard();
+}
+
+// The text in the clipboard ("" when it holds none).
+std::string ClipboardText() {
+  for (int i = 0; i < 100 && !OpenClipboard(nullptr); ++i) Sleep(10);
+  std::string text;
+  if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+    if (const auto* wide = static_cast<const wchar_t*>(GlobalLock(data))) {
+      for (const wchar_t* c = wide; *c; ++c) text += static_cast<char>(*c);
+      GlobalUnlock(data);
+    }
+  }
+  CloseClipboard();
+  return text;
 }
 
 // First start in an empty folder: the device database and the settings file are made,
@@ -237,24 +259,19 @@ TEST(OrvikWindowTest, FirstStartCommandsKeysAndFieldRules) {
   PostMessageW(drivers, WM_COMMAND, IDOK, 0);
   EXPECT_TRUE(WaitUntil([&] { return !IsWindow(drivers); }));
 
-  // I2C configuration without the bus-properties component: a box, and the program goes on.
-  window.PostMenu(IDM_SETTINGS_I2C_CONFIG);
-  auto box = window.Boxes().Answer(IDOK);
-  ASSERT_TRUE(box);
-  EXPECT_NE(box->text.find("VexBusProperties.Application"), std::string::npos) << box->text;
-  window.Sync();
-  EXPECT_EQ(window.StatusPanel(StatusBar::kPanelBitRate), "100 kbits/s ");
-
   // No archived logs in the folder.
   window.PostMenu(IDM_VIEW_ARCHIVED_LOG_FILES);
-  box = window.Boxes().Answer(IDOK);
+  auto box = window.Boxes().Answer(IDOK);
   ASSERT_TRUE(box);
   EXPECT_EQ(box->text, "No archived log files available.");
 
-  // Log level without the registry permission: level 1 without asking.
-  window.Menu(IDM_CREATE_LOG_FILE);
+  // Log level without the registry permission: level 1 without asking. The command is
+  // posted: a box it should not show fails the test (and is answered) instead of holding
+  // the test up until its time-out.
+  window.PostMenu(IDM_CREATE_LOG_FILE);
   window.Sync();
-  EXPECT_FALSE(window.Boxes().WaitForDialog(0));
+  const auto unexpected = window.Boxes().Answer(IDNO, 1000);
+  EXPECT_FALSE(unexpected) << unexpected->text;
   window.Menu(IDM_VIEW_AUTO_MODE);  // back to the automatic layout
 
   EXPECT_EQ(window.Exit(), 0u);
@@ -273,6 +290,112 @@ TEST(OrvikWindowTest, FirstStartCommandsKeysAndFieldRules) {
   EXPECT_EQ(saved["DelayErase"], "25");
   EXPECT_EQ(saved["FlashDirHexFile"], ExeDir() + "\\SELA Files\\");
   EXPECT_EQ(saved["ArdoDirHexFile"], ExeDir() + "\\Scaler Files\\");
+}
+
+// Ctrl+C (character 3) in a text box of the device page copies its selected text: the hex
+// key filter passes control characters, and the hidden keys belong to other controls.
+TEST(OrvikWindowTest, CtrlCCopiesFromTheTextBoxes) {
+  RemoveFile(InExeDir("Orvik.cfg"));  // a first start: automatic layout, a flash type
+  OrvikWindow window;
+  ASSERT_TRUE(window.Start(ExeDir()));
+  auto copied = [&](int id, const char* typed) {
+    window.Type(id, typed);
+    EmptyTheClipboard();
+    SendMessageW(window.Control(id), EM_SETSEL, 0, -1);
+    window.Char(id, 3);
+    window.Sync();
+    return ClipboardText();
+  };
+  window.Char(kMcmType, 3);  // shows the cycles field
+  ASSERT_TRUE(window.Visible(kAutoExecCycles));
+  EXPECT_EQ(copied(kAutoExecCycles, "4"), "4");
+  window.Menu(IDM_VIEW_AUTO_MODE);  // the manual layout: every step, the retries field
+  window.Char(kISPSend, 18);
+  ASSERT_TRUE(window.Visible(kRetries));
+  EXPECT_EQ(copied(kRetries, "2"), "2");
+
+  struct Box {
+    int step;  // the step that shows the box, with section "Manual" for Erase and Verify
+    int id;
+    const char* typed;
+  };
+  const Box boxes[] = {
+      {0, kDelayTime0, "11"},      {1, kDelayTime0 + 1, "22"},    {1, kModeByte, "A5"},
+      {1, kSectorAddrStart, "01"}, {1, kSectorAddrEnd, "1F"},     {2, kDelayTime0 + 2, "33"},
+      {3, kDelayTime0 + 3, "44"},  {3, kVerifyStartAddr, "0010"}, {3, kVerifyStopAddr, "00FF"},
+  };
+  for (const Box& box : boxes) {
+    window.Click(kISPSelect0 + box.step);
+    const int manual = ListIndexOf(window, kModeList, "Manual");
+    if (manual >= 0) window.SelectListIndex(kModeList, manual);
+    ASSERT_TRUE(window.Visible(box.id)) << box.id;
+    EXPECT_EQ(copied(box.id, box.typed), box.typed) << box.id;
+  }
+  EXPECT_EQ(window.Exit(), 0u);
+}
+
+// Settings / I2C Configuration opens the bus-properties dialog for the active page's
+// device; closing it returns to the window, which shows the device's bit rate again. When
+// the component is not registered, a box names it and the program goes on.
+TEST(OrvikWindowTest, I2cConfigurationOnBothPages) {
+  const std::string component = "\"" + InExeDir("VexBusProperties.dll") + "\"";
+  ASSERT_EQ(RunProgram("regsvr32 /u /s " + component), 0u);
+  struct Registered {
+    ~Registered() { RunProgram("regsvr32 /s " + path); }
+    std::string path;
+  } reregister{component};
+  OrvikWindow window;
+  ASSERT_TRUE(window.Start(ExeDir()));
+  window.PostMenu(IDM_SETTINGS_I2C_CONFIG);
+  auto box = window.Boxes().Answer(IDOK);
+  ASSERT_TRUE(box);
+  EXPECT_NE(box->text.find("VexBusProperties.Application"), std::string::npos) << box->text;
+  window.Sync();
+  EXPECT_EQ(window.StatusPanel(StatusBar::kPanelBitRate), "100 kbits/s ");
+  ASSERT_EQ(RunProgram("regsvr32 /s " + component), 0u);
+
+  struct Case {
+    int tab;
+    const char* caption;
+    const char* device;
+    const char* address;    // the device's 7-bit address 41 or 75 shown in 8-bit form
+    const char* typedRate;  // typed into "Bit Rate" and confirmed with OK; null: Cancel
+    const char* shownRate;  // the status bar's bit rate after the dialog
+  };
+  const Case cases[] = {
+      {0, "I2C Configuration - SELA", "SELA", "52", "50", "50 kbits/s "},
+      {1, "I2C Configuration - Scaler", "QZ_4418", "96", nullptr, "100 kbits/s "},
+      {0, "I2C Configuration - SELA", "SELA", "52", "100", "100 kbits/s "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.caption);
+    window.ClickTab(c.tab);
+    window.PostMenu(IDM_SETTINGS_I2C_CONFIG);
+    const HWND shown = WaitForForm(window.ProcessId(), 20000);
+    if (!shown) {
+      const auto failure = window.Boxes().Answer(IDOK, 0);
+      FAIL() << "no dialog" << (failure ? ": " + failure->text : std::string());
+    }
+    FormDriver form(shown);
+    EXPECT_EQ(form.Caption(), c.caption);
+    EXPECT_EQ(form.Text(busprops::kSlaveFrame), "Device Address");
+    EXPECT_EQ(form.Items(busprops::kDeviceCombo), std::vector<std::string>{c.device});
+    EXPECT_FALSE(form.Enabled(busprops::kDeviceCombo));  // one device
+    EXPECT_EQ(form.Text(busprops::kSlaveAddressBox), c.address);
+    EXPECT_EQ(form.Selected(busprops::kRepeatCombo), -1);  // repeat rate 0 is no item
+    EXPECT_FALSE(IsWindowEnabled(window.Main()));          // modal over the window
+    if (c.typedRate) {
+      form.Type(busprops::kBitrateBox, c.typedRate);
+      form.Click(IDOK);
+    } else {
+      form.Click(busprops::kCancelButton);
+    }
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(shown); }));
+    window.Sync();
+    EXPECT_TRUE(IsWindowEnabled(window.Main()));
+    EXPECT_EQ(window.StatusPanel(StatusBar::kPanelBitRate), c.shownRate);
+  }
+  EXPECT_EQ(window.Exit(), 0u);
 }
 
 // A saved settings file is applied (the ROM type through the engine, the manual layout,
