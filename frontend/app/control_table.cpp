@@ -325,7 +325,7 @@ std::vector<ControlRow> BuildControls() {
        {240, 2640, 1100, 255},
        kLabel},
       {kArdoElapsedTimeResult, WC_STATICW, kStatusFrame1, 0, nullptr, {1400, 2640, 1500, 255}, kLabel},
-      {kScalerFile, WC_STATICW, kScalerPage, 0, L"No data loaded.", {2160, 5200, 5735, 255}, kTipLabel},
+      {kScalerFile, WC_STATICW, kScalerPage, 0, nullptr, {2160, 5200, 5735, 255}, kTipLabel},
   };
   for (int i = 0; i < 4; ++i) {
     c.push_back({kDelayTime0 + i, WC_EDITW, kGeneralFrame, 0, nullptr, {3300, 540, 700, 315}, kField, 0, 4});

@@ -15,7 +15,6 @@ namespace orvik::frontend {
 namespace {
 
 constexpr COLORREF kBlack = RGB(0, 0, 0);
-constexpr wchar_t kNoDataLoaded[] = L"No data loaded.";
 
 // Layout places in twips (page or frame coordinates).
 constexpr int kFrameWidth = 5735;

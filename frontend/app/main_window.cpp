@@ -38,6 +38,10 @@ int64_t WholeSecondsNow() {
 
 }  // namespace
 
+std::wstring DataLoadedText(const std::wstring& fileName) {
+  return L"Data is loaded successfully. [ " + fileName + L" ]";
+}
+
 MainWindow::MainWindow() : oneKeyGate_(WholeSecondsNow), settings_(nullptr) {}
 
 bool MainWindow::Create(HINSTANCE instance, int show) {

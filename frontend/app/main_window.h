@@ -20,6 +20,10 @@
 
 namespace orvik::frontend {
 
+// The file label of each page before a file is read, and after it.
+constexpr wchar_t kNoDataLoaded[] = L"No data loaded.";
+std::wstring DataLoadedText(const std::wstring& fileName);  // "Data is loaded successfully. [ NAME ]"
+
 class MainWindow {
  public:
   MainWindow();

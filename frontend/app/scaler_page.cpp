@@ -81,7 +81,7 @@ void MainWindow::LayoutScalerPage() {
     ShowStatusText("__MSG_UI__Press Auto Execute to start Erase / Write process.");
   } else {
     ShowStatusText("__MSG_UI__Load .hex file to program flashes.");
-    SetLabelTextAndTip(kScalerFile, L"No data loaded.");
+    SetLabelTextAndTip(kScalerFile, kNoDataLoaded);
   }
   for (int id : {kArdoAutoExec, kArdoChannelFrame, kArdoChannelDirect, kArdoChannelLoader})
     Enable(id, enabled);

@@ -17,8 +17,6 @@ namespace orvik::frontend {
 namespace {
 
 constexpr char kScalerDevice[] = "QZ_4418";
-constexpr char kScalerFileLoaded[] = "Data is loaded successfully.";
-constexpr wchar_t kNoDataLoaded[] = L"No data loaded.";
 constexpr char kPressAutoExecute[] = "__MSG_UI__Press Auto Execute to start Erase / Write process.";
 constexpr int kStepErase = 3, kStepLoaderWrite = 4, kStepDirectWrite = 5;
 constexpr int kChannelDirect = 0, kChannelLoader = 1;
@@ -149,7 +147,7 @@ int MainWindow::LoadScalerHexFile(bool insideRun) {
       scalerHexLoaded_ = false;
       ReportScalerError(result);
     } else {
-      SetLabelTextAndTip(kScalerFile, Widen(kScalerFileLoaded) + L" [ " + scalerHexTitle_ + L" ]");
+      SetLabelTextAndTip(kScalerFile, DataLoadedText(scalerHexTitle_));
       scalerHexLoaded_ = true;
     }
     LayoutScalerPage();
