@@ -20,9 +20,15 @@ constexpr wchar_t kCaption[] = L"ORVIK";
 constexpr char kInterfacesKey[] = "Software\\Dravina\\I2c Drivers\\";
 constexpr char kServicesKey[] = "System\\CurrentControlSet\\Services\\";
 
+// Sizes in twips.
+constexpr int kAboutWidth = 5925, kAboutHeight = 3000;
+constexpr int kTitlePoints100 = 975;  // the title's font: "MS Sans Serif" 9.75 point bold
+constexpr int kLineBelowRows = 100, kSecondLineBelow = 10, kOkBelowLine = 150, kBoxBelowOk = 1800;
+
 struct AboutContext {
-  EngineBindings* engine;
-  HFONT bold;
+  MainWindow* window;
+  HFONT bold = nullptr;
+  HFONT title = nullptr;
 };
 
 // Replaces a numbered text of a dialog control by the string-table text.
@@ -38,6 +44,20 @@ void ApplyCaption(HWND dialog) {
   GetWindowTextW(dialog, number, 32);
   const std::wstring text = LoadText(static_cast<UINT>(_wtoi(number)));
   if (!text.empty()) SetWindowTextW(dialog, text.c_str());
+}
+
+HFONT TitleFont(int dpi) {
+  return CreateFontW(-MulDiv(kTitlePoints100, dpi, 7200), 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE,
+                     DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH,
+                     L"MS Sans Serif");
+}
+
+// Gives the box its outer size and centres it on its owner again.
+void SizeOnOwner(HWND dialog, int width, int height) {
+  RECT owner{};
+  GetWindowRect(GetWindow(dialog, GW_OWNER), &owner);
+  SetWindowPos(dialog, nullptr, (owner.left + owner.right - width) / 2,
+               (owner.top + owner.bottom - height) / 2, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 HFONT BoldFont(HWND dialog) {
@@ -179,6 +199,8 @@ INT_PTR CALLBACK MainWindow::AboutProc(HWND dialog, UINT msg, WPARAM wparam, LPA
       context = reinterpret_cast<AboutContext*>(lparam);
       SetWindowLongPtrW(dialog, DWLP_USER, lparam);
       context->bold = BoldFont(dialog);
+      context->title = TitleFont(context->window->dpi_);
+      SizeOnOwner(dialog, context->window->Pixels(kAboutWidth), context->window->Pixels(kAboutHeight));
       ApplyCaption(dialog);
       for (int id :
            {IDOK, IDC_ABOUT_SYSINFO, IDC_ABOUT_VERSION, IDC_ABOUT_FLASH_VERSION, IDC_ABOUT_ARDO_VERSION})
@@ -188,7 +210,7 @@ INT_PTR CALLBACK MainWindow::AboutProc(HWND dialog, UINT msg, WPARAM wparam, LPA
       SetDlgItemTextW(dialog, IDC_ABOUT_TITLE, RetrieveFileInfoString(program, L"ProductName").c_str());
       SetDlgItemTextW(dialog, IDC_ABOUT_DESCRIPTION,
                       RetrieveFileInfoString(program, L"FileDescription").c_str());
-      SendDlgItemMessageW(dialog, IDC_ABOUT_TITLE, WM_SETFONT, reinterpret_cast<WPARAM>(context->bold),
+      SendDlgItemMessageW(dialog, IDC_ABOUT_TITLE, WM_SETFONT, reinterpret_cast<WPARAM>(context->title),
                           FALSE);
       SendDlgItemMessageW(dialog, IDC_ABOUT_VERSION, WM_SETFONT, reinterpret_cast<WPARAM>(context->bold),
                           FALSE);
@@ -197,7 +219,7 @@ INT_PTR CALLBACK MainWindow::AboutProc(HWND dialog, UINT msg, WPARAM wparam, LPA
       SetDlgItemTextW(dialog, IDC_ABOUT_VERSION, release.c_str());
       std::wstring flash;
       try {
-        flash = context->engine->FileVersionGet();
+        flash = context->window->engine_.FileVersionGet();
       } catch (const ComFailure&) {
       }
       SetDlgItemTextW(dialog, IDC_ABOUT_FLASH_VERSION, (LoadText(IDS_VERSION) + L" " + flash).c_str());
@@ -224,7 +246,10 @@ INT_PTR CALLBACK MainWindow::AboutProc(HWND dialog, UINT msg, WPARAM wparam, LPA
       }
       break;
     case WM_DESTROY:
-      if (context && context->bold) DeleteObject(context->bold);
+      if (context) {
+        DeleteObject(context->bold);
+        DeleteObject(context->title);
+      }
       break;
   }
   return FALSE;
@@ -252,16 +277,14 @@ INT_PTR CALLBACK MainWindow::DriversProc(HWND dialog, UINT msg, WPARAM wparam, L
         ++n;
       }
       // Lines and OK below the last row; the box grows with the list.
-      const int rowsBottom = Bottom(dialog, lastType);
-      MoveTo(dialog, IDC_DRIVERS_LINE1, rowsBottom + 7);
-      MoveTo(dialog, IDC_DRIVERS_LINE0, rowsBottom + 8);
-      MoveTo(dialog, IDOK, rowsBottom + 17);
-      RECT box{}, client{};
+      const MainWindow& window = *context->window;
+      const int lineTop = Bottom(dialog, lastType) + window.Pixels(kLineBelowRows);
+      MoveTo(dialog, IDC_DRIVERS_LINE1, lineTop);
+      MoveTo(dialog, IDC_DRIVERS_LINE0, lineTop + window.Pixels(kSecondLineBelow));
+      MoveTo(dialog, IDOK, lineTop + window.Pixels(kOkBelowLine));
+      RECT box{};
       GetWindowRect(dialog, &box);
-      GetClientRect(dialog, &client);
-      const int frame = (box.bottom - box.top) - client.bottom;
-      SetWindowPos(dialog, nullptr, 0, 0, box.right - box.left, Bottom(dialog, IDOK) + 10 + frame,
-                   SWP_NOMOVE | SWP_NOZORDER);
+      SizeOnOwner(dialog, box.right - box.left, Bottom(dialog, IDOK) + window.Pixels(kBoxBelowOk));
       return TRUE;
     }
     case WM_COMMAND:
@@ -271,20 +294,20 @@ INT_PTR CALLBACK MainWindow::DriversProc(HWND dialog, UINT msg, WPARAM wparam, L
       }
       break;
     case WM_DESTROY:
-      if (context && context->bold) DeleteObject(context->bold);
+      if (context) DeleteObject(context->bold);
       break;
   }
   return FALSE;
 }
 
 void MainWindow::ShowAboutBox() {
-  AboutContext context{&engine_, nullptr};
+  AboutContext context{this};
   DialogBoxParamW(instance_, MAKEINTRESOURCEW(IDD_ABOUT), hwnd_, AboutProc,
                   reinterpret_cast<LPARAM>(&context));
 }
 
 void MainWindow::ShowDriversBox() {
-  AboutContext context{&engine_, nullptr};
+  AboutContext context{this};
   DialogBoxParamW(instance_, MAKEINTRESOURCEW(IDD_ABOUT_DRIVERS), hwnd_, DriversProc,
                   reinterpret_cast<LPARAM>(&context));
 }

@@ -18,6 +18,8 @@ constexpr DWORD kField = kChild | WS_TABSTOP | WS_BORDER | ES_CENTER | ES_AUTOHS
 constexpr DWORD kHiddenField = kField & ~WS_VISIBLE;
 constexpr DWORD kLabel = kChild | SS_LEFT | SS_NOPREFIX;
 constexpr DWORD kHiddenLabel = kLabel & ~WS_VISIBLE;
+// A label with a tool tip must take the mouse itself (a plain one hands it to its parent).
+constexpr DWORD kTipLabel = kLabel | SS_NOTIFY;
 constexpr DWORD kList = kChild | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST;
 constexpr DWORD kContainer = kChild;
 constexpr DWORD kLog = kChild | WS_BORDER | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL;
@@ -115,18 +117,18 @@ std::vector<ControlRow> BuildControls() {
        kHiddenLabel},
       // frame "General"
       {kGeneralFrame, kFrameClass, kDevicePage, IDS_GENERAL, nullptr, {240, 550, 5735, 1250}, kContainer},
-      {kModeLabel, WC_STATICW, kGeneralFrame, IDS_MEMORY_SECTION, nullptr, {240, 300, 1500, 255}, kLabel},
+      {kModeLabel, WC_STATICW, kGeneralFrame, IDS_MEMORY_SECTION, nullptr, {240, 300, 1500, 240}, kLabel},
       {kModeList, WC_COMBOBOXW, kGeneralFrame, 0, nullptr, {240, 540, 1500, 3000}, kList},
       {kModeByteLabel,
        WC_STATICW,
        kGeneralFrame,
        IDS_MODE_BYTE,
        nullptr,
-       {1980, 300, 1100, 255},
+       {1980, 300, 1100, 240},
        kHiddenLabel},
       {kModeByte, WC_EDITW, kGeneralFrame, 0, nullptr, {1980, 540, 500, 315}, kHiddenField, 0, 2},
       {kHexLabel0 + 0, WC_STATICW, kGeneralFrame, IDS_HEX, nullptr, {2540, 585, 500, 255}, kHiddenLabel},
-      {kDelayTimeLabel, WC_STATICW, kGeneralFrame, IDS_DELAY_TIME, nullptr, {3300, 300, 1300, 255}, kLabel},
+      {kDelayTimeLabel, WC_STATICW, kGeneralFrame, IDS_DELAY_TIME, nullptr, {3300, 300, 1300, 240}, kLabel},
       {kMilliSecLabel, WC_STATICW, kGeneralFrame, IDS_MS, nullptr, {4140, 630, 700, 255}, kLabel},
       // frames of the steps
       {kSelectFrame0 + 0,
@@ -194,10 +196,10 @@ std::vector<ControlRow> BuildControls() {
        kSelectFrame0 + 1,
        IDS_BLANK_CHECK,
        nullptr,
-       {240, 1040, 3200, 255},
+       {240, 1080, 3200, 240},
        kCheck,
        IDS_BLANK_CHECK_TIP},
-      {kDataLoaded, WC_STATICW, kSelectFrame0 + 2, 0, nullptr, {240, 840, 5200, 255}, kLabel},
+      {kDataLoaded, WC_STATICW, kSelectFrame0 + 2, 0, nullptr, {240, 840, 5200, 255}, kTipLabel},
       {kVerifyErased,
        WC_BUTTONW,
        kSelectFrame0 + 3,
@@ -323,7 +325,7 @@ std::vector<ControlRow> BuildControls() {
        {240, 2640, 1100, 255},
        kLabel},
       {kArdoElapsedTimeResult, WC_STATICW, kStatusFrame1, 0, nullptr, {1400, 2640, 1500, 255}, kLabel},
-      {kScalerFile, WC_STATICW, kScalerPage, 0, L"No data loaded.", {2160, 5200, 5735, 255}, kLabel},
+      {kScalerFile, WC_STATICW, kScalerPage, 0, nullptr, {2160, 5200, 5735, 255}, kTipLabel},
   };
   for (int i = 0; i < 4; ++i) {
     c.push_back({kDelayTime0 + i, WC_EDITW, kGeneralFrame, 0, nullptr, {3300, 540, 700, 315}, kField, 0, 4});

@@ -3,6 +3,8 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
+
 #include "control_ids.h"
 #include "field_rules.h"
 #include "main_window.h"
@@ -13,16 +15,23 @@ namespace orvik::frontend {
 namespace {
 
 constexpr COLORREF kBlack = RGB(0, 0, 0);
-constexpr wchar_t kNoDataLoaded[] = L"No data loaded.";
 
 // Layout places in twips (page or frame coordinates).
 constexpr int kFrameWidth = 5735;
 constexpr int kGeneralLeftManual = 240, kGeneralLeftAuto = 2500;
 constexpr int kGeneralTop = 550, kGeneralHeight = 1250;
-constexpr int kGeneralWidthAuto = 6400;  // four result columns of "Character:" and "Failed"
 constexpr int kStepFrameHeight = 1350;
 constexpr int kStatusHeightManual = 2175, kStatusHeightAuto = 3000;
 constexpr int kGap = 100;
+constexpr int kMargin = 240;  // left edge of the controls inside a frame
+constexpr int kBlankCheckTopManual = 1080;
+// The section result rows: the lower row of both layouts, the upper (erase) row and the
+// headings of the automatic layout.
+constexpr int kLowerRowManual = 930, kUpperRowAuto = 360, kLowerRowAuto = 950;
+constexpr int kLabelHeight = 255;
+constexpr int kCheckHeight = 240;  // keeps the Erase frame's bottom edge clear
+constexpr int kLabelPad = 60, kColumnGap = 120;
+constexpr wchar_t kWidestResult[] = L"Failed";
 
 }  // namespace
 
@@ -152,7 +161,7 @@ void MainWindow::RefreshStepView() {
     }
   }
   SetText(kMilliSecLabel, RomFamily() ? L"usec" : L"msec");
-  auto noData = [&] { SetText(kDataLoaded, kNoDataLoaded); };
+  auto noData = [&] { SetLabelTextAndTip(kDataLoaded, kNoDataLoaded); };
   if (!AutoLayout()) {
     Show(kISPSelect0 + 4, RomFamily());
     Show(kISPSelect0 + 1, !RomFamily());
@@ -232,6 +241,22 @@ void MainWindow::OnDelayAutoClick() {
   Enable(kMilliSecLabel, enabled);
 }
 
+void MainWindow::PlaceResultColumns(int left, int lowerTop, int upperTop) {
+  // Four columns, one a section: its name as wide as the name's text, its result as wide as
+  // the widest result; the upper row's labels above the lower row's.
+  const int resultWidth = TextWidth(kWidestResult) + kLabelPad;
+  int x = left;
+  for (int s = 0; s < 4; ++s) {
+    const int nameWidth = TextWidth(Text(kRomNames0 + s)) + kLabelPad;
+    for (int i : {s, s + 4}) {
+      const int top = i < 4 ? lowerTop : upperTop;
+      Place(kRomNames0 + i, kGeneralFrame, x, top, nameWidth, kLabelHeight);
+      Place(kRomStatus0 + i, kGeneralFrame, x + nameWidth, top, resultWidth, kLabelHeight);
+    }
+    x += nameWidth + resultWidth + kColumnGap;
+  }
+}
+
 void MainWindow::LayoutManualMode() {
   EnableFlashButtons(true);
   EnableScalerButtons(false);
@@ -254,18 +279,14 @@ void MainWindow::LayoutManualMode() {
   Show(kMilliSecLabel, true);
   Enable(kMilliSecLabel, true);
   // Section result labels: the lower row only.
-  for (int i = 0; i < 8; ++i) {
-    const int x = 240 + (i % 4) * 1350;
-    Place(kRomNames0 + i, kGeneralFrame, x, 930, 850, 255);
-    Place(kRomStatus0 + i, kGeneralFrame, x + 850, 930, 470, 255);
-    if (i >= 4) {
-      Show(kRomNames0 + i, false);
-      Show(kRomStatus0 + i, false);
-    }
+  PlaceResultColumns(kMargin, kLowerRowManual, kLowerRowManual);
+  for (int i = 4; i < 8; ++i) {
+    Show(kRomNames0 + i, false);
+    Show(kRomStatus0 + i, false);
   }
   Place(kOpenFile, kSelectFrame0 + 2, 240, 360, 1215, 375);
   Place(kDataLoaded, kSelectFrame0 + 2, 240, 840, 5200, 255);
-  Place(kBlankCheck, kSelectFrame0 + 1, 240, 1040, 3200, 255);
+  Place(kBlankCheck, kSelectFrame0 + 1, kMargin, kBlankCheckTopManual, 3200, kCheckHeight);
   const int statusTop = kGeneralTop + kGeneralHeight + kGap + kStepFrameHeight + kGap;
   Place(kStatusFrame0, kDevicePage, kGeneralLeftManual, statusTop, kFrameWidth, kStatusHeightManual);
   Place(kISPStatus0, kStatusFrame0, 240, 360, 5175, 1335);
@@ -291,10 +312,7 @@ void MainWindow::LayoutAutoMode() {
   HideStepFrames();
   for (int i = 0; i < 4; ++i) Show(kDelayTime0 + i, false);
   // The command column at the left edge of Browse.
-  const RECT type = TwipsRect(kMcmType);
-  const int comboBottom =
-      type.top + Twips(static_cast<int>(SendMessageW(Item(kMcmType), CB_GETITEMHEIGHT, -1, 0)) + 6);
-  int top = comboBottom + 350;
+  int top = TwipsRect(kMcmType).bottom + 350;  // below the closed list
   Place(kOpenFile, kDevicePage, 240, top, 2100, 495);
   top += 495 + kGap;
   Place(kAutoExec, kDevicePage, 240, top, 2100, 495);
@@ -315,17 +333,19 @@ void MainWindow::LayoutAutoMode() {
   Place(kAutoExecCycles, kDevicePage, 240, top, 450, 315);
   Place(kAutoExecCyclesLabel, kDevicePage, 240 + 450 + kGap, top + 30, 1600, 255);
   ShowCyclesField(cyclesVisible_);
-  // Results: headings with the erase row above the write row.
-  Place(kGeneralFrame, kDevicePage, kGeneralLeftAuto, kGeneralTop, kGeneralWidthAuto, kGeneralHeight);
+  // Results: headings with the erase row above the write row, in a frame that lines up with
+  // the status frame below it.
+  Place(kGeneralFrame, kDevicePage, kGeneralLeftAuto, kGeneralTop, kFrameWidth, kGeneralHeight);
   Show(kGeneralFrame, true);
-  // Four columns of name and result ("Character:" and "Failed" fit whole).
-  Place(kRomFunction0, kGeneralFrame, 240, 360, 600, 255);
-  Place(kRomFunction0 + 1, kGeneralFrame, 240, 950, 600, 255);
+  int headingWidth = 0;
+  for (int i = 0; i < 2; ++i) {
+    const int top = i == 0 ? kUpperRowAuto : kLowerRowAuto;
+    const int width = TextWidth(Text(kRomFunction0 + i)) + kLabelPad;
+    Place(kRomFunction0 + i, kGeneralFrame, kMargin, top, width, kLabelHeight);
+    headingWidth = std::max(headingWidth, width);
+  }
+  PlaceResultColumns(kMargin + headingWidth + kColumnGap, kLowerRowAuto, kUpperRowAuto);
   for (int i = 0; i < 8; ++i) {
-    const int x = 840 + (i % 4) * 1360;
-    const int y = i < 4 ? 950 : 360;
-    Place(kRomNames0 + i, kGeneralFrame, x, y, 800, 255);
-    Place(kRomStatus0 + i, kGeneralFrame, x + 830, y, 500, 255);
     Show(kRomNames0 + i, true);
     Show(kRomStatus0 + i, true);
   }
@@ -353,18 +373,17 @@ void MainWindow::LayoutAutoMode() {
     Enable(kAutoExecCycles, true);
     ShowStatusText("__MSG_UI__Press Auto Execute to start Erase / Write / Verify process");
   } else {
-    SetText(kDataLoaded, kNoDataLoaded);
+    SetLabelTextAndTip(kDataLoaded, kNoDataLoaded);
     ShowStatusText("__MSG_UI__Load .hex file to program flashes.");
     for (int id : commands) Enable(id, false);
   }
   OnDelayAutoClick();
+  // The controls moved into the page and the status frame; the scaler page may have taken
+  // the tab order.
+  SetFlashTabOrder();
 }
 
 void MainWindow::SetFlashTabOrder() {
-  for (const auto& [id, control] : controls_) {
-    const LONG style = GetWindowLongW(control, GWL_STYLE);
-    if (style & WS_TABSTOP) SetWindowLongW(control, GWL_STYLE, style & ~WS_TABSTOP);
-  }
   std::vector<int> order = {kTabControl, kMcmType};
   if (AutoLayout()) {
     order.insert(order.end(), {kOpenFile, kAutoExec, kAlwaysEnterISP, kQuickErase, kDelayAuto,
@@ -390,10 +409,7 @@ void MainWindow::SetFlashTabOrder() {
     }
     order.push_back(kISPSelect0 + 4);
   }
-  for (int id : order) {
-    HWND control = Item(id);
-    SetWindowLongW(control, GWL_STYLE, GetWindowLongW(control, GWL_STYLE) | WS_TABSTOP);
-  }
+  SetTabOrder(order);
 }
 
 }  // namespace orvik::frontend

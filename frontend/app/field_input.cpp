@@ -104,8 +104,9 @@ void MainWindow::UpdateFieldVisibility() {
   Enable(kMilliSecLabel, false);
   for (int id : {kModeByte, kModeByteLabel, kHexLabel0}) Show(id, false);
   if (currentStep_ > 3) return;
+  // The four boxes lie at one place: the step's box is the one shown. Its place in the
+  // z-order is its place in the tab order (SetFlashTabOrder), which is not disturbed here.
   const int box = kDelayTime0 + currentStep_;
-  SetWindowPos(Item(box), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   for (int i = 0; i < 4; ++i) Show(kDelayTime0 + i, kDelayTime0 + i == box);
   const bool enabled = currentStep_ == 2 || flash;
   Enable(box, enabled);

@@ -38,6 +38,10 @@ int64_t WholeSecondsNow() {
 
 }  // namespace
 
+std::wstring DataLoadedText(const std::wstring& fileName) {
+  return L"Data is loaded successfully. [ " + fileName + L" ]";
+}
+
 MainWindow::MainWindow() : oneKeyGate_(WholeSecondsNow), settings_(nullptr) {}
 
 bool MainWindow::Create(HINSTANCE instance, int show) {
@@ -246,6 +250,8 @@ void MainWindow::CreateControls() {
   // The status logs have no length limit: a long shift's log keeps growing.
   SendMessageW(Item(kISPStatus0), EM_SETLIMITTEXT, 0, 0);
   SendMessageW(Item(kISPStatus1), EM_SETLIMITTEXT, 0, 0);
+  // A manual verify checks the erased state until the user chooses "Programmed".
+  SetChecked(kVerifyErased, true);
 
   HWND tab = Item(kTabControl);
   TCITEMW item{};
@@ -325,6 +331,16 @@ int MainWindow::Twips(int pixels) const {
   return MulDiv(pixels, 1440, dpi_);
 }
 
+int MainWindow::TextWidth(const std::wstring& text) const {
+  HDC dc = GetDC(hwnd_);
+  HGDIOBJ old = SelectObject(dc, font_);
+  SIZE extent{};
+  GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+  SelectObject(dc, old);
+  ReleaseDC(hwnd_, dc);
+  return Twips(extent.cx);
+}
+
 void MainWindow::Place(int id, int parentId, int left, int top, int width, int height) {
   HWND control = Item(id);
   HWND parent = parentId ? Item(parentId) : hwnd_;
@@ -384,6 +400,46 @@ void MainWindow::SetChecked(int id, bool checked) {
 void MainWindow::SetLabelColour(int id, COLORREF colour) {
   labelColours_[id] = colour;
   InvalidateRect(Item(id), nullptr, TRUE);
+}
+
+void MainWindow::SetLabelTextAndTip(int id, const std::wstring& text) {
+  HWND label = Item(id);
+  SetWindowTextW(label, text.c_str());
+  TOOLINFOW tool{};
+  tool.cbSize = sizeof tool;
+  tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  tool.hwnd = GetParent(label);
+  tool.uId = reinterpret_cast<UINT_PTR>(label);
+  // Asked without a text buffer, so that the tool tip copies no text into one.
+  const bool known = SendMessageW(tooltips_, TTM_GETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&tool)) != 0;
+  tool.lpszText = const_cast<wchar_t*>(text.c_str());
+  SendMessageW(tooltips_, known ? TTM_UPDATETIPTEXTW : TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
+void MainWindow::SetTabOrder(const std::vector<int>& order) {
+  for (const auto& [id, control] : controls_) {
+    const LONG style = GetWindowLongW(control, GWL_STYLE);
+    if (style & WS_TABSTOP) SetWindowLongW(control, GWL_STYLE, style & ~WS_TABSTOP);
+  }
+  // The Tab key walks each container's children in z-order and enters a container where it
+  // meets it. So each control, or the frame or page that holds it, goes right behind the one
+  // before it in the same container. The main window's children keep their order (the pages
+  // must lie above the tab control): the walk is a cycle, and the tab control still comes
+  // right before the page.
+  std::map<HWND, HWND> lastIn;  // container -> the child of it placed last
+  for (int id : order) {
+    HWND control = Item(id);
+    SetWindowLongW(control, GWL_STYLE, GetWindowLongW(control, GWL_STYLE) | WS_TABSTOP);
+    for (HWND node = control; GetParent(node) && GetParent(node) != hwnd_; node = GetParent(node)) {
+      HWND container = GetParent(node);
+      auto last = lastIn.find(container);
+      if (last != lastIn.end()) {
+        if (last->second == node) break;  // a container placed before, and its own ones too
+        SetWindowPos(node, last->second, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+      }
+      lastIn[container] = node;
+    }
+  }
 }
 
 int MainWindow::ActiveTab() const {

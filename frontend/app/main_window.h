@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "control_ids.h"
 #include "device_types.h"
@@ -18,6 +19,10 @@
 #include "status_bar.h"
 
 namespace orvik::frontend {
+
+// The file label of each page before a file is read, and after it.
+constexpr wchar_t kNoDataLoaded[] = L"No data loaded.";
+std::wstring DataLoadedText(const std::wstring& fileName);  // "Data is loaded successfully. [ NAME ]"
 
 class MainWindow {
  public:
@@ -53,8 +58,13 @@ class MainWindow {
   bool Checked(int id) const;
   void SetChecked(int id, bool checked);
   void SetLabelColour(int id, COLORREF colour);
+  // A label's caption and its tool tip, which shows the whole text when the label cuts it.
+  void SetLabelTextAndTip(int id, const std::wstring& text);
+  // Exactly these controls take part in the Tab key's walk, in this order.
+  void SetTabOrder(const std::vector<int>& order);
   int Pixels(int twips) const;
   int Twips(int pixels) const;
+  int TextWidth(const std::wstring& text) const;  // in twips, in the window's font
   int ActiveTab() const;
   HWND ActiveStatusLog() const;
   void ShowStatusText(const std::string& text) { status_.ShowStatusText(text); }
@@ -119,6 +129,7 @@ class MainWindow {
   void ShowCyclesField(bool visible);
   void ResetRomStatus();
   void ShowRomRows(bool romFamily);
+  void PlaceResultColumns(int left, int lowerTop, int upperTop);
   void OnDelayAutoClick();
   // Data loaded becomes False; in the automatic layout the cycle's controls are disabled.
   void DropLoadedData();
@@ -171,7 +182,6 @@ class MainWindow {
   void ShowScalerStepResult(int step, int result);
   void ResetScalerResults();
   void ReportScalerError(int code);
-  void SetScalerFileText(const std::wstring& text);
   void OnScalerBrowse();
   // Reads the chosen file again; inside a run the busy state is left to the run.
   int LoadScalerHexFile(bool insideRun);

@@ -22,9 +22,6 @@ constexpr int kStatusFrameWidth = 5735, kStatusFrameHeight = 3200;
 constexpr int kLogTop = 360, kLogNarrower = 400, kLogLower = 1000;
 constexpr int kElapsedBelowLog = 80;
 
-// The page's tab order; every other control of the window leaves it.
-constexpr int kScalerTabOrder[] = {kTabControl, kScalerType, kArdoBrowse, kArdoAutoExec, kArdoChannelLoader};
-
 }  // namespace
 
 void MainWindow::FillScalerTypes() {
@@ -84,7 +81,7 @@ void MainWindow::LayoutScalerPage() {
     ShowStatusText("__MSG_UI__Press Auto Execute to start Erase / Write process.");
   } else {
     ShowStatusText("__MSG_UI__Load .hex file to program flashes.");
-    SetScalerFileText(L"No data loaded.");
+    SetLabelTextAndTip(kScalerFile, kNoDataLoaded);
   }
   for (int id : {kArdoAutoExec, kArdoChannelFrame, kArdoChannelDirect, kArdoChannelLoader})
     Enable(id, enabled);
@@ -92,20 +89,7 @@ void MainWindow::LayoutScalerPage() {
 }
 
 void MainWindow::SetScalerTabOrder() {
-  for (const auto& [id, control] : controls_) {
-    const LONG style = GetWindowLongW(control, GWL_STYLE);
-    if (style & WS_TABSTOP) SetWindowLongW(control, GWL_STYLE, style & ~WS_TABSTOP);
-  }
-  // The dialog manager walks each container's children in z-order: a control that shares
-  // its container with the one before it goes right after it.
-  HWND previous = nullptr;
-  for (int id : kScalerTabOrder) {
-    HWND control = Item(id);
-    SetWindowLongW(control, GWL_STYLE, GetWindowLongW(control, GWL_STYLE) | WS_TABSTOP);
-    if (previous && GetParent(previous) == GetParent(control))
-      SetWindowPos(control, previous, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    previous = control;
-  }
+  SetTabOrder({kTabControl, kScalerType, kArdoBrowse, kArdoAutoExec, kArdoChannelLoader});
 }
 
 }  // namespace orvik::frontend

@@ -17,8 +17,6 @@ namespace orvik::frontend {
 namespace {
 
 constexpr char kScalerDevice[] = "QZ_4418";
-constexpr char kScalerFileLoaded[] = "Data is loaded successfully.";
-constexpr wchar_t kNoDataLoaded[] = L"No data loaded.";
 constexpr char kPressAutoExecute[] = "__MSG_UI__Press Auto Execute to start Erase / Write process.";
 constexpr int kStepErase = 3, kStepLoaderWrite = 4, kStepDirectWrite = 5;
 constexpr int kChannelDirect = 0, kChannelLoader = 1;
@@ -116,19 +114,6 @@ void MainWindow::ReportScalerError(int code) {
   AppendStatusLog(text);
 }
 
-void MainWindow::SetScalerFileText(const std::wstring& text) {
-  SetText(kScalerFile, text);
-  TOOLINFOW tool{};
-  tool.cbSize = sizeof tool;
-  tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-  tool.hwnd = Item(kScalerPage);
-  tool.uId = reinterpret_cast<UINT_PTR>(Item(kScalerFile));
-  tool.lpszText = const_cast<wchar_t*>(text.c_str());
-  if (!SendMessageW(tooltips_, TTM_GETTOOLCOUNT, 0, 0) ||
-      !SendMessageW(tooltips_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool)))
-    SendMessageW(tooltips_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
-}
-
 void MainWindow::OnScalerBrowse() {
   SetBusy(true, true);
   try {
@@ -154,7 +139,7 @@ void MainWindow::OnScalerBrowse() {
 int MainWindow::LoadScalerHexFile(bool insideRun) {
   int result = 0;
   try {
-    SetScalerFileText(kNoDataLoaded);
+    SetLabelTextAndTip(kScalerFile, kNoDataLoaded);
     scalerHighestAddress_ = 0;
     int32_t count = 0;
     result = scaler_.ReadHexFile(Narrow(scalerHexPath_), &count, &scalerHighestAddress_);
@@ -162,7 +147,7 @@ int MainWindow::LoadScalerHexFile(bool insideRun) {
       scalerHexLoaded_ = false;
       ReportScalerError(result);
     } else {
-      SetScalerFileText(Widen(kScalerFileLoaded) + L" [ " + scalerHexTitle_ + L" ]");
+      SetLabelTextAndTip(kScalerFile, DataLoadedText(scalerHexTitle_));
       scalerHexLoaded_ = true;
     }
     LayoutScalerPage();

@@ -392,7 +392,7 @@ short MainWindow::RunAutoExecute(const std::string& writeDelayText, int attempts
 }
 
 short MainWindow::LoadFlashHexFile() {
-  SetText(kDataLoaded, L"No data loaded.");
+  SetLabelTextAndTip(kDataLoaded, kNoDataLoaded);
   const short result = engine_.SelectHexFile(hexPath_, MenuChecked(IDM_DELETE_MISR));
   AddElapsedTime();
   if (result != kResultOk) ReportEngineError(result);
@@ -403,7 +403,7 @@ short MainWindow::LoadFlashHexFile() {
     ReportEngineError(result);
   } else {
     const std::wstring name = hexPath_.substr(hexPath_.find_last_of(L'\\') + 1);
-    SetText(kDataLoaded, L"Data is loaded successfully. [ " + name + L" ]");
+    SetLabelTextAndTip(kDataLoaded, DataLoadedText(name));
     dataLoaded_ = true;
     if (AutoLayout()) {
       Enable(kAutoExec, true);

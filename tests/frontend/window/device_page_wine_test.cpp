@@ -7,6 +7,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <functional>
 #include <map>
 #include <regex>
 
@@ -19,6 +20,8 @@
 #include "program_bench.h"
 #include "resource_ids.h"
 #include "status_bar.h"
+#include "tab_walk.h"
+#include "window_geometry.h"
 
 namespace orvik::test {
 namespace {
@@ -134,6 +137,8 @@ TEST(DevicePageTest, ManualSteps) {
   window.Click(kISPSend);
   EXPECT_EQ(window.StatusPanel(StatusBar::kPanelStatus), "No data loaded.");
   EXPECT_TRUE(LogLinesOf(window).empty());
+  EXPECT_EQ(window.Text(kDataLoaded), "No data loaded.");
+  EXPECT_EQ(window.HoverTip(kDataLoaded), "No data loaded.");
 
   LoadImage(window);
   window.Click(kISPSelect0);
@@ -170,6 +175,20 @@ TEST(DevicePageTest, ManualSteps) {
       ExpectElapsedForm(window.Text(kBusyTime));
     }
   }
+
+  // A manual verify on a fresh start checks the erased state: "Erased" is chosen until the
+  // user chooses otherwise, whether data is loaded or not.
+  window.Click(kISPSelect0 + 3);
+  window.SelectListIndex(kModeList, window.ListCount(kModeList) - 1);
+  ASSERT_EQ(SectionShown(window), "Manual");
+  EXPECT_TRUE(window.Checked(kVerifyErased));
+  EXPECT_FALSE(window.Checked(kVerifyProgrammed));
+  const std::string erasedManual = "Start execution of VerifyErasedFlashManual";
+  const std::string writtenManual = "Start execution of VerifyWrittenFlashManual";
+  const int erasedBefore = CountLogTexts(erasedManual), writtenBefore = CountLogTexts(writtenManual);
+  window.Click(kISPSend);
+  EXPECT_EQ(CountLogTexts(erasedManual), erasedBefore + 1) << window.Text(kISPStatus0);
+  EXPECT_EQ(CountLogTexts(writtenManual), writtenBefore);
 
   window.Click(kISPSelect0 + 1);
   ASSERT_EQ(window.ListText(kModeList, 1), "Program");
@@ -235,6 +254,7 @@ TEST(DevicePageTest, AutomaticCycle) {
   StartWith(window, true, "", "DelayWrite=5\r\nDelayTimeAutoMode=0\r\n");
   EXPECT_FALSE(window.Enabled(kAutoExec));
   LoadImage(window);
+  EXPECT_EQ(window.HoverTip(kDataLoaded), "Data is loaded successfully. [ image.hex ]");
   EXPECT_TRUE(window.Enabled(kAutoExec));
   EXPECT_EQ(window.StatusPanel(StatusBar::kPanelStatus),
             "Press Auto Execute to start Erase / Write / Verify process");
@@ -348,6 +368,8 @@ TEST(DevicePageTest, AutomaticCycle) {
   EXPECT_EQ(window.Lamp(StatusBar::kPanelErrorLed), kLedRed);
   EXPECT_TRUE(window.Enabled(kAutoExec));
   ExpectElapsedForm(window.Text(kBusyTime));
+  // "Failed" stands whole beside the next column's name.
+  ExpectReadable(window, kGeneralFrame);
   EXPECT_EQ(window.Exit(), 0u);
 }
 
@@ -591,6 +613,189 @@ TEST(DevicePageTest, RomChipBothLayouts) {
   EXPECT_TRUE(window.Visible(kPicOK0));
   ExpectElapsedForm(window.Text(kBusyTime));
   expectChipHolds(window);
+  EXPECT_EQ(window.Exit(), 0u);
+}
+
+// The Tab key on the device page, for a ROM and a flash type, in every step of the manual
+// layout and in the automatic layout: the tab control, the type list and then
+//   manual: the step buttons Enter ISP, Erase, Write and Verify, Send, the section list, the
+//     step's own fields (Enter ISP its delay; Erase the mode byte, its delay, both sector
+//     addresses and Blank check; Write the mode byte, its delay and Browse; Verify the mode
+//     byte, its delay, both addresses and "Erased"), and last the Leave ISP button;
+//   automatic: Browse, Auto Execute, the three switches, the write delay, the cycles and
+//     Blank check.
+// Those are the controls with a tab stop; the key passes over the hidden and disabled ones.
+TEST(DevicePageTest, TabOrder) {
+  const int enter = kISPSelect0, erase = kISPSelect0 + 1, write = kISPSelect0 + 2, verify = kISPSelect0 + 3,
+            leave = kISPSelect0 + 4;
+  auto manual = [&](const std::vector<int>& stepFields) {
+    std::vector<int> order = {kTabControl, kMcmType, enter, erase, write, verify, kISPSend, kModeList};
+    order.insert(order.end(), stepFields.begin(), stepFields.end());
+    order.push_back(leave);
+    return order;
+  };
+  const std::vector<int> automatic = {kTabControl,     kMcmType,    kOpenFile,  kAutoExec,
+                                      kAlwaysEnterISP, kQuickErase, kDelayAuto, kDelayTime0 + 2,
+                                      kAutoExecCycles, kBlankCheck};
+  OrvikWindow window;
+  auto chooseSection = [&](const std::string& text) {
+    for (int i = 0; i < window.ListCount(kModeList); ++i)
+      if (window.ListText(kModeList, i) == text) window.SelectListIndex(kModeList, i);
+    ASSERT_EQ(SectionShown(window), text);
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> setUp;
+    std::vector<int> order;
+    std::vector<int> walk;
+  };
+  const Case cases[] = {
+      // A ROM type without data: no Erase button, only the write delay can be edited, the
+      // list only where a section is chosen, Leave ISP last.
+      {"ROM, Enter ISP",
+       [&] { window.Click(enter); },
+       manual({kDelayTime0}),
+       {kTabControl, kMcmType, enter, write, verify, kISPSend, leave}},
+      {"ROM, Write",
+       [&] { window.Click(write); },
+       manual({kModeByte, kDelayTime0 + 2, kOpenFile}),
+       {kTabControl, kMcmType, enter, write, verify, kISPSend, kDelayTime0 + 2, kOpenFile, leave}},
+      {"ROM, Verify",
+       [&] { window.Click(verify); },
+       manual({kModeByte, kDelayTime0 + 3, kVerifyStartAddr, kVerifyStopAddr, kVerifyErased}),
+       {kTabControl, kMcmType, enter, write, verify, kISPSend, kModeList, leave}},
+      {"ROM, Leave ISP",
+       [&] { window.Click(leave); },
+       manual({}),
+       {kTabControl, kMcmType, enter, write, verify, kISPSend, leave}},
+      {"ROM, automatic",
+       [&] { window.Menu(IDM_VIEW_AUTO_MODE); },
+       automatic,
+       {kTabControl, kMcmType, kOpenFile}},
+      // A flash type: the Erase button instead of Leave ISP.
+      {"flash, Enter ISP",
+       [&] {
+         window.Menu(IDM_VIEW_AUTO_MODE);
+         window.SelectListIndex(kMcmType, 2);
+         window.Sync();
+       },
+       manual({kDelayTime0}),
+       {kTabControl, kMcmType, enter, erase, write, verify, kISPSend, kDelayTime0}},
+      {"flash, Erase",
+       [&] {
+         window.Click(erase);
+         chooseSection("All");
+       },
+       manual({kModeByte, kDelayTime0 + 1, kSectorAddrStart, kSectorAddrEnd, kBlankCheck}),
+       {kTabControl, kMcmType, enter, erase, write, verify, kISPSend, kModeList, kDelayTime0 + 1,
+        kBlankCheck}},
+      {"flash, Erase Manual",
+       [&] { chooseSection("Manual"); },
+       manual({kModeByte, kDelayTime0 + 1, kSectorAddrStart, kSectorAddrEnd, kBlankCheck}),
+       {kTabControl, kMcmType, enter, erase, write, verify, kISPSend, kModeList, kModeByte, kDelayTime0 + 1,
+        kSectorAddrStart, kSectorAddrEnd}},
+      {"flash, Write without data",
+       [&] { window.Click(write); },
+       manual({kModeByte, kDelayTime0 + 2, kOpenFile}),
+       {kTabControl, kMcmType, enter, erase, write, verify, kISPSend, kDelayTime0 + 2, kOpenFile}},
+      {"flash, Verify Manual",
+       [&] {
+         window.Click(verify);
+         chooseSection("Manual");
+       },
+       manual({kModeByte, kDelayTime0 + 3, kVerifyStartAddr, kVerifyStopAddr, kVerifyErased}),
+       {kTabControl, kMcmType, enter, erase, write, verify, kISPSend, kModeList, kModeByte, kDelayTime0 + 3,
+        kVerifyStartAddr, kVerifyStopAddr, kVerifyErased}},
+      {"flash, Verify All",
+       [&] { chooseSection("All"); },
+       manual({kModeByte, kDelayTime0 + 3, kVerifyStartAddr, kVerifyStopAddr, kVerifyErased}),
+       {kTabControl, kMcmType, enter, erase, write, verify, kISPSend, kModeList, kDelayTime0 + 3}},
+      {"flash, Write with data",
+       [&] {
+         LoadImage(window);
+         window.Click(write);
+       },
+       manual({kModeByte, kDelayTime0 + 2, kOpenFile}),
+       {kTabControl, kMcmType, enter, erase, write, verify, kISPSend, kModeList, kDelayTime0 + 2, kOpenFile}},
+      // Data loaded, the write delay chosen and the cycles shown: every control takes part.
+      {"flash, automatic", [&] { window.Menu(IDM_VIEW_AUTO_MODE); }, automatic, automatic},
+      {"flash, automatic after the scaler page",
+       [&] {
+         window.ClickTab(1);
+         window.ClickTab(0);
+       },
+       automatic, automatic},
+  };
+  StartWith(window, false, "", "DelayTimeAutoMode=1\r\nAutoExecuteCyclesVisible=-1\r\n", "Model=rom", 17);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.setUp();
+    ExpectTabWalk(window, c.order, c.walk);
+  }
+  EXPECT_EQ(window.Exit(), 0u);
+}
+
+// The places that the two layouts give the device page's controls, in twips, and every
+// label readable in both.
+TEST(DevicePageTest, Layouts) {
+  OrvikWindow window;
+  StartWith(window, false);
+  auto rect = [&](int id) { return PixelRectInParent(window.Control(id)); };
+
+  // Manual: the step frame below "General", the Erase frame's Blank check, the Write frame's
+  // Browse button and file label, the status frame with its log and time labels, the unit
+  // label beside the delay boxes.
+  window.Click(kISPSelect0 + 1);
+  RECT general = rect(kGeneralFrame);
+  const RECT delay = rect(kDelayTime0 + 2);
+  std::vector<TwipsPlace> manual = {
+      {kSelectFrame0 + 1, kDevicePage, Twips(general.left), Twips(general.bottom) + 100, 5735, kAny},
+      {kBlankCheck, kSelectFrame0 + 1, 240, 1080, kAny, kAny},
+      {kStatusFrame0, kDevicePage, Twips(general.left), kAny, 5735, 2175},
+      {kISPStatus0, kStatusFrame0, 240, 360, 5175, 1335},
+      {kWhichTime, kStatusFrame0, kAny, 360 + 1335 + 105, kAny, kAny},
+      {kBusyTime, kStatusFrame0, kAny, 360 + 1335 + 105, kAny, kAny},
+      {kMilliSecLabel, kGeneralFrame, Twips(delay.left) + 840, Twips(delay.top) + 90, kAny, kAny},
+  };
+  ExpectPlaces(window, manual);
+  EXPECT_GT(rect(kStatusFrame0).top, rect(kSelectFrame0 + 1).bottom);
+  ExpectReadable(window, kDevicePage);
+  window.SelectListIndex(kModeList, window.ListCount(kModeList) - 1);  // "Manual": the sector fields
+  ExpectReadable(window, kDevicePage);
+  window.Click(kISPSelect0 + 2);
+  ExpectPlaces(window, {{kOpenFile, kSelectFrame0 + 2, 240, 360, 1215, 375},
+                        {kDataLoaded, kSelectFrame0 + 2, 240, 840, kAny, kAny}});
+  ExpectReadable(window, kDevicePage);
+  window.Click(kISPSelect0 + 3);
+  window.SelectListIndex(kModeList, window.ListCount(kModeList) - 1);  // the address fields
+  ExpectReadable(window, kDevicePage);
+
+  // Automatic: the command column below the type list, "General" with its headings and the
+  // status frame lined up below it, Blank check in the status frame, the file label below.
+  window.Menu(IDM_VIEW_AUTO_MODE);
+  general = rect(kGeneralFrame);
+  const RECT status = rect(kStatusFrame0);
+  const int statusHeight = Twips(status.bottom - status.top);
+  const int below = Twips(rect(kMcmType).bottom) + 350;
+  std::vector<TwipsPlace> automatic = {
+      {kOpenFile, kDevicePage, 240, below, kAny, 495},
+      {kAutoExec, kDevicePage, 240, Twips(rect(kOpenFile).bottom) + 100, kAny, kAny},
+      {kAlwaysEnterISP, kDevicePage, 240, Twips(rect(kAutoExec).bottom) + 50, kAny, kAny},
+      {kQuickErase, kDevicePage, 240, Twips(rect(kAlwaysEnterISP).bottom) + 50, kAny, kAny},
+      {kDelayAuto, kDevicePage, 240, Twips(rect(kQuickErase).bottom) + 50, kAny, kAny},
+      {kDelayTime0 + 2, kDevicePage, 240, Twips(rect(kDelayAuto).bottom) + 50, kAny, kAny},
+      {kGeneralFrame, kDevicePage, kAny, kAny, 5735, kAny},
+      {kStatusFrame0, kDevicePage, Twips(general.left), Twips(general.bottom) + 100, 5735, kAny},
+      {kISPStatus0, kStatusFrame0, 240, 360, 5735 - 400, statusHeight - 1000},
+      {kPicOK0, kStatusFrame0, 240, 360, 5735 - 400, statusHeight - 1000},
+      {kPicNG0, kStatusFrame0, 240, 360, 5735 - 400, statusHeight - 1000},
+      {kBlankCheck, kStatusFrame0, 240, statusHeight - 600, kAny, kAny},
+      {kDataLoaded, kDevicePage, Twips(general.left), Twips(status.bottom) + 100, kAny, kAny},
+      {kRomFunction0, kGeneralFrame, 240, 360, kAny, kAny},
+      {kRomFunction0 + 1, kGeneralFrame, 240, 950, kAny, kAny},
+  };
+  ExpectPlaces(window, automatic);
+  ExpectReadable(window, kDevicePage);
   EXPECT_EQ(window.Exit(), 0u);
 }
 

@@ -71,6 +71,12 @@ class OrvikWindow {
   void ClickTab(int index);
   // Posts a key press to the main window (it reaches the program's message loop).
   void PostKeyDown(UINT key);
+  // Presses Tab in the control with the focus (the window's own key handling moves on); the
+  // id of the control that has the focus afterwards, 0 for none.
+  int PressTab();
+  // Moves the mouse pointer onto the control and waits for the program's tool tip; its text,
+  // empty when none showed.
+  std::string HoverTip(int id, DWORD timeoutMs = 5000);
   // Waits until the program has handled everything sent and posted so far.
   void Sync() const;
   // Loads a library into the running program (LoadLibrary on a thread of its own there);

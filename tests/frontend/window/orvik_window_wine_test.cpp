@@ -14,6 +14,7 @@
 #include "orvik_window.h"
 #include "resource_ids.h"
 #include "status_bar.h"
+#include "window_geometry.h"
 
 namespace orvik::test {
 namespace {
@@ -395,6 +396,50 @@ TEST(OrvikWindowTest, I2cConfigurationOnBothPages) {
     EXPECT_TRUE(IsWindowEnabled(window.Main()));
     EXPECT_EQ(window.StatusPanel(StatusBar::kPanelBitRate), c.shownRate);
   }
+  EXPECT_EQ(window.Exit(), 0u);
+}
+
+// The About box is 5925 x 3000 twips with its title in "MS Sans Serif" 9.75 point bold. In the
+// drivers box the two lines lie 100 and 110 twips below the last row, OK 150 twips below the
+// first line, and the box ends 1800 twips below OK.
+TEST(OrvikWindowTest, AboutBoxesGeometry) {
+  InstallInterface(kHardwarelessGuid, "Hardwareless", "Ostrel32.DLL");
+  OrvikWindow window;
+  ASSERT_TRUE(window.Start(ExeDir()));
+  window.PostMenu(IDM_HELP_ABOUT);
+  HWND about = window.Boxes().WaitForDialog(20000);
+  ASSERT_TRUE(about);
+  RECT box{};
+  GetWindowRect(about, &box);
+  EXPECT_EQ(box.right - box.left, Pixels(5925));
+  EXPECT_EQ(box.bottom - box.top, Pixels(3000));
+  const ControlFont title = FontOf(window, GetDlgItem(about, IDC_ABOUT_TITLE));
+  EXPECT_EQ(title.face, "MS Sans Serif");
+  EXPECT_EQ(title.height, -Pixels(195));  // 9.75 points are 195 twips
+  EXPECT_EQ(title.weight, FW_BOLD);
+  PostMessageW(about, WM_COMMAND, IDOK, 0);
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindow(about); }));
+
+  window.PostMenu(IDM_HELP_DRIVERS);
+  HWND drivers = window.Boxes().WaitForDialog(20000);
+  ASSERT_TRUE(drivers);
+  auto place = [&](int id) {
+    RECT r{};
+    GetWindowRect(GetDlgItem(drivers, id), &r);
+    MapWindowPoints(nullptr, drivers, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+  };
+  int lastRow = IDC_DRIVERS_ROW0;
+  while (GetDlgItem(drivers, lastRow + 1)) ++lastRow;
+  ASSERT_TRUE(GetDlgItem(drivers, lastRow));
+  const int line = place(lastRow).bottom + Pixels(100);
+  EXPECT_EQ(place(IDC_DRIVERS_LINE1).top, line);
+  EXPECT_EQ(place(IDC_DRIVERS_LINE0).top, line + Pixels(10));
+  EXPECT_EQ(place(IDOK).top, line + Pixels(150));
+  GetWindowRect(drivers, &box);
+  EXPECT_EQ(box.bottom - box.top, place(IDOK).bottom + Pixels(1800));
+  PostMessageW(drivers, WM_COMMAND, IDOK, 0);
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindow(drivers); }));
   EXPECT_EQ(window.Exit(), 0u);
 }
 

@@ -10,8 +10,6 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <climits>
-#include <set>
 #include <vector>
 
 #include "control_ids.h"
@@ -22,6 +20,8 @@
 #include "program_bench.h"
 #include "resource_ids.h"
 #include "status_bar.h"
+#include "tab_walk.h"
+#include "window_geometry.h"
 
 namespace orvik::test {
 namespace {
@@ -126,37 +126,6 @@ void ExpectSuccessfulRun(const OrvikWindow& window, const char* channelLine) {
 
 // --- the page's geometry, read back from the running window
 
-int ScreenDpi() {
-  HDC screen = GetDC(nullptr);
-  const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
-  ReleaseDC(nullptr, screen);
-  return dpi;
-}
-
-int Pixels(int twips) {
-  return MulDiv(twips, ScreenDpi(), 1440);
-}
-
-int Twips(int pixels) {
-  return MulDiv(pixels, 1440, ScreenDpi());
-}
-
-RECT PixelRectInParent(HWND control) {
-  RECT r{};
-  GetWindowRect(control, &r);
-  MapWindowPoints(nullptr, GetParent(control), reinterpret_cast<POINT*>(&r), 2);
-  return r;
-}
-
-// A control's place in twips within its parent as the program sets it; kAny where the
-// layout leaves a value as the control had it.
-constexpr int kAny = INT_MIN;
-struct TwipsPlace {
-  int id;
-  int parent;
-  int left, top, width, height;
-};
-
 void ExpectScalerLayout(const OrvikWindow& window) {
   const RECT list = PixelRectInParent(window.Control(kScalerType));
   const RECT general = PixelRectInParent(window.Control(kArdoGeneralFrame));
@@ -164,7 +133,7 @@ void ExpectScalerLayout(const OrvikWindow& window) {
   const int listBottom = Twips(list.bottom);
   const int statusTop = Twips(general.bottom) + 100;
   const int statusBottom = Twips(Pixels(statusTop) + Pixels(3200));
-  const TwipsPlace places[] = {
+  const std::vector<TwipsPlace> places = {
       {kArdoBrowse, kScalerPage, 240, listBottom + 350, 1575, 495},
       {kArdoAutoExec, kScalerPage, 240, listBottom + 950, 1575, 495},
       {kArdoEraseResult, kArdoGeneralFrame, 240, 360, kAny, kAny},
@@ -180,54 +149,10 @@ void ExpectScalerLayout(const OrvikWindow& window) {
       {kScalerFile, kScalerPage, kAny, statusBottom + 100, kAny, kAny},
       {kStatusFrame0, kDevicePage, Twips(deviceGeneral.left), Twips(deviceGeneral.bottom) + 100, kAny, kAny},
   };
-  for (const TwipsPlace& place : places) {
-    SCOPED_TRACE("control " + std::to_string(place.id));
-    HWND control = window.Control(place.id);
-    ASSERT_NE(control, nullptr);
-    EXPECT_EQ(GetParent(control), window.Control(place.parent));
-    const RECT r = PixelRectInParent(control);
-    if (place.left != kAny) {
-      EXPECT_EQ(r.left, Pixels(place.left));
-    }
-    if (place.top != kAny) {
-      EXPECT_EQ(r.top, Pixels(place.top));
-    }
-    if (place.width != kAny) {
-      EXPECT_EQ(r.right - r.left, Pixels(place.width));
-    }
-    if (place.height != kAny) {
-      EXPECT_EQ(r.bottom - r.top, Pixels(place.height));
-    }
-  }
+  ExpectPlaces(window, places);
+  ExpectReadable(window, kScalerPage);
   // The buttons clear the closed type list.
   EXPECT_GT(PixelRectInParent(window.Control(kArdoBrowse)).top, list.bottom);
-}
-
-BOOL CALLBACK CollectTabStop(HWND control, LPARAM found) {
-  if (GetWindowLongW(control, GWL_STYLE) & WS_TABSTOP)
-    reinterpret_cast<std::set<int>*>(found)->insert(GetDlgCtrlID(control));
-  return TRUE;
-}
-
-// With a file loaded: exactly five controls take part, and the Tab key, pressed in the
-// running window, visits them in their order.
-void ExpectScalerTabOrder(OrvikWindow& window) {
-  const std::vector<int> order = {kTabControl, kScalerType, kArdoBrowse, kArdoAutoExec, kArdoChannelLoader};
-  std::set<int> tabStops;
-  EnumChildWindows(window.Main(), CollectTabStop, reinterpret_cast<LPARAM>(&tabStops));
-  EXPECT_EQ(tabStops, std::set<int>(order.begin(), order.end()));
-  std::vector<int> visited;
-  for (size_t i = 0; i < order.size(); ++i) {
-    HWND focus = window.Focus();
-    PostMessageW(focus ? focus : window.Main(), WM_KEYDOWN, VK_TAB, 1);
-    window.Sync();
-    visited.push_back(GetDlgCtrlID(window.Focus()));
-  }
-  const auto first = std::find(order.begin(), order.end(), visited.front());
-  ASSERT_NE(first, order.end()) << visited.front();
-  std::vector<int> expected(first, order.end());
-  expected.insert(expected.end(), order.begin(), first);
-  EXPECT_EQ(visited, expected);
 }
 
 // --- the tests
@@ -259,7 +184,11 @@ TEST(ScalerPageTest, LayoutTabOrderAndRunsOnBothChannels) {
             "Press Auto Execute to start Erase / Write process.");
   EXPECT_TRUE(window.Enabled(kArdoAutoExec));
   ExpectScalerLayout(window);
-  ExpectScalerTabOrder(window);
+  // With a file loaded: exactly five controls take part.
+  const std::vector<int> order = {kTabControl, kScalerType, kArdoBrowse, kArdoAutoExec, kArdoChannelLoader};
+  ExpectTabWalk(window, order, order);
+  // The label's tool tip shows the whole text.
+  EXPECT_EQ(window.HoverTip(kScalerFile), "Data is loaded successfully. [ large.hex ]");
 
   ChooseChannel(window, kArdoChannelDirect);
   ProgressPositions();
