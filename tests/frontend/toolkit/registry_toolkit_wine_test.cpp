@@ -253,21 +253,16 @@ TEST_F(RegistryToolkitTest, EnumeratesSubkeysAndValueNames) {
   EXPECT_EQ(registry_.EnumValueNames(names), 3);
   EXPECT_EQ(sorted(names), (std::vector<std::string>{"", "a rather long value name", "v"}));
 
-  registry_.Key(std::string(kScratchKey) + "\\two");  // no subkeys, no values
-  names = {"stale"};
-  EXPECT_EQ(registry_.EnumSubKeys(names), 0);
-  EXPECT_TRUE(names.empty());
-  names = {"stale"};
-  EXPECT_EQ(registry_.EnumValueNames(names), 0);
-  EXPECT_TRUE(names.empty());
-
-  registry_.Key(std::string(kScratchKey) + "\\missing");
-  names = {"stale"};
-  EXPECT_EQ(registry_.EnumSubKeys(names), 0);
-  EXPECT_TRUE(names.empty());
-  names = {"stale"};
-  EXPECT_EQ(registry_.EnumValueNames(names), 0);
-  EXPECT_TRUE(names.empty());
+  for (const char* empty : {"\\two", "\\missing"}) {  // no subkeys and no values; no key at all
+    SCOPED_TRACE(empty);
+    registry_.Key(std::string(kScratchKey) + empty);
+    names = {"stale"};
+    EXPECT_EQ(registry_.EnumSubKeys(names), 0);
+    EXPECT_TRUE(names.empty());
+    names = {"stale"};
+    EXPECT_EQ(registry_.EnumValueNames(names), 0);
+    EXPECT_TRUE(names.empty());
+  }
 }
 
 TEST_F(RegistryToolkitTest, ExpandsEnvironmentStrings) {
