@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine_bindings.h"
+#include "late_binding.h"
 #include "text_convert.h"
 
 namespace orvik::frontend {
@@ -23,7 +24,8 @@ struct OwnedVariant {
   VARIANT v;
 };
 
-// An automation object's reference, released at the end of its scope.
+// An automation object's reference, released at the end of its scope, and its members
+// called by name (CallByName) for the value they give.
 class Dispatch {
  public:
   explicit Dispatch(IDispatch* object) : object_(object) {}
@@ -33,30 +35,10 @@ class Dispatch {
   Dispatch(const Dispatch&) = delete;
   Dispatch& operator=(const Dispatch&) = delete;
 
-  // Calls a method, or reads a property (DISPATCH_PROPERTYGET), by name with at most one
-  // text argument; the failure throws ComFailure naming the member.
-  void Call(const wchar_t* member, WORD kind, const std::wstring* argument, VARIANT* result) const {
-    DISPID id = 0;
-    LPOLESTR name = const_cast<LPOLESTR>(member);
-    HRESULT hr = object_->GetIDsOfNames(IID_NULL, &name, 1, LOCALE_USER_DEFAULT, &id);
-    if (SUCCEEDED(hr)) hr = CallId(id, kind, argument, result);
-    if (FAILED(hr)) throw ComFailure(Narrow(kFileSystemProgId) + "." + Narrow(member), hr);
-  }
-  HRESULT CallId(DISPID id, WORD kind, const std::wstring* argument, VARIANT* result) const {
-    OwnedVariant text;
-    DISPPARAMS params{};
-    if (argument) {
-      text.v.vt = VT_BSTR;
-      text.v.bstrVal = SysAllocStringLen(argument->data(), static_cast<UINT>(argument->size()));
-      params.rgvarg = &text.v;
-      params.cArgs = 1;
-    }
-    return object_->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, kind, &params, result, nullptr, nullptr);
-  }
-  // The object that a call gives; throws ComFailure when it gives none.
-  IDispatch* CallForObject(const wchar_t* member, WORD kind, const std::wstring* argument) const {
+  // The object that a member gives; throws ComFailure when it gives none.
+  IDispatch* CallForObject(const wchar_t* member, std::initializer_list<LateArgument> arguments = {}) const {
     OwnedVariant result;
-    Call(member, kind, argument, &result.v);
+    CallByName(object_, kFileSystemProgId, member, arguments, &result.v);
     if (result.v.vt != VT_DISPATCH || !result.v.pdispVal)
       throw ComFailure(Narrow(kFileSystemProgId) + "." + Narrow(member), DISP_E_TYPEMISMATCH);
     result.v.pdispVal->AddRef();
@@ -64,14 +46,28 @@ class Dispatch {
   }
   bool CallForBool(const wchar_t* member, const std::wstring& argument) const {
     OwnedVariant result;
-    Call(member, DISPATCH_METHOD, &argument, &result.v);
+    CallByName(object_, kFileSystemProgId, member, {argument}, &result.v);
     return result.v.vt == VT_BOOL && result.v.boolVal != VARIANT_FALSE;
   }
-  std::wstring CallForText(const wchar_t* member, WORD kind, const std::wstring* argument) const {
+  std::wstring CallForText(const wchar_t* member) const {
     OwnedVariant result;
-    Call(member, kind, argument, &result.v);
+    CallByName(object_, kFileSystemProgId, member, {}, &result.v);
     if (result.v.vt != VT_BSTR || !result.v.bstrVal) return std::wstring();
     return std::wstring(result.v.bstrVal, SysStringLen(result.v.bstrVal));
+  }
+  // The collection's enumerator (its member DISPID_NEWENUM); throws ComFailure without one.
+  IEnumVARIANT* Enumerator() const {
+    OwnedVariant result;
+    DISPPARAMS none{};
+    HRESULT hr = object_->Invoke(DISPID_NEWENUM, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYGET, &none,
+                                 &result.v, nullptr, nullptr);
+    IEnumVARIANT* items = nullptr;
+    if (SUCCEEDED(hr))
+      hr = result.v.vt == VT_UNKNOWN || result.v.vt == VT_DISPATCH
+               ? result.v.punkVal->QueryInterface(IID_IEnumVARIANT, reinterpret_cast<void**>(&items))
+               : DISP_E_TYPEMISMATCH;
+    if (FAILED(hr)) throw ComFailure(Narrow(kFileSystemProgId) + ".Files", hr);
+    return items;
   }
 
  private:
@@ -126,16 +122,9 @@ std::wstring GetFileExtension(const std::wstring& path) {
 std::wstring ListFolderFiles(const std::wstring& folder) {
   if (folder.empty()) return std::wstring();
   const Dispatch fso(CreateFileSystemObject());
-  const Dispatch found(fso.CallForObject(L"GetFolder", DISPATCH_METHOD, &folder));
-  const Dispatch files(found.CallForObject(L"Files", DISPATCH_PROPERTYGET, nullptr));
-  OwnedVariant enumerator;
-  HRESULT hr = files.CallId(DISPID_NEWENUM, DISPATCH_PROPERTYGET, nullptr, &enumerator.v);
-  IEnumVARIANT* items = nullptr;
-  if (SUCCEEDED(hr))
-    hr = enumerator.v.vt == VT_UNKNOWN || enumerator.v.vt == VT_DISPATCH
-             ? enumerator.v.punkVal->QueryInterface(IID_IEnumVARIANT, reinterpret_cast<void**>(&items))
-             : DISP_E_TYPEMISMATCH;
-  if (FAILED(hr)) throw ComFailure(Narrow(kFileSystemProgId) + ".Files", hr);
+  const Dispatch found(fso.CallForObject(L"GetFolder", {folder}));
+  const Dispatch files(found.CallForObject(L"Files"));
+  IEnumVARIANT* items = files.Enumerator();
   std::wstring list;
   try {
     for (;;) {
@@ -146,7 +135,7 @@ std::wstring ListFolderFiles(const std::wstring& folder) {
       item.v.pdispVal->AddRef();
       const Dispatch file(item.v.pdispVal);
       if (!list.empty()) list += L"\r\n";
-      list += folder + L"\\" + file.CallForText(L"Name", DISPATCH_PROPERTYGET, nullptr);
+      list += folder + L"\\" + file.CallForText(L"Name");
     }
   } catch (const ComFailure&) {
     items->Release();

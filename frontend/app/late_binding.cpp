@@ -59,7 +59,7 @@ LateArgument::LateArgument(int number) {
 }
 
 void CallByName(IDispatch* object, const std::wstring& objectName, const wchar_t* member,
-                std::initializer_list<LateArgument> arguments) {
+                std::initializer_list<LateArgument> arguments, VARIANT* result) {
   const std::string what = Narrow(objectName) + "." + Narrow(member);
   DISPID id = 0;
   LPOLESTR name = const_cast<LPOLESTR>(member);
@@ -75,11 +75,17 @@ void CallByName(IDispatch* object, const std::wstring& objectName, const wchar_t
     params.rgdispidNamedArgs = &propertyValue;
     params.cNamedArgs = 1;
   }
-  VARIANT result;
-  VariantInit(&result);
-  hr = object->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, kind, &params, &result, nullptr, nullptr);
-  VariantClear(&result);
-  if (FAILED(hr)) throw ComFailure(what, hr);
+  VARIANT value;
+  VariantInit(&value);
+  hr = object->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, kind, &params, &value, nullptr, nullptr);
+  if (FAILED(hr)) {
+    VariantClear(&value);
+    throw ComFailure(what, hr);
+  }
+  if (result)
+    *result = value;
+  else
+    VariantClear(&value);
 }
 
 }  // namespace orvik::frontend
